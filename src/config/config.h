@@ -1,0 +1,27 @@
+// config/config.h: the options and settings that the configuration file sets, and the
+// menu sync that shows them.
+#pragma once
+
+#include "platform/types.h"
+
+#define USER_PROGRAMS 12
+#define CONFIG_VALUE_MAX 74  // user program commands and the default program
+
+extern ULONG g_checkErase;      // dele, 241
+extern ULONG g_updateCompare;   // upco, 242
+extern ULONG g_selectSubdirs;   // plus (inverted), 243
+extern ULONG g_fullDriveInfo;   // info, 246
+extern ULONG g_displayNames;    // fils, 255
+extern ULONG g_pausePrograms;   // ppro, 256
+extern ULONG g_pauseCommands;   // pcom, 257
+extern ULONG g_restorePosition; // para
+
+extern char g_userCommands[USER_PROGRAMS][CONFIG_VALUE_MAX + 1];
+extern char g_defaultProgram[CONFIG_VALUE_MAX + 1];  // empty: none
+extern ULONG g_configuredSort;                      // 234 .. 238
+extern char g_configFile[CCHMAXPATH];
+
+void SetConfigDefaults();
+void ReadConfigFile();
+void SyncMenu();
+void SetProgramTitle(int n, PCSZ value);  // n = 1 .. 12

@@ -1,0 +1,21 @@
+// ops/ops.h: the worker thread that runs the long file operations, and the progress
+// dialog the main window shows for them.
+#pragma once
+
+#include "platform/dos/dos.h"
+#include "platform/pm/pm.h"
+
+extern TID g_workerTid;
+extern HWND g_hwndWorker;
+extern ULONG g_workerStackSize;
+extern HWND g_hwndProgress;
+
+// Starts a worker thread (client creation, and Abort).
+void StartWorker();
+// Hands a worker command to the current worker; a command posted while no live worker
+// window exists yet is delivered as soon as one does, so WM_USER always follows.
+void PostWorkerCommand(MPARAM mp1, MPARAM mp2);
+
+// The main window's UM_PROGRESS handler.
+MRESULT HandleProgress(MPARAM mp1, MPARAM mp2);
+MRESULT EXPENTRY ProgressDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -1,0 +1,66 @@
+// panes/panes.h: pane lines and line tables, directory reading and sorting, the two
+// panes with their paths and labels, selection and compare, and the drive dialog.
+#pragma once
+
+#include "platform/dos/dos.h"
+#include "platform/pm/pm.h"
+
+#define LINE_SLOTS 2048
+#define LINE_SLOT_SIZE 45
+#define LINE_LENGTH 43
+#define PANE_PATH_SIZE 128
+
+struct LINETABLE {
+  char lines[LINE_SLOTS][LINE_SLOT_SIZE];
+  ULONG count;
+  ULONGLONG total;  // allocated bytes of every line
+  ULONG missing;    // entries found beyond the last slot, not shown
+};
+
+struct PANE {
+  char path[PANE_PATH_SIZE];  // C:\ or C:\DIR\SUB
+  LINETABLE table;
+};
+
+extern PANE g_panes[2];      // 0 left (list box 101), 1 right (list box 102)
+extern BYTE g_activePane;    // 0 left, 1 right
+extern ULONG g_sortMode;     // 234 .. 238
+extern LONG g_activeColour;
+extern LONG g_inactiveColour;
+extern ULONG g_colourTracking;
+extern char g_searchPattern[4];  // "*.*"
+extern ULONG g_searchAttributes; // 0x37
+
+// Pane lines
+void FormatLine(char* slot, const FILEFINDBUF3* entry, BOOL isParent);
+void LineName(const char* line, char* out);  // out holds at least 13 bytes
+ULONG LineTimestamp(const char* line);
+// Writes dir, a backslash unless dir ends with one, and name into out. Returns FALSE,
+// leaving out empty, when the result does not fit in cbOut bytes.
+BOOL JoinPath(PCSZ dir, PCSZ name, char* out, size_t cbOut);
+inline BOOL IsFileLine(const char* line) { return line[0] == 'b'; }
+inline BOOL IsParentLine(const char* line) { return line[0] != 'b' && line[1] == '.'; }
+
+// Directory reading
+void ReadDirectory(LINETABLE* table);
+void ScanDirectory(LINETABLE* table);
+
+// Panes
+PANE* PaneOfList(HWND list);
+HWND ListOfPane(int pane);
+ULONG FillPane(HWND list);
+ULONG ActivatePane(HWND list);
+ULONG RefreshActivePane();
+ULONG RefreshBothPanes();
+ULONG OpenIniDirectories();
+ULONG ChangeDrive(ULONG drive);
+
+// Selection and compare
+void SelectAll(HWND list);
+void UnselectAll(HWND list);
+void UnselectParentLine(HWND list);
+void ComparePanes();
+
+// Drive dialog
+void ShowDriveDialog();
+MRESULT EXPENTRY DriveDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -1,0 +1,89 @@
+// platform/pm/backend/backend.h: what the window system needs from a screen: native
+// windows for its top-level windows, the pixels shown in them, and the user's input.
+//
+// The window system calls the notification methods from any thread; the backend applies
+// them on its own thread, the one that created it (the main thread), inside pumpEvents.
+// Only that thread calls pumpEvents.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/pm/paint/surface.h"
+#include "platform/pm/pm.h"
+
+namespace pm {
+
+// The state of a top-level window (frame, dialog, message box) as the screen shows it.
+struct TopLevelState {
+  std::string titleUtf8;
+  RECTL rect{};  // in screen pixels, origin bottom left of the screen
+  bool visible = false;
+  bool resizable = false;  // a size border
+  bool minMaxButtons = false;
+  bool active = false;
+};
+
+// One key press or release, already in the window system's terms.
+struct KeyInput {
+  USHORT flags = 0;  // KC_*; KC_KEYUP for a release
+  UCHAR scanCode = 0;
+  USHORT character = 0;  // code page 850, 0 when none
+  USHORT virtualKey = 0;
+  UCHAR repeat = 1;
+};
+
+enum class MouseAction { Move, Down, Up, DoubleClick };
+
+struct MouseInput {
+  HWND topLevel = NULLHANDLE;
+  LONG x = 0, y = 0;  // in the top-level window, origin bottom left
+  MouseAction action = MouseAction::Move;
+  USHORT keyFlags = 0;  // KC_SHIFT, KC_CTRL, KC_ALT
+};
+
+// Where the backend delivers what the user did. Called on the backend's thread.
+class InputSink {
+ public:
+  virtual ~InputSink() = default;
+  virtual void key(const KeyInput& key) = 0;
+  virtual void mouse(const MouseInput& mouse) = 0;
+  virtual void closeRequested(HWND topLevel) = 0;
+  virtual void movedOrSized(HWND topLevel, const RECTL& rect) = 0;
+  virtual void activated(HWND topLevel) = 0;
+  // A colour (0xRRGGBB) or a font name dropped at a point of a top-level window.
+  virtual void colorDropped(HWND topLevel, LONG x, LONG y, ULONG rgb) = 0;
+  virtual void fontDropped(HWND topLevel, LONG x, LONG y, const std::string& name) = 0;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // The backend that KESTRAND_BACKEND names (headless or sdl; sdl by default). When sdl
+  // is asked for and no display can be opened, returns nullptr and sets *error to a
+  // message for the user.
+  static std::unique_ptr<Backend> Create(std::string* error);
+
+  virtual const char* name() const = 0;
+  virtual LONG screenWidth() const = 0;
+  virtual LONG screenHeight() const = 0;
+  virtual int scale() const = 0;  // integer pixel scale for high-DPI displays
+
+  virtual void topLevelCreated(HWND topLevel, const TopLevelState& state) = 0;
+  virtual void topLevelChanged(HWND topLevel, const TopLevelState& state) = 0;
+  virtual void topLevelDestroyed(HWND topLevel) = 0;
+  // A copy of the window's pixels to show; the backend keeps the latest one.
+  virtual void present(HWND topLevel, const Surface& pixels) = 0;
+
+  // Delivers pending native input to sink, waiting at most timeoutMs (0: do not wait;
+  // negative: until something arrives or wake() is called).
+  virtual void pumpEvents(InputSink& sink, int timeoutMs) = 0;
+  // Thread-safe: makes a waiting pumpEvents return.
+  virtual void wake() = 0;
+};
+
+std::unique_ptr<Backend> CreateHeadlessBackend(LONG width, LONG height);
+std::unique_ptr<Backend> CreateSdlBackend(std::string* error);
+
+}  // namespace pm

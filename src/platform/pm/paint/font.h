@@ -1,0 +1,42 @@
+// platform/pm/paint/font.h: a font chosen by a presentation-parameter name such as
+// "8.Courier", rasterised with FreeType from a face that fontconfig finds (or from a
+// file given by path), drawing code page 850 text.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/pm/paint/surface.h"
+
+namespace pm {
+
+struct FontMetrics {
+  int height = 0;        // line height in pixels
+  int ascent = 0;        // baseline below the top of the line
+  int averageWidth = 0;  // average character width (dialog units derive from it)
+  bool fixedPitch = false;
+};
+
+class Font {
+ public:
+  virtual ~Font() = default;
+
+  // The font for a name "POINTS.FACE" ("8.Courier", "10.System Monospaced",
+  // "9.WarpSans"), at the given integer scale. Never null: an unknown face maps to the
+  // proportional default, a name without points to 9 points.
+  static std::shared_ptr<const Font> Get(std::string_view presParamName, int scale = 1);
+
+  // The face used for dialogs and every control that has no font of its own.
+  static std::string_view DefaultName();
+
+  virtual const FontMetrics& metrics() const = 0;
+  virtual int textWidth(std::string_view cp850) const = 0;
+
+  // Draws text with its line top at (x, top), both counted from the surface's top left,
+  // clipped to the rectangle [clipLeft, clipRight) x [clipTop, clipBottom).
+  virtual void draw(Surface& surface, int x, int top, std::string_view cp850, Rgb color,
+                    int clipLeft, int clipTop, int clipRight, int clipBottom) const = 0;
+};
+
+}  // namespace pm

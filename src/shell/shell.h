@@ -1,0 +1,47 @@
+// shell/shell.h: the main window, its controls, the command handler, the keys and the
+// notifications, and the error box every part reports through.
+#pragma once
+
+#include "platform/dos/dos.h"
+#include "platform/pm/pm.h"
+
+#define MSG_BUFFER_SIZE 512
+
+extern HAB g_hab;
+extern HMQ g_hmq;
+extern HWND g_hwndFrame;
+extern HWND g_hwndClient;
+extern HWND g_hwndMenu;
+extern HWND g_hwndLeftList;    // 101
+extern HWND g_hwndRightList;   // 102
+extern HWND g_hwndCurDir;      // 103
+extern HWND g_hwndRightPath;   // 106
+extern HWND g_hwndLeftPath;    // 107
+extern HWND g_hwndAssocList;   // 108
+extern HWND g_hwndLeftSum;     // 109
+extern HWND g_hwndRightSum;    // 110
+extern HWND g_hwndCmdLine;     // 111
+
+extern ULONG g_busy;           // 1 while a worker command runs
+extern LONG g_clientColour;    // RGB or a negative system colour index
+extern char g_msg[MSG_BUFFER_SIZE];  // every message is formatted here before its box
+extern PFNWP g_listBoxProc;    // the list-box class's own procedure, saved by subclassing
+
+// Formats into g_msg and shows it in the error box (frame owner, no title, OK, error
+// icon). Returns the message box result.
+ULONG ShowError(PCSZ format, ...) __attribute__((format(printf, 1, 2)));
+// Formats into g_msg and shows it with the given title and style, owned by the frame.
+ULONG ShowMessage(PCSZ title, ULONG style, PCSZ format, ...)
+    __attribute__((format(printf, 3, 4)));
+// A message box with the desktop as parent and owner (before or outside the main window).
+ULONG ShowDesktopBox(PCSZ text, PCSZ title, ULONG style);
+
+MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT EXPENTRY PaneSubclassProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+void HandleCommand(HWND hwnd, MPARAM mp1, MPARAM mp2);
+void EndOfOperation();
+void HandleControl(MPARAM mp1, MPARAM mp2);
+MRESULT HandleChar(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// The active pane's list box.
+HWND ActiveList();
