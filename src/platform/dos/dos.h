@@ -43,6 +43,7 @@
 #define ERROR_FILENAME_EXCED_RANGE 206
 #define ERROR_META_EXPANSION_TOO_LONG 208
 #define ERROR_EAS_NOT_SUPPORTED 282
+#define ERROR_INVALID_PDELTA 304
 #define ERROR_INVALID_PCLASS 307
 #define ERROR_INVALID_SCOPE 308
 #define ERROR_INVALID_THREADID 309
@@ -174,7 +175,9 @@ APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfin
 APIRET DosFindNext(HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf, PULONG pcFilenames);
 APIRET DosFindClose(HDIR hDir);
 
-// Files and directories.
+// Files and directories. Record sizes are those of this header's structures: a buffer
+// smaller than sizeof(FILESTATUS3), sizeof(FSINFO) or sizeof(FSALLOCATE) fails with
+// ERROR_BUFFER_OVERFLOW; a FILEFINDBUF3 buffer must hold the entry's name.
 APIRET DosCopy(PCSZ pszOld, PCSZ pszNew, ULONG option);
 APIRET DosMove(PCSZ pszOld, PCSZ pszNew);
 APIRET DosDelete(PCSZ pszFile);

@@ -34,4 +34,8 @@ void CheckAlive();
 int AddKillListener(std::function<void(TID)> listener);
 void RemoveKillListener(int token);
 
+// Waits up to timeoutMs milliseconds for a thread started by DosCreateThread to have
+// ended (returned, exited or unwound after a kill). True when it has.
+bool WaitForThreadEnd(TID tid, ULONG timeoutMs);
+
 }  // namespace dos

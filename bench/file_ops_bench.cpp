@@ -1,0 +1,73 @@
+// bench/file_ops_bench.cpp: times the base services' copy and directory search against
+// cp and ls on the same data, and prints the ratios (ours / host tool).
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "platform/dos/dos.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double Seconds(const std::function<void()>& work, int repeats) {
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < repeats; ++i) work();
+  std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  return elapsed.count() / repeats;
+}
+
+void Host(const std::string& command) {
+  if (std::system(command.c_str()) != 0) {
+    std::fprintf(stderr, "bench: '%s' failed\n", command.c_str());
+    std::exit(1);
+  }
+}
+
+}  // namespace
+
+int main() {
+  char pattern[] = "/tmp/kestrand-bench-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) return 1;
+  const fs::path root = pattern;
+  fs::create_directories(root / "src" / "many");
+  {
+    std::ofstream big(root / "src" / "BIG.DAT", std::ios::binary);
+    std::string block(1 << 20, 'k');
+    for (int i = 0; i < 64; ++i) big << block;
+  }
+  for (int i = 0; i < 2000; ++i) {
+    std::ofstream(root / "src" / "many" / ("F" + std::to_string(i) + ".TXT")) << i;
+  }
+  setenv("KESTRAND_DRIVES", ("C=" + root.string()).c_str(), 1);
+  DosSetDefaultDisk(3);
+
+  const std::string big = (root / "src" / "BIG.DAT").string();
+  const std::string hostTarget = (root / "host.dat").string();
+  double ours = Seconds([] { DosCopy("C:\\SRC\\BIG.DAT", "C:\\OURS.DAT", DCPY_EXISTING); }, 5);
+  double host = Seconds([&] { Host("cp --preserve=timestamps " + big + " " + hostTarget); }, 5);
+  std::printf("copy 64 MiB:        ours %.4fs  cp %.4fs  ratio %.2f\n", ours, host, ours / host);
+
+  auto scan = [] {
+    HDIR dir = HDIR_CREATE;
+    FILEFINDBUF3 entry;
+    ULONG count = 1;
+    APIRET rc = DosFindFirst("C:\\SRC\\MANY\\*.*", &dir, 0x37, &entry, sizeof entry, &count,
+                             FIL_STANDARD);
+    while (rc == NO_ERROR) rc = DosFindNext(dir, &entry, sizeof entry, &count);
+    DosFindClose(dir);
+  };
+  ours = Seconds(scan, 20);
+  host = Seconds([&] { Host("ls -la " + (root / "src" / "many").string() + " >/dev/null"); }, 20);
+  std::printf("list 2000 entries:  ours %.4fs  ls %.4fs  ratio %.2f\n", ours, host, ours / host);
+
+  fs::remove_all(root);
+  return 0;
+}

@@ -1,0 +1,157 @@
+// panes/directory.cpp: reading the current directory into a line table and sorting it.
+#include <cstdlib>
+#include <cstring>
+
+#include "panes/panes.h"
+#include "shell/shell.h"
+
+ULONG g_sortMode = 236;
+char g_searchPattern[4] = "*.*";
+ULONG g_searchAttributes = 0x37;
+
+namespace {
+
+// The part of a line that the sort rearranges: positions 1 to 37.
+const int kMoved = 37;
+
+size_t g_keyLength;  // bytes compared by the sort
+
+int CompareLines(const void* a, const void* b) { return std::memcmp(a, b, g_keyLength); }
+
+// Moves the columns of one line as the parts say: each pair is (from, width)
+// over old positions, laid out one after another from position 1.
+void Rearrange(char* line, const int (*parts)[2], int count) {
+  char moved[kMoved];
+  int at = 0;
+  for (int i = 0; i < count; ++i) {
+    std::memcpy(moved + at, line + parts[i][0], static_cast<size_t>(parts[i][1]));
+    at += parts[i][1];
+  }
+  std::memcpy(line + 1, moved, static_cast<size_t>(at));
+}
+
+// The inverse of Rearrange with the same parts.
+void Restore(char* line, const int (*parts)[2], int count) {
+  char moved[kMoved];
+  int at = 0;
+  for (int i = 0; i < count; ++i) at += parts[i][1];
+  std::memcpy(moved, line + 1, static_cast<size_t>(at));
+  at = 0;
+  for (int i = 0; i < count; ++i) {
+    std::memcpy(line + parts[i][0], moved + at, static_cast<size_t>(parts[i][1]));
+    at += parts[i][1];
+  }
+}
+
+const int kExtensionParts[][2] = {{9, 4}, {1, 8}};
+const int kSizeParts[][2] = {{14, 9}, {1, 13}};
+const int kDateParts[][2] = {{30, 3}, {27, 3}, {24, 3}, {33, 5}, {1, 23}};
+
+// During the date order the years 2000 to 2079 ("00" to "79") must follow 1980 to 1999:
+// their first digit is raised above '9' while the table is sorted.
+void CenturyKey(char* line) {
+  if (line[1] >= '0' && line[1] < '8') line[1] = static_cast<char>(line[1] + 10);
+}
+void CenturyBack(char* line) {
+  if (line[1] > '9') line[1] = static_cast<char>(line[1] - 10);
+}
+
+// During the size order a shortened size ("   1234 M") must follow every size in bytes:
+// its unit moves to the front as a byte above the digits, kilobytes below megabytes
+// below gigabytes.
+void SizeKey(char* line) {
+  char unit = line[9];
+  int rank = unit == 'K' ? 1 : unit == 'M' ? 2 : unit == 'G' ? 3 : 0;
+  if (rank == 0 || line[0] != 'b') return;
+  std::memmove(line + 2, line + 1, 8);
+  line[1] = static_cast<char>(0xF0 + rank);
+}
+void SizeBack(char* line) {
+  auto rank = static_cast<unsigned char>(line[1]);
+  if (rank < 0xF1 || rank > 0xF3 || line[0] != 'b') return;
+  std::memmove(line + 1, line + 2, 8);
+  line[9] = "KMG"[rank - 0xF1];
+}
+
+void SortLines(LINETABLE* table, const int (*parts)[2], int partCount, size_t keyLength,
+               void (*toKey)(char*), void (*fromKey)(char*)) {
+  for (ULONG i = 0; i < table->count; ++i) {
+    if (parts != nullptr) Rearrange(table->lines[i], parts, partCount);
+    if (toKey != nullptr) toKey(table->lines[i]);
+  }
+  g_keyLength = keyLength;
+  std::qsort(table->lines, table->count, LINE_SLOT_SIZE, CompareLines);
+  for (ULONG i = 0; i < table->count; ++i) {
+    if (fromKey != nullptr) fromKey(table->lines[i]);
+    if (parts != nullptr) Restore(table->lines[i], parts, partCount);
+  }
+}
+
+// Stores one entry in the next slot, or counts it as missing when the table is full.
+void AddLine(LINETABLE* table, const FILEFINDBUF3* entry, BOOL isParent) {
+  if (table->count >= LINE_SLOTS) {
+    ++table->missing;
+    return;
+  }
+  FormatLine(table->lines[table->count], entry, isParent);
+  table->total += entry->cbFileAlloc;
+  ++table->count;
+}
+
+}  // namespace
+
+void ScanDirectory(LINETABLE* table) {
+  HDIR hdir = HDIR_CREATE;
+  FILEFINDBUF3 entry;
+  ULONG found = 1;
+  APIRET rc = DosFindFirst(g_searchPattern, &hdir, g_searchAttributes, &entry, sizeof entry,
+                           &found, FIL_STANDARD);
+  if (rc == ERROR_NO_MORE_FILES) return;
+  if (rc != NO_ERROR) {
+    ShowError("error opening directory search = SYS%.4lu", static_cast<unsigned long>(rc));
+    return;
+  }
+  if (entry.achName[0] == '.') {
+    // The directory's own entry is not listed; the one after it is its parent.
+    found = 1;
+    rc = DosFindNext(hdir, &entry, sizeof entry, &found);
+    if (rc == NO_ERROR) AddLine(table, &entry, TRUE);
+  } else {
+    AddLine(table, &entry, FALSE);
+  }
+  while (rc == NO_ERROR) {
+    found = 1;
+    rc = DosFindNext(hdir, &entry, sizeof entry, &found);
+    if (rc == NO_ERROR) AddLine(table, &entry, FALSE);
+  }
+  rc = DosFindClose(hdir);
+  if (rc != NO_ERROR) {
+    ShowError("error closing directory search = SYS%.4lu", static_cast<unsigned long>(rc));
+    DosExit(EXIT_PROCESS, 1);
+  }
+}
+
+void ReadDirectory(LINETABLE* table) {
+  table->count = 0;
+  table->total = 0;
+  table->missing = 0;
+  ScanDirectory(table);
+  switch (g_sortMode) {
+    case 234:
+      return;
+    case 235:
+      SortLines(table, nullptr, 0, 13, nullptr, nullptr);
+      return;
+    case 236:
+      SortLines(table, kExtensionParts, 2, 13, nullptr, nullptr);
+      return;
+    case 237:
+      SortLines(table, kSizeParts, 2, 22, SizeKey, SizeBack);
+      return;
+    case 238:
+      SortLines(table, kDateParts, 5, 27, CenturyKey, CenturyBack);
+      return;
+  }
+  ShowDesktopBox("invalid sort choice", "Error", MB_OK | MB_ERROR);
+  DosExit(EXIT_PROCESS, 1);
+}

@@ -1,0 +1,132 @@
+// panes/line.cpp: the pane line, the fixed-column text that is the only record of a
+// directory entry, and the routines that read its name and timestamp back.
+#include <cstdio>
+#include <cstring>
+
+#include "panes/panes.h"
+
+namespace {
+
+const char kSubDirMarker[9] = {'\x10', 'S', 'U', 'B', '-', 'D', 'I', 'R', '\x11'};
+const char kParentMarker[9] = {'\x10', 'P', 'A', 'R', 'E', 'N', 'T', '-', '\x11'};
+
+// Copies at most width characters of text into out; a text that is longer keeps
+// width - 1 of them and ends in '?', which no real name holds, so the shortened form
+// never reads back as the name of another entry.
+void FitColumn(const char* text, size_t length, size_t width, char* out) {
+  if (length <= width) {
+    std::memcpy(out, text, length);
+    out[length] = '\0';
+    return;
+  }
+  std::memcpy(out, text, width - 1);
+  out[width - 1] = '?';
+  out[width] = '\0';
+}
+
+// Sizes of 1,000,000,000 bytes and more do not fit the nine columns: they are shown in
+// kilobytes, megabytes or gigabytes, "9999999 K", right-justified.
+void FormatSize(ULONGLONG bytes, char* out) {
+  if (bytes <= 999999999ull) {
+    std::snprintf(out, 10, "%9lu", static_cast<unsigned long>(bytes));
+    return;
+  }
+  static const char kUnits[] = {'K', 'M', 'G'};
+  ULONGLONG value = bytes;
+  int unit = 0;
+  for (value /= 1024; value > 9999999ull && unit < 2; ++unit) value /= 1024;
+  if (value > 9999999ull) value = 9999999ull;
+  std::snprintf(out, 10, "%7lu %c", static_cast<unsigned long>(value), kUnits[unit]);
+}
+
+}  // namespace
+
+void FormatLine(char* slot, const FILEFINDBUF3* entry, BOOL isParent) {
+  const char* name = entry->achName;
+  size_t length = strnlen(name, sizeof entry->achName);
+  char namePart[9];
+  char extension[5];
+  if (isParent) {
+    FitColumn(name, length, 8, namePart);
+    std::strcpy(extension, "    ");
+  } else {
+    const char* dot = static_cast<const char*>(std::memchr(name, '.', length));
+    for (const char* p = dot; p != nullptr;) {
+      dot = p;
+      p = static_cast<const char*>(std::memchr(p + 1, '.', length - (p + 1 - name)));
+    }
+    size_t baseLength = dot == nullptr ? length : static_cast<size_t>(dot - name);
+    FitColumn(name, baseLength, 8, namePart);
+    if (dot == nullptr) {
+      extension[0] = '\0';
+    } else {
+      FitColumn(dot, length - baseLength, 4, extension);
+    }
+  }
+  char size[10];
+  FormatSize(entry->cbFile, size);
+  ULONG attributes = entry->attrFile;
+  char line[64];
+  std::snprintf(
+      line, sizeof line, "B%-8s%-4s\xB3%9s\xB3%.2u-%.2u-%.2u\xB3%.2u:%.2u\xB3%c%c%c%c",
+      namePart, extension, size, static_cast<unsigned>(entry->fdateLastWrite.day),
+      static_cast<unsigned>(entry->fdateLastWrite.month),
+      static_cast<unsigned>((80 + entry->fdateLastWrite.year) % 100),
+      static_cast<unsigned>(entry->ftimeLastWrite.hours),
+      static_cast<unsigned>(entry->ftimeLastWrite.minutes),
+      (attributes & FILE_ARCHIVED) ? 'a' : '-', (attributes & FILE_SYSTEM) ? 's' : '-',
+      (attributes & FILE_HIDDEN) ? 'h' : '-', (attributes & FILE_READONLY) ? 'r' : '-');
+  std::memcpy(slot, line, LINE_LENGTH);
+  slot[LINE_LENGTH] = '\0';
+
+  bool directory = (attributes & FILE_DIRECTORY) != 0;
+  if (directory) {
+    slot[0] = 'A';
+    std::memcpy(slot + 14, isParent ? kParentMarker : kSubDirMarker, sizeof kSubDirMarker);
+  }
+  for (int i = 0; i < LINE_LENGTH; ++i) {
+    char c = slot[i];
+    if (directory && c >= 'a' && c <= 'z') slot[i] = static_cast<char>(c - 'a' + 'A');
+    if (!directory && c >= 'A' && c <= 'Z') slot[i] = static_cast<char>(c - 'A' + 'a');
+  }
+  // The unit of a shortened size stays upper case, so it reads as K, M or G.
+  if (!directory && entry->cbFile > 999999999ull) {
+    slot[22] = static_cast<char>(slot[22] - 'a' + 'A');
+  }
+}
+
+void LineName(const char* line, char* out) {
+  int n = 8;
+  while (n >= 1 && line[n] == ' ') --n;
+  int e = 12;
+  while (e >= 9 && line[e] == ' ') --e;
+  e -= 8;
+  std::memcpy(out, line + 1, static_cast<size_t>(n));
+  std::memcpy(out + n, line + 9, static_cast<size_t>(e));
+  out[n + e] = '\0';
+}
+
+ULONG LineTimestamp(const char* line) {
+  unsigned day = 0, month = 0, year = 0, hours = 0, minutes = 0;
+  std::sscanf(line + 24, "%2u-%2u-%2u", &day, &month, &year);
+  std::sscanf(line + 33, "%2u:%2u", &hours, &minutes);
+  ULONG date = (day & 0x1F) | ((month & 0x0F) << 5) | (((year + 128 - 80) % 128) << 9);
+  ULONG time = ((minutes & 0x3F) << 5) | ((hours & 0x1F) << 11);
+  return (date << 16) | time;
+}
+
+BOOL JoinPath(PCSZ dir, PCSZ name, char* out, size_t cbOut) {
+  size_t dirLength = std::strlen(dir);
+  size_t nameLength = std::strlen(name);
+  bool slash = dirLength == 0 || dir[dirLength - 1] != '\\';
+  size_t total = dirLength + (slash ? 1 : 0) + nameLength;
+  if (cbOut == 0) return FALSE;
+  if (total + 1 > cbOut) {
+    out[0] = '\0';
+    return FALSE;
+  }
+  std::memcpy(out, dir, dirLength);
+  if (slash) out[dirLength] = '\\';
+  std::memcpy(out + dirLength + (slash ? 1 : 0), name, nameLength + 1);
+  return TRUE;
+}

@@ -1,0 +1,16 @@
+// platform/dos/copy_hooks.h: a way for tests to make a copy fail or pause after a block,
+// so that a failure or a kill in the middle of a copy can be shown.
+#pragma once
+
+#include <functional>
+
+#include "platform/types.h"
+
+namespace dos {
+
+// Called on the copying thread after every block with the bytes copied so far; a
+// non-zero return code makes the copy fail with that code. An empty hook removes it.
+using CopyBlockHook = std::function<APIRET(unsigned long long bytesCopied)>;
+void SetCopyBlockHookForTests(CopyBlockHook hook);
+
+}  // namespace dos

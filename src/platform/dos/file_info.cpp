@@ -1,0 +1,228 @@
+// platform/dos/file_info.cpp: attributes, sizes and dates of host entries.
+#include "platform/dos/file_info.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/dos/errors.h"
+
+namespace dos {
+namespace {
+
+constexpr const char* kAttributeName = "user.DOSATTRIB";
+constexpr ULONG kStoredBits = FILE_ARCHIVED | FILE_SYSTEM | FILE_HIDDEN;
+
+long ParseStored(const char* data, ssize_t length) {
+  std::string text(data, static_cast<size_t>(length));
+  while (!text.empty() && (text.back() == '\0' || text.back() == '\n' || text.back() == ' ')) {
+    text.pop_back();
+  }
+  if (text.empty()) return -1;
+  const char* start = text.c_str();
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) start += 2;
+  char* end = nullptr;
+  unsigned long value = std::strtoul(start, &end, 16);
+  if (end == start || *end != '\0') return -1;
+  return static_cast<long>(value & kStoredBits);
+}
+
+std::string StoredText(ULONG bits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(bits & kStoredBits));
+  return text;
+}
+
+bool IsZero(FDATE date, FTIME time) {
+  return date.day == 0 && date.month == 0 && date.year == 0 && time.twosecs == 0 &&
+         time.minutes == 0 && time.hours == 0;
+}
+
+timespec BirthOrWrite(const std::string& hostPath, const struct stat& st) {
+  struct statx sx {};
+  if (statx(AT_FDCWD, hostPath.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx) == 0 &&
+      (sx.stx_mask & STATX_BTIME) != 0) {
+    return timespec{static_cast<time_t>(sx.stx_btime.tv_sec),
+                    static_cast<long>(sx.stx_btime.tv_nsec)};
+  }
+  return st.st_mtim;
+}
+
+}  // namespace
+
+void PackTime(const timespec& time, FDATE* date, FTIME* packed) {
+  struct tm local {};
+  time_t seconds = time.tv_sec;
+  bool valid = localtime_r(&seconds, &local) != nullptr;
+  int year = valid ? local.tm_year + 1900 : 1980;
+  if (!valid || year < 1980) {
+    local = tm{};
+    local.tm_mday = 1;
+    year = 1980;
+  } else if (year > 2107) {
+    local = tm{};
+    local.tm_mon = 11;
+    local.tm_mday = 31;
+    local.tm_hour = 23;
+    local.tm_min = 59;
+    local.tm_sec = 58;
+    year = 2107;
+  }
+  date->year = static_cast<USHORT>(year - 1980);
+  date->month = static_cast<USHORT>(local.tm_mon + 1);
+  date->day = static_cast<USHORT>(local.tm_mday);
+  packed->hours = static_cast<USHORT>(local.tm_hour);
+  packed->minutes = static_cast<USHORT>(local.tm_min);
+  packed->twosecs = static_cast<USHORT>(std::min(local.tm_sec, 59) / 2);
+}
+
+bool UnpackTime(FDATE date, FTIME time, timespec* out) {
+  if (date.month < 1 || date.month > 12 || date.day < 1 || date.day > 31 || time.hours > 23 ||
+      time.minutes > 59 || time.twosecs > 29) {
+    return false;
+  }
+  struct tm local {};
+  local.tm_year = 80 + date.year;
+  local.tm_mon = date.month - 1;
+  local.tm_mday = date.day;
+  local.tm_hour = time.hours;
+  local.tm_min = time.minutes;
+  local.tm_sec = time.twosecs * 2;
+  local.tm_isdst = -1;
+  time_t seconds = mktime(&local);
+  if (seconds == static_cast<time_t>(-1)) return false;
+  // A day beyond the month's end would roll over into the next month.
+  if (local.tm_mday != date.day) return false;
+  *out = timespec{seconds, 0};
+  return true;
+}
+
+long StoredAttributes(const std::string& hostPath) {
+  char buffer[64];
+  ssize_t length = lgetxattr(hostPath.c_str(), kAttributeName, buffer, sizeof buffer);
+  if (length <= 0) return -1;
+  return ParseStored(buffer, length);
+}
+
+bool StoreAttributesOnFd(int fd, ULONG bits) {
+  std::string text = StoredText(bits);
+  return fsetxattr(fd, kAttributeName, text.data(), text.size(), 0) == 0;
+}
+
+Result<EntryInfo> ReadEntryInfo(const std::string& hostPath, const std::string& hostName,
+                                EntryKind kind) {
+  struct stat st {};
+  if (lstat(hostPath.c_str(), &st) != 0) return Fail{ApiretFromErrno(errno, hostPath)};
+  EntryInfo info;
+  info.id = FILEID{static_cast<ULONGLONG>(st.st_dev), static_cast<ULONGLONG>(st.st_ino)};
+  bool directory = S_ISDIR(st.st_mode);
+  if (S_ISLNK(st.st_mode)) {
+    info.attributes |= FILE_LINK;
+    struct stat target {};
+    directory = stat(hostPath.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+  } else if ((st.st_mode & S_IWUSR) == 0) {
+    info.attributes |= FILE_READONLY;
+  }
+  if (directory) {
+    info.attributes |= FILE_DIRECTORY;
+    if (kind == EntryKind::kNamed && S_ISDIR(st.st_mode)) {
+      struct stat parent {};
+      if (stat((hostPath + "/..").c_str(), &parent) == 0 && parent.st_dev != st.st_dev) {
+        info.attributes |= FILE_MOUNT;
+      }
+    }
+  } else {
+    info.size = static_cast<ULONGLONG>(st.st_size);
+    info.allocated = static_cast<ULONGLONG>(st.st_blocks) * 512u;
+  }
+  long stored = StoredAttributes(hostPath);
+  if (stored >= 0) {
+    info.attributes |= static_cast<ULONG>(stored);
+  } else if (!directory) {
+    info.attributes |= FILE_ARCHIVED;
+  }
+  if (kind == EntryKind::kNamed && !hostName.empty() && hostName[0] == '.') {
+    info.attributes |= FILE_HIDDEN;
+  }
+  PackTime(st.st_mtim, &info.writeDate, &info.writeTime);
+  PackTime(st.st_atim, &info.accessDate, &info.accessTime);
+  PackTime(BirthOrWrite(hostPath, st), &info.creationDate, &info.creationTime);
+  return info;
+}
+
+APIRET WriteAttributes(const std::string& hostPath, const std::string& hostName,
+                       ULONG attributes) {
+  struct stat st {};
+  if (lstat(hostPath.c_str(), &st) != 0) return ApiretFromErrno(errno, hostPath);
+  bool dotName = !hostName.empty() && hostName[0] == '.';
+  ULONG wanted = attributes & kStoredBits;
+  if (S_ISLNK(st.st_mode)) {
+    // A link keeps neither permissions nor extended attributes of its own.
+    struct stat target {};
+    bool toDirectory = stat(hostPath.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+    ULONG implied = (toDirectory ? 0 : FILE_ARCHIVED) | (dotName ? FILE_HIDDEN : 0);
+    if ((attributes & FILE_READONLY) != 0 ||
+        (wanted | (dotName ? FILE_HIDDEN : 0)) != implied) {
+      return ERROR_ACCESS_DENIED;
+    }
+    return NO_ERROR;
+  }
+  ULONG implied = (S_ISDIR(st.st_mode) ? 0 : FILE_ARCHIVED) | (dotName ? FILE_HIDDEN : 0);
+  mode_t finalMode = st.st_mode & 07777;
+  if ((attributes & FILE_READONLY) != 0) {
+    finalMode &= ~static_cast<mode_t>(S_IWUSR);
+  } else {
+    finalMode |= S_IWUSR;
+  }
+  long stored = StoredAttributes(hostPath);
+  bool needStore = stored >= 0 ? static_cast<ULONG>(stored) != wanted
+                               : (wanted | (dotName ? FILE_HIDDEN : 0)) != implied;
+  if (needStore) {
+    // The owner needs write permission to change an extended attribute.
+    bool lent = (st.st_mode & S_IWUSR) == 0;
+    if (lent && chmod(hostPath.c_str(), (st.st_mode & 07777) | S_IWUSR) != 0) {
+      return ApiretFromErrno(errno, hostPath);
+    }
+    std::string text = StoredText(wanted);
+    int rc = lsetxattr(hostPath.c_str(), kAttributeName, text.data(), text.size(), 0);
+    int error = errno;
+    if (lent) chmod(hostPath.c_str(), st.st_mode & 07777);
+    if (rc != 0) {
+      return error == ENOTSUP ? ERROR_EAS_NOT_SUPPORTED : ApiretFromErrno(error, hostPath);
+    }
+  }
+  if (finalMode != (st.st_mode & 07777) && chmod(hostPath.c_str(), finalMode) != 0) {
+    return ApiretFromErrno(errno, hostPath);
+  }
+  return NO_ERROR;
+}
+
+APIRET WriteTimestamps(const std::string& hostPath, const FILESTATUS3& status) {
+  timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_OMIT}};
+  if (!IsZero(status.fdateLastAccess, status.ftimeLastAccess) &&
+      !UnpackTime(status.fdateLastAccess, status.ftimeLastAccess, &times[0])) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  if (!IsZero(status.fdateLastWrite, status.ftimeLastWrite) &&
+      !UnpackTime(status.fdateLastWrite, status.ftimeLastWrite, &times[1])) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  if (!IsZero(status.fdateCreation, status.ftimeCreation)) {
+    timespec ignored{};
+    if (!UnpackTime(status.fdateCreation, status.ftimeCreation, &ignored)) {
+      return ERROR_INVALID_PARAMETER;
+    }
+  }
+  if (times[0].tv_nsec == UTIME_OMIT && times[1].tv_nsec == UTIME_OMIT) return NO_ERROR;
+  if (utimensat(AT_FDCWD, hostPath.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+    return ApiretFromErrno(errno, hostPath);
+  }
+  return NO_ERROR;
+}
+
+}  // namespace dos

@@ -1,0 +1,112 @@
+// platform/dos/file_ops.cpp: DosMove, DosDelete, DosCreateDir and DosDeleteDir.
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/drive_map.h"
+#include "platform/dos/errors.h"
+#include "platform/dos/name_keeping.h"
+#include "platform/dos/resolve.h"
+#include "platform/dos/thread_control.h"
+
+namespace {
+
+bool IsBelowOrSame(const std::string& path, const std::string& folder) {
+  return path.compare(0, folder.size(), folder) == 0 &&
+         (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+// True when the folder is the current directory of a drive, or holds one.
+bool HoldsCurrentDirectory(const std::string& hostPath) {
+  auto& drives = dos::DriveMap::Instance();
+  for (ULONG drive = 1; drive <= dos::kDriveCount; ++drive) {
+    auto root = drives.Root(drive);
+    if (!root) continue;
+    if (IsBelowOrSame(dos::JoinHostPath(*root, drives.CurrentDirectory(drive)), hostPath)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Renames without ever replacing an existing entry.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system without the no-replace rename.
+  struct stat st {};
+  if (lstat(to.c_str(), &st) == 0) return EEXIST;
+  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+APIRET DosMove(PCSZ pszOld, PCSZ pszNew) {
+  dos::CheckAlive();
+  if (pszOld == nullptr || pszNew == nullptr) return ERROR_INVALID_PARAMETER;
+  auto source = dos::ResolveName(pszOld, dos::Resolve::kExisting);
+  if (!source.ok()) return source.error();
+  auto target = dos::ResolveName(pszNew, dos::Resolve::kMayBeNew);
+  if (!target.ok()) return target.error();
+  if (target->drive != source->drive) return ERROR_NOT_SAME_DEVICE;
+  if (source->components.empty()) return ERROR_ACCESS_DENIED;  // a drive's root
+  if (target->hostPath == source->hostPath) return NO_ERROR;   // names itself
+  dos::KeepSourceName(*source, pszOld, *target, pszNew);
+  if (target->exists) return ERROR_ACCESS_DENIED;
+  if (target->hostPath == source->hostPath) return NO_ERROR;
+  int error = RenameNoReplace(source->hostPath, target->hostPath);
+  if (error == 0) return NO_ERROR;
+  if (error == EEXIST || error == ENOTEMPTY || error == EINVAL) return ERROR_ACCESS_DENIED;
+  return dos::ApiretFromErrno(error, target->hostPath);
+}
+
+APIRET DosDelete(PCSZ pszFile) {
+  dos::CheckAlive();
+  if (pszFile == nullptr) return ERROR_INVALID_PARAMETER;
+  auto file = dos::ResolveName(pszFile, dos::Resolve::kExisting);
+  if (!file.ok()) return file.error();
+  struct stat st {};
+  if (lstat(file->hostPath.c_str(), &st) != 0)
+    return dos::ApiretFromErrno(errno, file->hostPath);
+  if (S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
+  if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return ERROR_ACCESS_DENIED;
+  if (unlink(file->hostPath.c_str()) != 0) return dos::ApiretFromErrno(errno, file->hostPath);
+  return NO_ERROR;
+}
+
+APIRET DosCreateDir(PCSZ pszDirName, PVOID peaop2) {
+  dos::CheckAlive();
+  (void)peaop2;
+  if (pszDirName == nullptr) return ERROR_INVALID_PARAMETER;
+  auto dir = dos::ResolveName(pszDirName, dos::Resolve::kMayBeNew);
+  if (!dir.ok()) return dir.error();
+  if (dir->exists) return ERROR_ACCESS_DENIED;
+  if (mkdir(dir->hostPath.c_str(), 0777) != 0) {
+    return errno == EEXIST ? ERROR_ACCESS_DENIED : dos::ApiretFromErrno(errno, dir->hostPath);
+  }
+  return NO_ERROR;
+}
+
+APIRET DosDeleteDir(PCSZ pszDir) {
+  dos::CheckAlive();
+  if (pszDir == nullptr) return ERROR_INVALID_PARAMETER;
+  auto dir = dos::ResolveName(pszDir, dos::Resolve::kExisting);
+  if (!dir.ok())
+    return dir.error() == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : dir.error();
+  struct stat st {};
+  if (lstat(dir->hostPath.c_str(), &st) != 0) return dos::ApiretFromErrno(errno, dir->hostPath);
+  if (S_ISLNK(st.st_mode)) return ERROR_ACCESS_DENIED;  // a link is deleted as a file
+  if (!S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
+  if (dir->components.empty()) return ERROR_ACCESS_DENIED;
+  if (HoldsCurrentDirectory(dir->hostPath)) return ERROR_CURRENT_DIRECTORY;
+  if (rmdir(dir->hostPath.c_str()) != 0) {
+    int error = errno;
+    if (error == ENOTEMPTY || error == EEXIST) return ERROR_DIR_NOT_EMPTY;
+    return dos::ApiretFromErrno(error, dir->hostPath);
+  }
+  return NO_ERROR;
+}

@@ -1,0 +1,247 @@
+// platform/dos/find.cpp: directory search (DosFindFirst, DosFindNext, DosFindClose) over a
+// table of search handles.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "platform/dos/codepage.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/file_info.h"
+#include "platform/dos/resolve.h"
+#include "platform/dos/short_names.h"
+#include "platform/dos/thread_control.h"
+#include "platform/dos/thread_registry.h"
+#include "platform/dos/wildcard.h"
+
+namespace dos {
+namespace {
+
+constexpr size_t kMaxSearches = 1024;
+constexpr HDIR kSystemHandle = 1;
+
+// One open search: the entries of one folder as they were when it opened, handed out
+// one at a time.
+class Search {
+ public:
+  Search(TID owner, std::string dir, std::string parent, bool atRoot,
+         std::vector<NamedEntry> entries, std::string pattern, ULONG mask)
+      : owner_(owner),
+        dir_(std::move(dir)),
+        parent_(std::move(parent)),
+        entries_(std::move(entries)),
+        pattern_(std::move(pattern)),
+        mask_(mask),
+        dotsLeft_(atRoot ? 0 : 2) {}
+
+  TID owner() const { return owner_; }
+
+  // Fills the record with the next matching entry; false at the end.
+  bool Next(FILEFINDBUF3& record) {
+    while (dotsLeft_ > 0) {
+      bool self = dotsLeft_ == 2;
+      --dotsLeft_;
+      const char* name = self ? "." : "..";
+      if (!MatchesPattern(pattern_, name)) continue;
+      auto info = ReadEntryInfo(self ? dir_ : parent_, name, EntryKind::kDotEntry);
+      if (info.ok() && Fill(record, *info, name)) return true;
+    }
+    while (next_ < entries_.size()) {
+      const NamedEntry& entry = entries_[next_++];
+      if (!Matches(entry)) continue;
+      auto info = ReadEntryInfo(JoinHostPath(dir_, {entry.host}), entry.host);
+      if (!info.ok()) continue;  // gone since the search opened
+      if (Fill(record, *info, entry.program)) return true;
+    }
+    return false;
+  }
+
+ private:
+  bool Matches(const NamedEntry& entry) const {
+    if (MatchesPattern(pattern_, entry.program)) return true;
+    if (HasWildcards(pattern_)) return false;
+    auto hostCp850 = Utf8ToCp850Exact(entry.host);
+    return hostCp850 && Cp850EqualsIgnoringCase(*hostCp850, pattern_);
+  }
+
+  // Entries that are directories, hidden or system files are listed only when the mask
+  // asks for them.
+  bool Fill(FILEFINDBUF3& record, const EntryInfo& info, const std::string& name) const {
+    ULONG special = info.attributes & (FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM);
+    if ((special & ~mask_) != 0) return false;
+    std::memset(&record, 0, offsetof(FILEFINDBUF3, achName));
+    record.fdateCreation = info.creationDate;
+    record.ftimeCreation = info.creationTime;
+    record.fdateLastAccess = info.accessDate;
+    record.ftimeLastAccess = info.accessTime;
+    record.fdateLastWrite = info.writeDate;
+    record.ftimeLastWrite = info.writeTime;
+    record.cbFile = info.size;
+    record.cbFileAlloc = info.allocated;
+    record.attrFile = info.attributes;
+    size_t length = std::min(name.size(), sizeof record.achName - 1);
+    record.cchName = static_cast<UCHAR>(std::min<size_t>(length, 255));
+    std::memcpy(record.achName, name.data(), length);
+    record.achName[length] = '\0';
+    return true;
+  }
+
+  TID owner_;
+  std::string dir_;
+  std::string parent_;
+  std::vector<NamedEntry> entries_;
+  size_t next_ = 0;
+  std::string pattern_;
+  ULONG mask_;
+  int dotsLeft_;
+};
+
+class SearchTable {
+ public:
+  static SearchTable& Instance() {
+    static SearchTable* table = new SearchTable;
+    return *table;
+  }
+
+  // Stores a search under a new handle, or under the handle given when it is one of
+  // ours; 0 when no handle is left or the handle given is not valid.
+  HDIR Store(HDIR requested, std::shared_ptr<Search> search) {
+    std::lock_guard lock(mutex_);
+    if (requested == HDIR_CREATE) {
+      if (searches_.size() >= kMaxSearches) return 0;
+      HDIR handle = 2;
+      while (searches_.count(handle) != 0) ++handle;
+      searches_[handle] = std::move(search);
+      return handle;
+    }
+    if (requested == kSystemHandle || searches_.count(requested) != 0) {
+      searches_[requested] = std::move(search);
+      return requested;
+    }
+    return 0;
+  }
+
+  bool IsValidRequest(HDIR requested) {
+    std::lock_guard lock(mutex_);
+    return requested == HDIR_CREATE || requested == kSystemHandle ||
+           searches_.count(requested) != 0;
+  }
+
+  std::shared_ptr<Search> Find(HDIR handle) {
+    std::lock_guard lock(mutex_);
+    auto it = searches_.find(handle);
+    return it == searches_.end() ? nullptr : it->second;
+  }
+
+  bool Close(HDIR handle) {
+    std::lock_guard lock(mutex_);
+    return searches_.erase(handle) != 0;
+  }
+
+  void CloseOwnedBy(TID tid) {
+    std::lock_guard lock(mutex_);
+    for (auto it = searches_.begin(); it != searches_.end();) {
+      it = it->second->owner() == tid ? searches_.erase(it) : std::next(it);
+    }
+  }
+
+ private:
+  SearchTable() {
+    AddThreadEndHook([](TID tid) { Instance().CloseOwnedBy(tid); });
+  }
+
+  std::mutex mutex_;
+  std::map<HDIR, std::shared_ptr<Search>> searches_;
+};
+
+bool BufferHolds(ULONG cbBuf, const FILEFINDBUF3& record) {
+  return cbBuf >= offsetof(FILEFINDBUF3, achName) + record.cchName + 1;
+}
+
+}  // namespace
+}  // namespace dos
+
+APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfindbuf,
+                    ULONG cbBuf, PULONG pcFileNames, ULONG ulInfoLevel) {
+  dos::CheckAlive();
+  if (pszFileSpec == nullptr || phdir == nullptr || pfindbuf == nullptr ||
+      pcFileNames == nullptr || *pcFileNames == 0) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  if (ulInfoLevel != FIL_STANDARD) return ERROR_INVALID_LEVEL;
+  auto& table = dos::SearchTable::Instance();
+  if (!table.IsValidRequest(*phdir)) return ERROR_INVALID_HANDLE;
+
+  std::string spec = pszFileSpec;
+  size_t cut = spec.find_last_of("\\/");
+  std::string dirPart;
+  std::string pattern;
+  if (cut == std::string::npos) {
+    bool drive = spec.size() >= 2 && spec[1] == ':';
+    dirPart = drive ? spec.substr(0, 2) : ".";
+    pattern = drive ? spec.substr(2) : spec;
+  } else {
+    dirPart = spec.substr(0, cut + 1);
+    pattern = spec.substr(cut + 1);
+    if (dirPart.size() > 1 && !(dirPart.size() == 3 && dirPart[1] == ':')) dirPart.pop_back();
+  }
+  if (pattern.empty()) return ERROR_PATH_NOT_FOUND;
+  if (dos::HasForbiddenCharacter(pattern, true)) return ERROR_INVALID_NAME;
+
+  auto dir = dos::ResolveName(dirPart, dos::Resolve::kExisting);
+  if (!dir.ok()) {
+    return dir.error() == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : dir.error();
+  }
+  struct stat st {};
+  if (stat(dir->hostPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return ERROR_PATH_NOT_FOUND;
+  auto entries = dos::ListNamedEntries(dir->hostPath);
+  if (!entries.ok()) {
+    APIRET rc = entries.error();
+    return rc == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : rc;
+  }
+  bool atRoot = dir->components.empty();
+  dos::HostComponents parent = dir->components;
+  if (!parent.empty()) parent.pop_back();
+  auto search = std::make_shared<dos::Search>(dos::CurrentThreadId(), dir->hostPath,
+                                              dos::JoinHostPath(dir->root, parent), atRoot,
+                                              std::move(*entries), pattern, flAttribute);
+
+  FILEFINDBUF3 record;
+  if (!search->Next(record)) {
+    *pcFileNames = 0;
+    return ERROR_NO_MORE_FILES;
+  }
+  if (!dos::BufferHolds(cbBuf, record)) return ERROR_BUFFER_OVERFLOW;
+  HDIR handle = table.Store(*phdir, search);
+  if (handle == 0) return ERROR_NO_MORE_SEARCH_HANDLES;
+  std::memcpy(pfindbuf, &record, offsetof(FILEFINDBUF3, achName) + record.cchName + 1);
+  *phdir = handle;
+  *pcFileNames = 1;
+  return NO_ERROR;
+}
+
+APIRET DosFindNext(HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf, PULONG pcFilenames) {
+  dos::CheckAlive();
+  if (pfindbuf == nullptr || pcFilenames == nullptr) return ERROR_INVALID_PARAMETER;
+  auto search = dos::SearchTable::Instance().Find(hDir);
+  if (!search) return ERROR_INVALID_HANDLE;
+  FILEFINDBUF3 record;
+  if (!search->Next(record)) {
+    *pcFilenames = 0;
+    return ERROR_NO_MORE_FILES;
+  }
+  if (!dos::BufferHolds(cbfindbuf, record)) return ERROR_BUFFER_OVERFLOW;
+  std::memcpy(pfindbuf, &record, offsetof(FILEFINDBUF3, achName) + record.cchName + 1);
+  *pcFilenames = 1;
+  return NO_ERROR;
+}
+
+APIRET DosFindClose(HDIR hDir) {
+  dos::CheckAlive();
+  return dos::SearchTable::Instance().Close(hDir) ? NO_ERROR : ERROR_INVALID_HANDLE;
+}

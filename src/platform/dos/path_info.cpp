@@ -1,0 +1,73 @@
+// platform/dos/path_info.cpp: DosQueryPathInfo, DosSetPathInfo and DosQueryFileId.
+#include <cstring>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/file_info.h"
+#include "platform/dos/resolve.h"
+#include "platform/dos/thread_control.h"
+
+namespace {
+
+std::string LastComponent(const dos::ResolvedName& name) {
+  return name.components.empty() ? std::string() : name.components.back();
+}
+
+dos::EntryKind KindOf(const dos::ResolvedName& name) {
+  // A drive's root is no entry of a folder: neither hidden by name nor a mount below.
+  return name.components.empty() ? dos::EntryKind::kDotEntry : dos::EntryKind::kNamed;
+}
+
+}  // namespace
+
+APIRET DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf) {
+  dos::CheckAlive();
+  if (pszPathName == nullptr || pInfoBuf == nullptr) return ERROR_INVALID_PARAMETER;
+  if (ulInfoLevel != FIL_STANDARD) return ERROR_INVALID_LEVEL;
+  if (cbInfoBuf < sizeof(FILESTATUS3)) return ERROR_BUFFER_OVERFLOW;
+  auto resolved = dos::ResolveName(pszPathName, dos::Resolve::kExisting);
+  if (!resolved.ok()) return resolved.error();
+  auto info =
+      dos::ReadEntryInfo(resolved->hostPath, LastComponent(*resolved), KindOf(*resolved));
+  if (!info.ok()) return info.error();
+  FILESTATUS3 status{};
+  status.fdateCreation = info->creationDate;
+  status.ftimeCreation = info->creationTime;
+  status.fdateLastAccess = info->accessDate;
+  status.ftimeLastAccess = info->accessTime;
+  status.fdateLastWrite = info->writeDate;
+  status.ftimeLastWrite = info->writeTime;
+  status.cbFile = info->size;
+  status.cbFileAlloc = info->allocated;
+  status.attrFile = info->attributes;
+  std::memcpy(pInfoBuf, &status, sizeof status);
+  return NO_ERROR;
+}
+
+APIRET DosSetPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf,
+                      ULONG flOptions) {
+  dos::CheckAlive();
+  (void)flOptions;
+  if (pszPathName == nullptr || pInfoBuf == nullptr) return ERROR_INVALID_PARAMETER;
+  if (ulInfoLevel != FIL_STANDARD) return ERROR_INVALID_LEVEL;
+  if (cbInfoBuf < sizeof(FILESTATUS3)) return ERROR_BUFFER_OVERFLOW;
+  FILESTATUS3 status;
+  std::memcpy(&status, pInfoBuf, sizeof status);
+  auto resolved = dos::ResolveName(pszPathName, dos::Resolve::kExisting);
+  if (!resolved.ok()) return resolved.error();
+  APIRET rc =
+      dos::WriteAttributes(resolved->hostPath, LastComponent(*resolved), status.attrFile);
+  if (rc != NO_ERROR) return rc;
+  return dos::WriteTimestamps(resolved->hostPath, status);
+}
+
+APIRET DosQueryFileId(PCSZ pszPathName, FILEID* pId) {
+  dos::CheckAlive();
+  if (pszPathName == nullptr || pId == nullptr) return ERROR_INVALID_PARAMETER;
+  auto resolved = dos::ResolveName(pszPathName, dos::Resolve::kExisting);
+  if (!resolved.ok()) return resolved.error();
+  auto info =
+      dos::ReadEntryInfo(resolved->hostPath, LastComponent(*resolved), KindOf(*resolved));
+  if (!info.ok()) return info.error();
+  *pId = info->id;
+  return NO_ERROR;
+}

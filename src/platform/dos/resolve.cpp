@@ -1,0 +1,175 @@
+// platform/dos/resolve.cpp: program names resolved to host paths, and host paths shown
+// as program names.
+#include "platform/dos/resolve.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "platform/dos/codepage.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/host_paths.h"
+#include "platform/dos/short_names.h"
+#include "platform/dos/thread_control.h"
+
+namespace dos {
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsDirectory(const std::string& hostPath) {
+  struct stat st {};
+  return stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+bool HasForbiddenCharacter(std::string_view component, bool allowWildcards) {
+  for (char ch : component) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F) return true;
+    if (std::strchr("\"<>|:", c) != nullptr) return true;
+    if (!allowWildcards && (c == '*' || c == '?')) return true;
+  }
+  return false;
+}
+
+std::string MatchComponent(const std::string& hostDir, std::string_view component) {
+  std::string utf8 = Cp850ToUtf8Exact(component);
+  std::string candidate = JoinHostPath(hostDir, {utf8});
+  struct stat st {};
+  if (lstat(candidate.c_str(), &st) == 0) return utf8;
+  auto entries = ListNamedEntries(hostDir);
+  if (!entries.ok()) return {};
+  for (const auto& entry : *entries) {
+    if (entry.program == component) return entry.host;
+  }
+  for (const auto& entry : *entries) {
+    if (Cp850EqualsIgnoringCase(entry.program, component)) return entry.host;
+  }
+  for (const auto& entry : *entries) {
+    auto hostCp850 = Utf8ToCp850Exact(entry.host);
+    if (hostCp850 && Cp850EqualsIgnoringCase(*hostCp850, component)) return entry.host;
+  }
+  return {};
+}
+
+Result<ResolvedName> ResolveName(std::string_view name, Resolve how) {
+  CheckAlive();
+  if (name.size() >= CCHMAXPATH) return Fail{ERROR_FILENAME_EXCED_RANGE};
+  auto& drives = DriveMap::Instance();
+  ResolvedName out;
+  std::string_view rest = name;
+  if (rest.size() >= 2 && rest[1] == ':') {
+    char letter = rest[0];
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (letter < 'A' || letter > 'Z') return Fail{ERROR_INVALID_DRIVE};
+    out.drive = static_cast<ULONG>(letter - 'A' + 1);
+    rest.remove_prefix(2);
+  } else {
+    out.drive = drives.CurrentDrive();
+  }
+  auto root = drives.Root(out.drive);
+  if (!root) return Fail{ERROR_INVALID_DRIVE};
+  if (!DriveReady(*root)) return Fail{ERROR_NOT_READY};
+  out.root = *root;
+  if (name.empty()) return Fail{ERROR_PATH_NOT_FOUND};
+
+  if (!rest.empty() && IsSeparator(rest[0])) {
+    out.components.clear();
+  } else {
+    out.components = drives.CurrentDirectory(out.drive);
+  }
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  while (start <= rest.size()) {
+    size_t end = start;
+    while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+    if (end > start) parts.push_back(rest.substr(start, end - start));
+    start = end + 1;
+  }
+
+  for (size_t i = 0; i < parts.size(); ++i) {
+    std::string_view part = parts[i];
+    bool last = i + 1 == parts.size();
+    if (part == ".") continue;
+    if (part == "..") {
+      if (out.components.empty()) return Fail{ERROR_PATH_NOT_FOUND};
+      out.components.pop_back();
+      continue;
+    }
+    if (HasForbiddenCharacter(part, false)) return Fail{ERROR_INVALID_NAME};
+    if (part.size() >= CCHMAXPATHCOMP) return Fail{ERROR_FILENAME_EXCED_RANGE};
+    std::string dir = JoinHostPath(out.root, out.components);
+    std::string host = MatchComponent(dir, part);
+    if (host.empty()) {
+      if (!last || !IsDirectory(dir)) return Fail{ERROR_PATH_NOT_FOUND};
+      if (how == Resolve::kExisting) return Fail{ERROR_FILE_NOT_FOUND};
+      out.components.push_back(Cp850ToUtf8Exact(part));
+      out.hostPath = JoinHostPath(out.root, out.components);
+      out.exists = false;
+      return out;
+    }
+    out.components.push_back(host);
+    if (!last && !IsDirectory(JoinHostPath(out.root, out.components))) {
+      return Fail{ERROR_PATH_NOT_FOUND};
+    }
+  }
+  out.hostPath = JoinHostPath(out.root, out.components);
+  struct stat st {};
+  out.exists = lstat(out.hostPath.c_str(), &st) == 0;
+  if (!out.exists) {
+    // A current directory that has gone since it was set.
+    return Fail{ERROR_PATH_NOT_FOUND};
+  }
+  return out;
+}
+
+std::string ProgramRelativePath(const std::string& root, const HostComponents& components) {
+  std::string out;
+  HostComponents walked;
+  for (const auto& component : components) {
+    if (!out.empty()) out += '\\';
+    out += ProgramNameIn(JoinHostPath(root, walked), component);
+    walked.push_back(component);
+  }
+  return out;
+}
+
+std::string ProgramPath(ULONG drive, const std::string& root,
+                        const HostComponents& components) {
+  std::string out;
+  out += static_cast<char>('A' + drive - 1);
+  out += ":\\";
+  return out + ProgramRelativePath(root, components);
+}
+
+std::optional<std::string> ExistingHostPath(std::string_view name) {
+  auto resolved = ResolveName(name, Resolve::kExisting);
+  if (!resolved.ok()) return std::nullopt;
+  return resolved->hostPath;
+}
+
+std::optional<std::string> HostPathFor(std::string_view name) {
+  auto resolved = ResolveName(name, Resolve::kMayBeNew);
+  if (!resolved.ok()) return std::nullopt;
+  return resolved->hostPath;
+}
+
+std::string CurrentHostDirectory() {
+  auto& drives = DriveMap::Instance();
+  ULONG drive = drives.CurrentDrive();
+  auto root = drives.Root(drive);
+  if (!root) return "/";
+  return JoinHostPath(*root, drives.CurrentDirectory(drive));
+}
+
+std::optional<std::string> ProgramNameOf(std::string_view hostPath) {
+  auto located = DriveMap::Instance().Locate(std::string(hostPath));
+  if (!located) return std::nullopt;
+  auto root = DriveMap::Instance().Root(located->first);
+  if (!root) return std::nullopt;
+  return ProgramPath(located->first, *root, located->second);
+}
+
+}  // namespace dos

@@ -1,0 +1,134 @@
+// tests/dos/copy_test.cpp: copies replace their target atomically, keep dates and
+// attributes, and stop cleanly when they fail or their thread is killed.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+#include "drive_fixture.h"
+#include "platform/dos/copy_hooks.h"
+#include "platform/dos/thread_control.h"
+
+namespace {
+
+class CopyTest : public DriveFixture {
+ protected:
+  void TearDown() override {
+    dos::SetCopyBlockHookForTests(nullptr);
+    DriveFixture::TearDown();
+  }
+};
+
+TEST_F(CopyTest, ReplacesTheTargetAndKeepsDateModeAndAttributes) {
+  Write(C("report.txt"), "new content");
+  ASSERT_EQ(setxattr(C("report.txt").c_str(), "user.DOSATTRIB", "0x4", 3, 0), 0);
+  chmod(C("report.txt").c_str(), 0640);
+  timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, C("report.txt").c_str(), times, 0), 0);
+  Write(D("report.txt"), "old content that is longer");
+
+  ASSERT_EQ(DosCopy("REPORT.TXT", "D:\\REPORT.TXT", DCPY_EXISTING), NO_ERROR);
+  EXPECT_EQ(Read(D("report.txt")), "new content");
+  struct stat st {};
+  ASSERT_EQ(stat(D("report.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  FILESTATUS3 status;
+  ASSERT_EQ(DosQueryPathInfo("D:\\REPORT.TXT", FIL_STANDARD, &status, sizeof status), NO_ERROR);
+  EXPECT_EQ(status.attrFile, static_cast<ULONG>(FILE_SYSTEM | FILE_ARCHIVED))
+      << "a copy keeps the source's attributes and gets the archive attribute";
+  EXPECT_EQ(HostNames(D()), (std::vector<std::string>{"report.txt"}))
+      << "a temporary file stayed";
+}
+
+TEST_F(CopyTest, KeepsTheSourceHostNameAndRecreatesLinks) {
+  Write(C("Makefile"), "all:");
+  ASSERT_EQ(DosCopy("MAKEFILE", "D:\\MAKEFILE", DCPY_EXISTING), NO_ERROR);
+  fs::create_symlink("Makefile", C("build.mk"));
+  ASSERT_EQ(DosCopy("BUILD.MK", "D:\\BUILD.MK", DCPY_EXISTING), NO_ERROR);
+  EXPECT_EQ(HostNames(D()), (std::vector<std::string>{"Makefile", "build.mk"}))
+      << "an upper-cased copy of Makefile must stay Makefile on a case-sensitive host";
+  ASSERT_TRUE(fs::is_symlink(D("build.mk")));
+  EXPECT_EQ(fs::read_symlink(D("build.mk")), "Makefile");
+}
+
+TEST_F(CopyTest, RefusalsGiveTheirCodesAndLeaveTheTarget) {
+  Write(C("a.txt"), "a");
+  Write(D("kept.txt"), "kept");
+  Write(D("locked.txt"), "locked");
+  chmod(D("locked.txt").c_str(), 0444);
+  fs::create_directories(D("Folder"));
+  EXPECT_EQ(DosCopy("A.TXT", "D:\\KEPT.TXT", 0), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(DosCopy("A.TXT", "D:\\LOCKED.TXT", DCPY_EXISTING), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(DosCopy("A.TXT", "D:\\FOLDER", DCPY_EXISTING), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(DosCopy("A.TXT", "a.txt", DCPY_EXISTING), ERROR_SHARING_VIOLATION);
+  EXPECT_EQ(DosCopy("NONE.TXT", "D:\\NONE.TXT", DCPY_EXISTING), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(DosCopy("A.TXT", "D:\\NOPE\\A.TXT", DCPY_EXISTING), ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(Read(D("kept.txt")), "kept");
+  EXPECT_EQ(Read(D("locked.txt")), "locked");
+  EXPECT_EQ(Read(C("a.txt")), "a");
+}
+
+TEST_F(CopyTest, ACopyThatFailsMidwayLeavesTheOldTargetAndNoTemporaryFile) {
+  Write(C("big.bin"), std::string(3u << 20, 'n'));
+  Write(D("big.bin"), "the old target");
+  dos::SetCopyBlockHookForTests([](unsigned long long copied) -> APIRET {
+    return copied >= (1u << 20) ? ERROR_DISK_FULL : NO_ERROR;
+  });
+  EXPECT_EQ(DosCopy("BIG.BIN", "D:\\BIG.BIN", DCPY_EXISTING), ERROR_DISK_FULL);
+  EXPECT_EQ(Read(D("big.bin")), "the old target");
+  EXPECT_EQ(HostNames(D()), (std::vector<std::string>{"big.bin"}));
+}
+
+// The copying thread of the kill test and what it shares with the test.
+struct KillProbe {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool copying = false;
+  bool killed = false;
+  std::atomic<bool> returned{false};
+};
+KillProbe* g_kill;
+
+void CopyOnWorker(ULONG) {
+  DosCopy("C:\\HUGE.BIN", "D:\\HUGE.BIN", DCPY_EXISTING);
+  g_kill->returned = true;
+}
+
+TEST_F(CopyTest, AKilledThreadStopsItsCopyWithinABlockAndRemovesTheTemporaryFile) {
+  KillProbe probe;
+  g_kill = &probe;
+  Write(C("huge.bin"), std::string(16u << 20, 'h'));
+  Write(D("huge.bin"), "untouched");
+  dos::SetCopyBlockHookForTests([](unsigned long long) -> APIRET {
+    std::unique_lock lock(g_kill->mutex);
+    g_kill->copying = true;
+    g_kill->changed.notify_all();
+    g_kill->changed.wait(lock, [] { return g_kill->killed; });
+    return NO_ERROR;
+  });
+  TID tid = 0;
+  ASSERT_EQ(DosCreateThread(&tid, CopyOnWorker, 0, CREATE_READY, 4096), NO_ERROR);
+  {
+    std::unique_lock lock(probe.mutex);
+    ASSERT_TRUE(
+        probe.changed.wait_for(lock, std::chrono::seconds(20), [&] { return probe.copying; }));
+  }
+  ASSERT_EQ(DosKillThread(tid), NO_ERROR);
+  {
+    std::lock_guard lock(probe.mutex);
+    probe.killed = true;
+  }
+  probe.changed.notify_all();
+  ASSERT_TRUE(dos::WaitForThreadEnd(tid, 20000)) << "the killed copy went on";
+  EXPECT_FALSE(probe.returned) << "DosCopy returned to a killed thread";
+  EXPECT_EQ(Read(D("huge.bin")), "untouched");
+  EXPECT_EQ(HostNames(D()), (std::vector<std::string>{"huge.bin"}))
+      << "a temporary file stayed";
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// tests/dos/files_test.cpp: move, delete, directories, path information, volume
+// information and named files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
+
+#include <cstring>
+
+#include "drive_fixture.h"
+#include "platform/dos/drive_map.h"
+
+namespace {
+
+using FilesTest = DriveFixture;
+
+struct CodeCase {
+  const char* what;
+  std::function<APIRET()> call;
+  APIRET rc;
+};
+
+TEST_F(FilesTest, EachRefusalGivesItsReturnCode) {
+  Write(C("Src/file.txt"), "source");
+  Write(C("Src/other.txt"), "other");
+  Write(C("Src/locked.txt"), "locked");
+  chmod(C("Src/locked.txt").c_str(), 0444);
+  Write(C("Full/inside.txt"));
+  fs::create_directories(C("Empty"));
+  fs::create_directories(C("RealDir"));
+  fs::create_symlink("RealDir", C("dirlink"));
+  CodeCase cases[] = {
+      {"move to another drive", [] { return DosMove("SRC\\FILE.TXT", "D:\\FILE.TXT"); },
+       ERROR_NOT_SAME_DEVICE},
+      {"move onto an existing file", [] { return DosMove("SRC\\FILE.TXT", "SRC\\OTHER.TXT"); },
+       ERROR_ACCESS_DENIED},
+      {"move of a missing file", [] { return DosMove("SRC\\NONE.TXT", "X.TXT"); },
+       ERROR_FILE_NOT_FOUND},
+      {"move into a missing folder", [] { return DosMove("SRC\\FILE.TXT", "NOPE\\X.TXT"); },
+       ERROR_PATH_NOT_FOUND},
+      {"delete of a read-only file", [] { return DosDelete("SRC\\LOCKED.TXT"); },
+       ERROR_ACCESS_DENIED},
+      {"delete of a folder", [] { return DosDelete("EMPTY"); }, ERROR_ACCESS_DENIED},
+      {"delete of a missing file", [] { return DosDelete("SRC\\NONE.TXT"); },
+       ERROR_FILE_NOT_FOUND},
+      {"delete in a missing folder", [] { return DosDelete("NOPE\\NONE.TXT"); },
+       ERROR_PATH_NOT_FOUND},
+      {"make an existing folder", [] { return DosCreateDir("EMPTY", nullptr); },
+       ERROR_ACCESS_DENIED},
+      {"make a folder over a file", [] { return DosCreateDir("SRC\\FILE.TXT", nullptr); },
+       ERROR_ACCESS_DENIED},
+      {"make a folder in a missing one", [] { return DosCreateDir("NOPE\\NEW", nullptr); },
+       ERROR_PATH_NOT_FOUND},
+      {"make a folder with a bad name", [] { return DosCreateDir("A<B", nullptr); },
+       ERROR_INVALID_NAME},
+      {"remove a folder that holds files", [] { return DosDeleteDir("FULL"); },
+       ERROR_DIR_NOT_EMPTY},
+      {"remove a link to a folder", [] { return DosDeleteDir("DIRLINK"); },
+       ERROR_ACCESS_DENIED},
+      {"remove a missing folder", [] { return DosDeleteDir("NOPE"); }, ERROR_PATH_NOT_FOUND},
+      {"remove the current folder", [] { return DosDeleteDir("C:\\EMPTY"); },
+       ERROR_CURRENT_DIRECTORY},
+  };
+  for (const auto& c : cases) {
+    if (std::strcmp(c.what, "remove the current folder") == 0) {
+      ASSERT_EQ(DosSetCurrentDir("EMPTY"), NO_ERROR);
+    }
+    EXPECT_EQ(c.call(), c.rc) << c.what;
+  }
+  EXPECT_EQ(Read(C("Src/other.txt")), "other") << "a refused move replaced a file";
+  EXPECT_TRUE(fs::exists(C("Src/locked.txt")));
+  EXPECT_TRUE(fs::is_directory(C("RealDir"))) << "the link's target was removed";
+}
+
+TEST_F(FilesTest, MoveRenamesWithinADriveAndKeepsTheHostName) {
+  Write(C("Makefile"), "all:");
+  fs::create_directories(C("Build"));
+  ASSERT_EQ(DosMove("MAKEFILE", "BUILD\\MAKEFILE"), NO_ERROR);
+  EXPECT_EQ(HostNames(C("Build")), (std::vector<std::string>{"Makefile"}))
+      << "moving Makefile must not upper-case its host name";
+  ASSERT_EQ(DosMove("BUILD\\MAKEFILE", "BUILD\\rules.mk"), NO_ERROR);
+  EXPECT_EQ(HostNames(C("Build")), (std::vector<std::string>{"rules.mk"}));
+  fs::create_symlink("rules.mk", C("Build/link"));
+  ASSERT_EQ(DosMove("BUILD\\LINK", "moved"), NO_ERROR);
+  EXPECT_TRUE(fs::is_symlink(C("moved"))) << "the link itself moves";
+  EXPECT_TRUE(fs::exists(C("Build/rules.mk")));
+}
+
+TEST_F(FilesTest, DeleteRemovesALinkNotItsTargetAndFoldersComeAndGo) {
+  Write(C("keep.txt"), "keep");
+  fs::create_symlink("keep.txt", C("link"));
+  ASSERT_EQ(DosDelete("LINK"), NO_ERROR);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(C("link"))));
+  EXPECT_EQ(Read(C("keep.txt")), "keep");
+  ASSERT_EQ(DosCreateDir("C:\\New", nullptr), NO_ERROR);
+  EXPECT_TRUE(fs::is_directory(C("New")));
+  ASSERT_EQ(DosDeleteDir("NEW"), NO_ERROR);
+  EXPECT_FALSE(fs::exists(C("New")));
+}
+
+TEST_F(FilesTest, PathInfoWritesAttributesAndDatesBack) {
+  Write(C("doc.txt"), "text");
+  FILESTATUS3 status;
+  ASSERT_EQ(DosQueryPathInfo("DOC.TXT", FIL_STANDARD, &status, sizeof status), NO_ERROR);
+  EXPECT_EQ(status.attrFile, ULONG{FILE_ARCHIVED});
+  EXPECT_EQ(status.cbFile, 4u);
+
+  FILESTATUS3 change = status;
+  change.attrFile = FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM;
+  change.fdateLastWrite = FDATE{24, 12, 19};  // 24 December 1999
+  change.ftimeLastWrite = FTIME{15, 30, 18};  // 18:30:30
+  change.fdateLastAccess = FDATE{0, 0, 0};
+  change.ftimeLastAccess = FTIME{0, 0, 0};
+  ASSERT_EQ(DosSetPathInfo("doc.txt", FIL_STANDARD, &change, sizeof change, 0), NO_ERROR);
+  FILESTATUS3 after;
+  ASSERT_EQ(DosQueryPathInfo("DOC.TXT", FIL_STANDARD, &after, sizeof after), NO_ERROR);
+  EXPECT_EQ(after.attrFile, static_cast<ULONG>(FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM));
+  EXPECT_EQ(after.fdateLastWrite.year, 19);
+  EXPECT_EQ(after.fdateLastWrite.month, 12);
+  EXPECT_EQ(after.fdateLastWrite.day, 24);
+  EXPECT_EQ(after.ftimeLastWrite.hours, 18);
+  EXPECT_EQ(after.ftimeLastWrite.minutes, 30);
+  EXPECT_EQ(after.ftimeLastWrite.twosecs, 15);
+  EXPECT_EQ(std::memcmp(&after.fdateLastAccess, &status.fdateLastAccess, sizeof(FDATE)), 0)
+      << "a zero date must leave the last-access stamp unchanged";
+  struct stat st {};
+  ASSERT_EQ(stat(C("doc.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & S_IWUSR, 0u) << "read-only is the missing owner write bit";
+  char stored[16] = {};
+  EXPECT_GT(getxattr(C("doc.txt").c_str(), "user.DOSATTRIB", stored, sizeof stored - 1), 0);
+  EXPECT_STREQ(stored, "0x6");
+
+  change.attrFile = FILE_ARCHIVED;
+  ASSERT_EQ(DosSetPathInfo("doc.txt", FIL_STANDARD, &change, sizeof change, 0), NO_ERROR);
+  ASSERT_EQ(DosQueryPathInfo("DOC.TXT", FIL_STANDARD, &after, sizeof after), NO_ERROR);
+  EXPECT_EQ(after.attrFile, ULONG{FILE_ARCHIVED});
+  ASSERT_EQ(stat(C("doc.txt").c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & S_IWUSR, 0u) << "clearing read-only gives write permission back";
+
+  change.fdateLastWrite = FDATE{31, 2, 20};  // no 31 February
+  EXPECT_EQ(DosSetPathInfo("doc.txt", FIL_STANDARD, &change, sizeof change, 0),
+            ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(DosQueryPathInfo("missing", FIL_STANDARD, &after, sizeof after),
+            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(DosQueryPathInfo("DOC.TXT", FIL_STANDARD, &after, 24), ERROR_BUFFER_OVERFLOW);
+}
+
+TEST_F(FilesTest, StoredAttributesAreReadInTheirTextForms) {
+  Write(C("a.txt"));
+  Write(C("b.txt"));
+  ASSERT_EQ(setxattr(C("a.txt").c_str(), "user.DOSATTRIB", "0x4", 4, 0), 0);  // with its NUL
+  ASSERT_EQ(setxattr(C("b.txt").c_str(), "user.DOSATTRIB", "0x22", 4, 0), 0);
+  FILESTATUS3 status;
+  ASSERT_EQ(DosQueryPathInfo("A.TXT", FIL_STANDARD, &status, sizeof status), NO_ERROR);
+  EXPECT_EQ(status.attrFile, ULONG{FILE_SYSTEM}) << "stored bits replace the default archive";
+  ASSERT_EQ(DosQueryPathInfo("B.TXT", FIL_STANDARD, &status, sizeof status), NO_ERROR);
+  EXPECT_EQ(status.attrFile, static_cast<ULONG>(FILE_ARCHIVED | FILE_HIDDEN));
+}
+
+TEST_F(FilesTest, VolumeLabelSerialAndSizes) {
+  std::string labelled = (root_ / "backup-volume-2024").string();
+  fs::create_directories(labelled);
+  setenv("KESTRAND_DRIVES", ("C=" + C().string() + ";F=" + labelled + ";Z=/").c_str(), 1);
+  dos::ReloadDriveMapForTests();
+  FSINFO info;
+  ASSERT_EQ(DosQueryFSInfo(6, FSIL_VOLSER, &info, sizeof info), NO_ERROR);
+  EXPECT_STREQ(info.vol.szVolLabel, "BACKUP-VOLU");
+  EXPECT_EQ(info.vol.cch, 11);
+  struct stat st {};
+  ASSERT_EQ(stat(labelled.c_str(), &st), 0);
+  EXPECT_NE(info.ulVSN, 0u);
+  ASSERT_EQ(DosQueryFSInfo(26, FSIL_VOLSER, &info, sizeof info), NO_ERROR);
+  EXPECT_STREQ(info.vol.szVolLabel, "");
+
+  FSALLOCATE alloc;
+  ASSERT_EQ(DosQueryFSInfo(3, FSIL_ALLOC, &alloc, sizeof alloc), NO_ERROR);
+  struct statvfs vfs {};
+  ASSERT_EQ(statvfs(C().c_str(), &vfs), 0);
+  double expected = static_cast<double>(vfs.f_blocks) * vfs.f_frsize;
+  double reported = static_cast<double>(alloc.cUnit) * alloc.cSectorUnit * alloc.cbSector;
+  EXPECT_NEAR(reported / expected, 1.0, 0.01);
+  EXPECT_LE(alloc.cUnitAvail, alloc.cUnit);
+  EXPECT_EQ(DosQueryFSInfo(11, FSIL_ALLOC, &alloc, sizeof alloc), ERROR_INVALID_DRIVE);
+}
+
+TEST_F(FilesTest, NamedFilesOpenThroughTheSameResolution) {
+  Write(C("Config/Kestrand.ini"), "dele: 1\n");
+  FILE* in = DosFopen("CONFIG\\KESTRAND.INI", "r");
+  ASSERT_NE(in, nullptr);
+  char line[32] = {};
+  ASSERT_NE(std::fgets(line, sizeof line, in), nullptr);
+  std::fclose(in);
+  EXPECT_STREQ(line, "dele: 1\n");
+  FILE* out = DosFopen("config\\EMPTY.TXT", "w");
+  ASSERT_NE(out, nullptr);
+  std::fclose(out);
+  EXPECT_TRUE(fs::exists(C("Config/EMPTY.TXT")));
+  EXPECT_EQ(DosFopen("NOPE\\X.TXT", "w"), nullptr);
+  EXPECT_EQ(DosFopen("CONFIG\\MISSING.INI", "r"), nullptr);
+
+  char name[CCHMAXPATH];
+  ASSERT_EQ(DosQueryModuleName(0, sizeof name, name), NO_ERROR);
+  EXPECT_NE(std::string(name).find("dos_tests"), std::string::npos) << name;
+  EXPECT_EQ(DosQueryModuleName(0, 4, name), ERROR_BUFFER_OVERFLOW);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// tests/dos/find_test.cpp: directory search, its entries, attributes and return codes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <map>
+
+#include "drive_fixture.h"
+#include "platform/dos/drive_map.h"
+
+namespace {
+
+using FindTest = DriveFixture;
+
+std::map<std::string, FILEFINDBUF3> SearchRecords(const std::string& spec, ULONG mask = 0x37) {
+  std::map<std::string, FILEFINDBUF3> records;
+  HDIR hdir = HDIR_CREATE;
+  FILEFINDBUF3 entry;
+  ULONG count = 1;
+  if (DosFindFirst(spec.c_str(), &hdir, mask, &entry, sizeof entry, &count, FIL_STANDARD) !=
+      0) {
+    return records;
+  }
+  do {
+    records[entry.achName] = entry;
+    count = 1;
+  } while (DosFindNext(hdir, &entry, sizeof entry, &count) == NO_ERROR);
+  DosFindClose(hdir);
+  return records;
+}
+
+void SetModified(const fs::path& path, int year, int month, int day, int hour, int minute) {
+  struct tm local {};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = 10;
+  local.tm_isdst = -1;
+  timespec times[2] = {{mktime(&local), 0}, {mktime(&local), 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+TEST_F(FindTest, SubdirectoryListsDotEntriesFirstAndTheRootNeither) {
+  Write(C("Sub/b.txt"));
+  Write(C("Sub/a.txt"));
+  fs::create_directories(C("Sub/Inner"));
+  EXPECT_EQ(SearchNames("C:\\SUB\\*.*"),
+            (std::vector<std::string>{".", "..", "Inner", "a.txt", "b.txt"}));
+  EXPECT_EQ(SearchNames("*.*"), (std::vector<std::string>{"Sub"})) << "C:\\ is a root";
+  ASSERT_EQ(DosSetCurrentDir("SUB"), NO_ERROR);
+  EXPECT_EQ(SearchNames("*.TXT"), (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_EQ(SearchNames("A.*"), (std::vector<std::string>{"a.txt"}));
+}
+
+TEST_F(FindTest, EmptyRootGivesNoMoreFilesAndLeavesNoHandleOpen) {
+  HDIR hdir = HDIR_CREATE;
+  FILEFINDBUF3 entry;
+  ULONG count = 1;
+  EXPECT_EQ(DosFindFirst("D:\\*.*", &hdir, 0x37, &entry, sizeof entry, &count, FIL_STANDARD),
+            ERROR_NO_MORE_FILES);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(hdir, HDIR_CREATE);
+  EXPECT_EQ(DosFindClose(hdir), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(FindTest, RecordsCarrySizesDatesAndAttributes) {
+  Write(C("Dir/data.bin"), std::string(5000, 'x'));
+  fs::create_directories(C("Dir/Child"));
+  SetModified(C("Dir/data.bin"), 1996, 3, 5, 14, 7);
+  SetModified(C("Dir/Child"), 2001, 12, 31, 23, 59);
+  chmod(C("Dir/data.bin").c_str(), 0444);
+  auto records = SearchRecords("C:\\DIR\\*.*");
+  ASSERT_EQ(records.size(), 4u);
+  const auto& file = records["data.bin"];
+  struct stat st {};
+  ASSERT_EQ(stat(C("Dir/data.bin").c_str(), &st), 0);
+  EXPECT_EQ(file.cbFile, 5000u);
+  EXPECT_EQ(file.cbFileAlloc, static_cast<ULONGLONG>(st.st_blocks) * 512);
+  EXPECT_EQ(file.attrFile, static_cast<ULONG>(FILE_ARCHIVED | FILE_READONLY));
+  EXPECT_EQ(file.cchName, 8);
+  EXPECT_EQ(file.fdateLastWrite.year + 1980, 1996);
+  EXPECT_EQ(file.fdateLastWrite.month, 3);
+  EXPECT_EQ(file.fdateLastWrite.day, 5);
+  EXPECT_EQ(file.ftimeLastWrite.hours, 14);
+  EXPECT_EQ(file.ftimeLastWrite.minutes, 7);
+  EXPECT_EQ(file.ftimeLastWrite.twosecs, 5);
+  const auto& child = records["Child"];
+  EXPECT_EQ(child.attrFile, static_cast<ULONG>(FILE_DIRECTORY));
+  EXPECT_EQ(child.cbFile, 0u);
+  EXPECT_EQ(child.cbFileAlloc, 0u);
+  EXPECT_EQ(child.fdateLastWrite.year + 1980, 2001);
+  for (const char* dot : {".", ".."}) {
+    EXPECT_EQ(records[dot].attrFile, static_cast<ULONG>(FILE_DIRECTORY)) << dot;
+    EXPECT_EQ(records[dot].cbFileAlloc, 0u) << dot;
+  }
+}
+
+struct MaskCase {
+  ULONG mask;
+  std::vector<std::string> names;
+};
+
+class MaskTest : public DriveFixture, public testing::WithParamInterface<MaskCase> {};
+
+TEST_P(MaskTest, DirectoriesHiddenAndSystemEntriesNeedTheirBits) {
+  Write(C("plain.txt"));
+  Write(C("system.sys"));
+  fs::create_directories(C("Folder"));
+  Write(C(".hidden"));
+  ASSERT_EQ(setxattr(C("system.sys").c_str(), "user.DOSATTRIB", "0x24", 4, 0), 0)
+      << "the test folder must keep extended attributes";
+  std::vector<std::string> names;
+  for (auto& name : SearchNames("*.*", GetParam().mask)) {
+    names.push_back(name.size() >= 8 && name[6] == '~' ? "ALIAS" : name);
+  }
+  EXPECT_EQ(names, GetParam().names) << "mask " << GetParam().mask;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, MaskTest,
+    testing::Values(MaskCase{0x37, {"ALIAS", "Folder", "plain.txt", "system.sys"}},
+                    MaskCase{0x00, {"plain.txt"}}, MaskCase{0x21, {"plain.txt"}},
+                    MaskCase{0x10, {"Folder", "plain.txt"}},
+                    MaskCase{0x02, {"ALIAS", "plain.txt"}},
+                    MaskCase{0x04, {"plain.txt", "system.sys"}}));
+
+TEST_F(FindTest, DotFoldersAreAliasedAndHidden) {
+  fs::create_directories(C(".cache"));
+  auto records = SearchRecords("*.*");
+  ASSERT_EQ(records.size(), 1u);
+  const auto& [name, record] = *records.begin();
+  EXPECT_NE(name[0], '.');
+  EXPECT_EQ(record.attrFile, static_cast<ULONG>(FILE_DIRECTORY | FILE_HIDDEN));
+}
+
+TEST_F(FindTest, LinksAreMarkedAndALinkToAFolderIsListedAsAFolder) {
+  Write(C("target.txt"), "data");
+  fs::create_directories(C("RealDir"));
+  fs::create_symlink("target.txt", C("filelink"));
+  fs::create_symlink("RealDir", C("dirlink"));
+  fs::create_symlink("nowhere", C("dangling"));
+  auto records = SearchRecords("*.*");
+  EXPECT_EQ(records["filelink"].attrFile, static_cast<ULONG>(FILE_LINK | FILE_ARCHIVED));
+  EXPECT_EQ(records["dirlink"].attrFile, static_cast<ULONG>(FILE_LINK | FILE_DIRECTORY));
+  EXPECT_EQ(records["dirlink"].cbFile, 0u);
+  EXPECT_EQ(records["dangling"].attrFile & (FILE_LINK | FILE_DIRECTORY), ULONG{FILE_LINK});
+  FILESTATUS3 status;
+  ASSERT_EQ(DosQueryPathInfo("DIRLINK", FIL_STANDARD, &status, sizeof status), NO_ERROR);
+  EXPECT_EQ(status.attrFile, static_cast<ULONG>(FILE_LINK | FILE_DIRECTORY));
+  EXPECT_EQ(DosSetCurrentDir("dirlink"), NO_ERROR) << "a link to a folder is entered";
+}
+
+TEST_F(FindTest, AMountedFileSystemIsMarked) {
+  struct stat root {
+  }, proc{};
+  if (stat("/", &root) != 0 || stat("/proc", &proc) != 0 || root.st_dev == proc.st_dev) {
+    GTEST_SKIP() << "no file system mounted at /proc";
+  }
+  setenv("KESTRAND_DRIVES", "Z=/", 1);
+  dos::ReloadDriveMapForTests();
+  auto records = SearchRecords("Z:\\*.*");
+  ASSERT_EQ(records.count("proc"), 1u);
+  EXPECT_NE(records["proc"].attrFile & FILE_MOUNT, 0u);
+}
+
+TEST_F(FindTest, FailuresGiveTheirCodes) {
+  fs::create_directories(C("Locked"));
+  Write(C("file.txt"));
+  chmod(C().c_str(), 0755);
+  chmod(root_.c_str(), 0755);
+  chmod(C("Locked").c_str(), 0);
+  HDIR hdir = HDIR_CREATE;
+  FILEFINDBUF3 entry;
+  ULONG count = 1;
+  auto first = [&](const char* spec) {
+    hdir = HDIR_CREATE;
+    count = 1;
+    return DosFindFirst(spec, &hdir, 0x37, &entry, sizeof entry, &count, FIL_STANDARD);
+  };
+  EXPECT_EQ(AsUnprivileged([&] { return static_cast<int>(first("C:\\LOCKED\\*.*")); }),
+            ERROR_ACCESS_DENIED);
+  chmod(D().c_str(), 0);
+  EXPECT_EQ(AsUnprivileged([&] { return static_cast<int>(first("D:\\*.*")); }), ERROR_NOT_READY)
+      << "an unreadable drive folder is a drive without a medium";
+  EXPECT_EQ(first("C:\\MISSING\\*.*"), ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(first("C:\\FILE.TXT\\*.*"), ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(first("E:\\*.*"), ERROR_NOT_READY);
+  EXPECT_EQ(first("K:\\*.*"), ERROR_INVALID_DRIVE);
+  EXPECT_EQ(first("nothing.*"), ERROR_NO_MORE_FILES);
+  hdir = HDIR_CREATE;
+  count = 1;
+  EXPECT_EQ(DosFindFirst("*.*", &hdir, 0x37, &entry, sizeof entry, &count, 2),
+            ERROR_INVALID_LEVEL);
+  EXPECT_EQ(DosFindNext(12345, &entry, sizeof entry, &count), ERROR_INVALID_HANDLE);
+}
+
+}  // namespace
