@@ -7,21 +7,29 @@
 #define USER_PROGRAMS 12
 #define CONFIG_VALUE_MAX 74  // user program commands and the default program
 
-extern ULONG g_checkErase;      // dele, 241
-extern ULONG g_updateCompare;   // upco, 242
-extern ULONG g_selectSubdirs;   // plus (inverted), 243
-extern ULONG g_fullDriveInfo;   // info, 246
-extern ULONG g_displayNames;    // fils, 255
-extern ULONG g_pausePrograms;   // ppro, 256
-extern ULONG g_pauseCommands;   // pcom, 257
-extern ULONG g_restorePosition; // para
+extern ULONG g_checkErase;       // dele, 241
+extern ULONG g_updateCompare;    // upco, 242
+extern ULONG g_selectSubdirs;    // plus (inverted), 243
+extern ULONG g_fullDriveInfo;    // info, 246
+extern ULONG g_displayNames;     // fils, 255
+extern ULONG g_pausePrograms;    // ppro, 256
+extern ULONG g_pauseCommands;    // pcom, 257
+extern ULONG g_restorePosition;  // para
 
 extern char g_userCommands[USER_PROGRAMS][CONFIG_VALUE_MAX + 1];
 extern char g_defaultProgram[CONFIG_VALUE_MAX + 1];  // empty: none
-extern ULONG g_configuredSort;                      // 234 .. 238
+extern ULONG g_configuredSort;                       // 234 .. 238
 extern char g_configFile[CCHMAXPATH];
 
 void SetConfigDefaults();
+// Keeps the configuration file name. A name that is not usable (too long for g_configFile,
+// or cut on the way) is kept for the message only: every read then reports the file
+// instead of opening another one.
+void SetConfigFileName(PCSZ name, BOOL usable);
+// The configuration file of a program: its path with the extension replaced by ".ini"
+// (either separator accepted). FALSE when the result does not fit in cbOut bytes; out
+// then holds as much of it as fits.
+BOOL ConfigNameFromProgram(PCSZ program, char* out, size_t cbOut);
 void ReadConfigFile();
 void SyncMenu();
 void SetProgramTitle(int n, PCSZ value);  // n = 1 .. 12

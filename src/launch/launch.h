@@ -7,6 +7,7 @@
 
 #define SCRATCH_SIZE 256
 #define LAUNCH_COMMAND_SIZE 128
+#define LAUNCH_COMMAND_MAX (LAUNCH_COMMAND_SIZE - 4)  // "/C ", the command and its zero
 
 extern STARTDATA g_startData;
 extern char g_scratch[SCRATCH_SIZE];
@@ -14,6 +15,13 @@ extern char g_scratch[SCRATCH_SIZE];
 void InitSessionRequest();
 APIRET LaunchProgram(PCSZ program, PCSZ parameters);
 APIRET LaunchCommand(PCSZ interpreter, PCSZ command);
+// The error box for a command that does not fit the session starter's buffer.
+void ShowCommandTooLong(size_t length);
+// Expands a user program command with the entry's name into out: the first "%s" becomes
+// the name, "%%" becomes "%", everything else stays as it stands. Writes at most
+// cbOut - 1 characters and the zero; returns the length of the whole expansion, so a
+// result of cbOut or more means it was cut.
+size_t ExpandUserCommand(PCSZ command, PCSZ name, char* out, size_t cbOut);
 
 void OpenPaneEntry(HWND list);
 void RunUserProgram(ULONG id);

@@ -19,3 +19,12 @@ void PostWorkerCommand(MPARAM mp1, MPARAM mp2);
 // The main window's UM_PROGRESS handler.
 MRESULT HandleProgress(MPARAM mp1, MPARAM mp2);
 MRESULT EXPENTRY ProgressDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// True for a WM_USER that a worker stopped by Abort had queued before it was stopped:
+// Abort has already posted the unlock for that command, so this one must not unlock a
+// command that was issued after it. Abort's own WM_USER is never stale.
+BOOL IsStaleEndOfOperation(MPARAM mp1, MPARAM mp2);
+
+// The attributes dialog (template 600) and the date and time dialog (template 700).
+MRESULT EXPENTRY AttributesDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT EXPENTRY TimestampDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

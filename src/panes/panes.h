@@ -9,6 +9,7 @@
 #define LINE_SLOT_SIZE 45
 #define LINE_LENGTH 43
 #define PANE_PATH_SIZE 128
+#define PANE_COLOUR 0xFFFFCC  // both pane colours at start-up: pale yellow
 
 struct LINETABLE {
   char lines[LINE_SLOTS][LINE_SLOT_SIZE];
@@ -22,14 +23,14 @@ struct PANE {
   LINETABLE table;
 };
 
-extern PANE g_panes[2];      // 0 left (list box 101), 1 right (list box 102)
-extern BYTE g_activePane;    // 0 left, 1 right
-extern ULONG g_sortMode;     // 234 .. 238
+extern PANE g_panes[2];    // 0 left (list box 101), 1 right (list box 102)
+extern BYTE g_activePane;  // 0 left, 1 right
+extern ULONG g_sortMode;   // 234 .. 238
 extern LONG g_activeColour;
 extern LONG g_inactiveColour;
 extern ULONG g_colourTracking;
-extern char g_searchPattern[4];  // "*.*"
-extern ULONG g_searchAttributes; // 0x37
+extern char g_searchPattern[4];   // "*.*"
+extern ULONG g_searchAttributes;  // 0x37
 
 // Pane lines
 void FormatLine(char* slot, const FILEFINDBUF3* entry, BOOL isParent);

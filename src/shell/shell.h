@@ -12,20 +12,20 @@ extern HMQ g_hmq;
 extern HWND g_hwndFrame;
 extern HWND g_hwndClient;
 extern HWND g_hwndMenu;
-extern HWND g_hwndLeftList;    // 101
-extern HWND g_hwndRightList;   // 102
-extern HWND g_hwndCurDir;      // 103
-extern HWND g_hwndRightPath;   // 106
-extern HWND g_hwndLeftPath;    // 107
-extern HWND g_hwndAssocList;   // 108
-extern HWND g_hwndLeftSum;     // 109
-extern HWND g_hwndRightSum;    // 110
-extern HWND g_hwndCmdLine;     // 111
+extern HWND g_hwndLeftList;   // 101
+extern HWND g_hwndRightList;  // 102
+extern HWND g_hwndCurDir;     // 103
+extern HWND g_hwndRightPath;  // 106
+extern HWND g_hwndLeftPath;   // 107
+extern HWND g_hwndAssocList;  // 108
+extern HWND g_hwndLeftSum;    // 109
+extern HWND g_hwndRightSum;   // 110
+extern HWND g_hwndCmdLine;    // 111
 
-extern ULONG g_busy;           // 1 while a worker command runs
-extern LONG g_clientColour;    // RGB or a negative system colour index
+extern ULONG g_busy;                 // 1 while a worker command runs
+extern LONG g_clientColour;          // RGB or a negative system colour index
 extern char g_msg[MSG_BUFFER_SIZE];  // every message is formatted here before its box
-extern PFNWP g_listBoxProc;    // the list-box class's own procedure, saved by subclassing
+extern PFNWP g_listBoxProc;          // the list-box class's own procedure, saved by subclassing
 
 // Formats into g_msg and shows it in the error box (frame owner, no title, OK, error
 // icon). Returns the message box result.
@@ -45,3 +45,15 @@ MRESULT HandleChar(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // The active pane's list box.
 HWND ActiveList();
+// Puts the check mark on menu item id (submenus searched) or takes it off.
+void SetMenuCheck(USHORT id, BOOL checked);
+
+// Start-up, in the order main calls them.
+#define CLIENT_CLASS "ClientClass"
+#define APPLICATION_NAME "Kestrand/2"  // window-position store: application and key
+#define POSITION_KEY "SizePos"
+void SetStartupDefaults();
+void CheckArguments(int argc, char** argv);  // ends the process on more than one argument
+BOOL CreateMainWindow();
+void PlaceFrame();
+void FocusLeftPane();

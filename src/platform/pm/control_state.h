@@ -44,6 +44,12 @@ void RegisterStandardControls();
 struct DialogUnits {
   int x = 1;  // a quarter of the average character width
   int y = 1;  // an eighth of the character height
+  // The font's average character width and height, from which units convert without
+  // rounding each unit first.
+  int charWidth = 4;
+  int charHeight = 8;
+  LONG toPixelsX(LONG units) const { return units * charWidth / 4; }
+  LONG toPixelsY(LONG units) const { return units * charHeight / 8; }
 };
 DialogUnits CurrentDialogUnits();
 

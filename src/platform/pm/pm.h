@@ -184,6 +184,36 @@ struct QMSG {
 };
 typedef QMSG* PQMSG;
 
+// WM_CREATE: mp1 = the control data, mp2 = the creation values.
+struct CREATESTRUCT {
+  PVOID pPresParams;
+  PVOID pCtlData;
+  ULONG id;
+  HWND hwndInsertBehind;
+  HWND hwndOwner;
+  LONG cy;
+  LONG cx;
+  LONG y;
+  LONG x;
+  ULONG flStyle;
+  PCSZ pszText;
+  PCSZ pszClass;
+  HWND hwndParent;
+};
+typedef CREATESTRUCT* PCREATESTRUCT;
+
+// Presentation parameters given to WinCreateWindow: cb bytes of PARAM records, each
+// id, cb and cb bytes of value.
+struct PARAM {
+  ULONG id;
+  ULONG cb;
+  BYTE ab[1];
+};
+struct PRESPARAMS {
+  ULONG cb;
+  PARAM aparam[1];
+};
+
 #define SV_CXSCREEN 20
 #define SV_CYSCREEN 21
 
@@ -311,6 +341,8 @@ typedef QMSG* PQMSG;
 #define LIT_NONE (-1)
 #define LIT_FIRST (-1)
 #define LIT_END (-1)
+#define LIT_SORTASCENDING (-2)
+#define LIT_SORTDESCENDING (-3)
 #define LSS_SUBSTRING 0x0001
 #define LSS_PREFIX 0x0002
 #define LSS_CASESENSITIVE 0x0004
@@ -351,6 +383,11 @@ typedef QMSG* PQMSG;
 #define SPBQ_UPDATEIFVALID 0
 #define SPBQ_ALWAYSUPDATE 1
 #define SPBQ_DONOTUPDATE 3
+#define SPBN_UPARROW 0x020A
+#define SPBN_DOWNARROW 0x020B
+#define SPBN_SETFOCUS 0x020C
+#define SPBN_KILLFOCUS 0x020D
+#define SPBN_CHANGE 0x020F
 
 // Menus
 #define MIT_END (-1)
@@ -492,6 +529,10 @@ BOOL WinQueryWindowRect(HWND hwnd, PRECTL prcl);
 BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, POINTL* prgptl, LONG cwpt);
 LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
 BOOL WinSetCapture(HWND hwndDesktop, HWND hwnd);
+// WinAlarm types
+#define WA_WARNING 0
+#define WA_NOTE 1
+#define WA_ERROR 2
 BOOL WinAlarm(HWND hwndDesktop, ULONG rgfType);
 ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG dtTimeout);
 BOOL WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer);

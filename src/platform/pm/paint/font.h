@@ -30,6 +30,22 @@ class Font {
   // The face used for dialogs and every control that has no font of its own.
   static std::string_view DefaultName();
 
+  // A font drawn from a face file at a pixel size (the em); nullptr when the file cannot
+  // be loaded. Tests use it to render with known faces.
+  static std::shared_ptr<const Font> GetFromFile(const std::string& path, int pixelSize);
+
+  // Makes Get draw from these files for the fixed-pitch and the proportional faces; empty
+  // names go back to KESTRAND_FONT_DIR and fontconfig. Fonts handed out before keep theirs.
+  static void PinFaceFiles(const std::string& fixedPitchFile,
+                           const std::string& proportionalFile);
+
+  // The em size in pixels for a name at a scale: its points at 96 dots per inch, rounded,
+  // times the scale ("8.Courier" at scale 1: 11 pixels).
+  static int PixelSize(std::string_view presParamName, int scale = 1);
+  // Whether a name picks the fixed-pitch face ("Courier", "System Monospaced", "System
+  // VIO", any face whose name holds "Mono" or "Courier").
+  static bool IsFixedPitchName(std::string_view presParamName);
+
   virtual const FontMetrics& metrics() const = 0;
   virtual int textWidth(std::string_view cp850) const = 0;
 

@@ -2,6 +2,7 @@
 // pixels 0x00RRGGBB, rows stored from the top.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,8 +20,10 @@ class Surface {
   void resize(int width, int height, Rgb fill = 0);
 
   // Row y counted from the top.
-  uint32_t* row(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
-  const uint32_t* row(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
+  uint32_t* row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+  const uint32_t* row(int y) const {
+    return pixels_.data() + static_cast<std::size_t>(y) * width_;
+  }
   Rgb pixel(int x, int yFromTop) const { return row(yFromTop)[x] & 0xFFFFFF; }
   const std::vector<uint32_t>& pixels() const { return pixels_; }
 

@@ -1,0 +1,177 @@
+// config/config.cpp: the configuration file: its name, the settings it holds and the
+// reader that applies it line by line.
+#include <cstdio>
+#include <cstring>
+
+#include "config/config.h"
+#include "panes/panes.h"
+#include "res/kestrand.h"
+#include "shell/shell.h"
+
+ULONG g_checkErase;
+ULONG g_updateCompare;
+ULONG g_selectSubdirs;
+ULONG g_fullDriveInfo;
+ULONG g_displayNames;
+ULONG g_pausePrograms;
+ULONG g_pauseCommands;
+ULONG g_restorePosition;
+
+char g_userCommands[USER_PROGRAMS][CONFIG_VALUE_MAX + 1];
+char g_defaultProgram[CONFIG_VALUE_MAX + 1];
+ULONG g_configuredSort;
+char g_configFile[CCHMAXPATH];
+
+#define PIECE_SIZE 128  // 127 characters of a line and the terminating zero
+
+namespace {
+
+BOOL g_configNameTooLong;
+
+// The options that take "off" for off and anything else for on.
+struct FLAGKEY {
+  char key[5];
+  ULONG* flag;
+};
+
+const FLAGKEY kFlagKeys[] = {
+    {"dele", &g_checkErase},    {"upco", &g_updateCompare},   {"info", &g_fullDriveInfo},
+    {"fils", &g_displayNames},  {"para", &g_restorePosition}, {"ppro", &g_pausePrograms},
+    {"pcom", &g_pauseCommands},
+};
+
+struct SORTWORD {
+  PCSZ word;
+  ULONG mode;
+};
+
+const SORTWORD kSortWords[] = {
+    {"unsorted", IDM_UNSORTED}, {"name", IDM_SORTNAME},     {"extension", IDM_SORTEXT},
+    {"size", IDM_SORTSIZE},     {"datetime", IDM_SORTDATE},
+};
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c; }
+
+// TRUE when text begins with word, ASCII letters compared without regard to case.
+BOOL BeginsWith(PCSZ text, PCSZ word) {
+  for (; *word; ++text, ++word) {
+    if (LowerAscii(*text) != LowerAscii(*word)) return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL IsOffValue(PCSZ value) { return BeginsWith(value, "off"); }
+
+void CopyBounded(char* out, PCSZ value, size_t cbOut) { snprintf(out, cbOut, "%s", value); }
+
+// The number 1 to 12 of a key "cf01" .. "cf12" or "cn01" .. "cn12", else 0.
+int ProgramNumber(PCSZ key, PCSZ prefix) {
+  if (key[0] != prefix[0] || key[1] != prefix[1]) return 0;
+  if (key[2] < '0' || key[2] > '9' || key[3] < '0' || key[3] > '9') return 0;
+  const int n = (key[2] - '0') * 10 + (key[3] - '0');
+  return n >= 1 && n <= USER_PROGRAMS ? n : 0;
+}
+
+void SetPanePath(int pane, PCSZ value) {
+  char* path = g_panes[pane].path;
+  CopyBounded(path, value, PANE_PATH_SIZE);
+  for (char* p = path; *p; ++p) *p = UpperAscii(*p);
+}
+
+void SetSortChoice(PCSZ value) {
+  for (const SORTWORD& s : kSortWords) {
+    if (BeginsWith(value, s.word)) {
+      g_configuredSort = s.mode;
+      return;
+    }
+  }
+  ShowError("invalid sort choice in configuration file: %s", g_configFile);
+}
+
+// Applies one piece of the file: a line, or the next 127 characters of a longer one.
+void ApplyPiece(char* piece) {
+  if (strlen(piece) < 5 || piece[4] != ':') return;
+  char* end = strchr(piece, '\n');
+  if (end) *end = '\0';
+  size_t length = strlen(piece);
+  while (length > 0 && ((UCHAR)piece[length - 1] < 33 || (UCHAR)piece[length - 1] > 126)) {
+    piece[--length] = '\0';
+  }
+  PCSZ value = length > 6 ? piece + 6 : "";
+  const char key[5] = {LowerAscii(piece[0]), LowerAscii(piece[1]), LowerAscii(piece[2]),
+                       LowerAscii(piece[3]), '\0'};
+
+  if (int n = ProgramNumber(key, "cf")) {
+    CopyBounded(g_userCommands[n - 1], value, sizeof g_userCommands[n - 1]);
+    return;
+  }
+  if (int n = ProgramNumber(key, "cn")) {
+    SetProgramTitle(n, value);
+    return;
+  }
+  for (const FLAGKEY& f : kFlagKeys) {
+    if (strcmp(key, f.key) == 0) {
+      *f.flag = IsOffValue(value) ? 0 : 1;
+      return;
+    }
+  }
+  if (strcmp(key, "plus") == 0) {
+    g_selectSubdirs = IsOffValue(value) ? 1 : 0;
+  } else if (strcmp(key, "dirl") == 0) {
+    SetPanePath(0, value);
+  } else if (strcmp(key, "dirr") == 0) {
+    SetPanePath(1, value);
+  } else if (strcmp(key, "sort") == 0) {
+    SetSortChoice(value);
+  } else if (strcmp(key, "entr") == 0) {
+    CopyBounded(g_defaultProgram, IsOffValue(value) ? "" : value, sizeof g_defaultProgram);
+  } else if (piece[0] == '.') {
+    WinSendMsg(g_hwndAssocList, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(piece));
+  }
+}
+
+}  // namespace
+
+void SetConfigDefaults() {
+  g_checkErase = 1;
+  g_selectSubdirs = 0;
+  g_defaultProgram[0] = '\0';
+  g_configuredSort = IDM_SORTEXT;
+  g_updateCompare = 1;
+  g_fullDriveInfo = 1;
+  g_displayNames = 1;
+  g_pausePrograms = 0;
+  g_pauseCommands = 1;
+  g_restorePosition = 1;
+  for (char* command : g_userCommands) command[0] = '\0';
+}
+
+void SetConfigFileName(PCSZ name, BOOL usable) {
+  g_configNameTooLong = !usable || strlen(name) >= sizeof g_configFile;
+  CopyBounded(g_configFile, name, sizeof g_configFile);
+}
+
+BOOL ConfigNameFromProgram(PCSZ program, char* out, size_t cbOut) {
+  PCSZ base = program;
+  for (PCSZ p = program; *p; ++p) {
+    if (*p == '\\' || *p == '/') base = p + 1;
+  }
+  if (base == program && program[0] && program[1] == ':') base = program + 2;
+  PCSZ dot = strrchr(base, '.');
+  const size_t stem = dot ? (size_t)(dot - program) : strlen(program);
+  const int written = snprintf(out, cbOut, "%.*s.ini", (int)stem, program);
+  return written >= 0 && (size_t)written < cbOut;
+}
+
+void ReadConfigFile() {
+  FILE* file = g_configNameTooLong ? nullptr : DosFopen(g_configFile, "r");
+  if (!file) {
+    ShowError("error with configuration file: %s", g_configFile);
+    return;
+  }
+  WinSendMsg(g_hwndAssocList, LM_DELETEALL, MPVOID, MPVOID);
+  char piece[PIECE_SIZE];
+  while (fgets(piece, sizeof piece, file)) ApplyPiece(piece);
+  fclose(file);
+}

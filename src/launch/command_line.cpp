@@ -1,0 +1,99 @@
+// launch/command_line.cpp: the command line box: a typed line is a drive change, a
+// change of directory, EXIT or a command for "cmd.exe"; F9 and F11 type the selected
+// entry's name or path into it.
+#include <cstring>
+
+#include "config/config.h"
+#include "launch/launch.h"
+#include "panes/panes.h"
+#include "shell/shell.h"
+
+namespace {
+
+const char PAUSE_SUFFIX[] = " & pause";
+const LONG TYPED_LINE_SIZE = 256;  // room for 255 characters
+
+void ToUpperAscii(char* text) {
+  for (; *text != '\0'; ++text) {
+    if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 32);
+  }
+}
+
+void ToLowerAscii(char* text) {
+  for (; *text != '\0'; ++text) {
+    if (*text >= 'A' && *text <= 'Z') *text = static_cast<char>(*text + 32);
+  }
+}
+
+void ChangeDirectoryTo(PCSZ directory) {
+  const APIRET rc = DosSetCurrentDir(directory);
+  if (rc != NO_ERROR)
+    ShowError("invalid subdirectory = SYS%.4lu", static_cast<unsigned long>(rc));
+  RefreshActivePane();
+}
+
+// The first selected line of the active pane, or nullptr.
+const char* SelectedActiveLine() {
+  const HWND list = ListOfPane(g_activePane);
+  const SHORT item = static_cast<SHORT>(
+      SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
+  const PANE* pane = &g_panes[g_activePane];
+  if (item < 0 || static_cast<ULONG>(item) >= pane->table.count) return nullptr;
+  return pane->table.lines[item];
+}
+
+}  // namespace
+
+void ExecuteCommandLine(HWND combo) {
+  char line[TYPED_LINE_SIZE] = "";
+  WinQueryWindowText(combo, TYPED_LINE_SIZE, line);
+  if (line[0] == '\0') return;
+  WinSetWindowText(combo, "");
+  WinSendMsg(combo, LM_INSERTITEM, MPFROMSHORT(0), MPFROMP(line));
+  ToUpperAscii(line);
+
+  if (line[1] == ':' && (line[2] == '\0' || line[2] == ' ')) {
+    if (ChangeDrive(static_cast<ULONG>(static_cast<UCHAR>(line[0])) - 64) == 1) {
+      RefreshActivePane();
+    }
+    return;
+  }
+  if (strncmp(line, "EXIT", 4) == 0 && (line[4] == '\0' || line[4] == ' ')) {
+    DosExit(EXIT_PROCESS, 0);
+  }
+  if (strncmp(line, "CD", 2) == 0 && (line[2] == '.' || line[2] == '\\')) {
+    ChangeDirectoryTo(line + 2);
+    return;
+  }
+  if (strncmp(line, "CD ", 3) == 0) {
+    ChangeDirectoryTo(line + 3);
+    return;
+  }
+
+  char command[TYPED_LINE_SIZE + sizeof PAUSE_SUFFIX];
+  strcpy(command, line);
+  if (g_pauseCommands) strcat(command, PAUSE_SUFFIX);
+  LaunchCommand("cmd.exe", command);
+  RefreshActivePane();
+}
+
+void TypeEntryName(BOOL withPath) {
+  const char* line = SelectedActiveLine();
+  if (line == nullptr) return;
+  char name[13];
+  LineName(line, name);
+
+  char typed[PANE_PATH_SIZE + 1 + sizeof name];
+  if (withPath) {
+    if (!JoinPath(g_panes[g_activePane].path, name, typed, sizeof typed)) return;
+  } else {
+    strcpy(typed, name);
+  }
+  ToLowerAscii(typed);
+
+  char text[TYPED_LINE_SIZE + 1 + sizeof typed] = "";
+  WinQueryWindowText(g_hwndCmdLine, TYPED_LINE_SIZE, text);
+  if (text[0] != '\0') strcat(text, " ");
+  strcat(text, typed);
+  WinSetWindowText(g_hwndCmdLine, text);
+}

@@ -1,0 +1,55 @@
+// launch/launch.cpp: the session starter. Every program the user runs is started here,
+// through the one session request filled at start-up.
+#include <cstring>
+
+#include "launch/launch.h"
+#include "shell/shell.h"
+
+STARTDATA g_startData;
+char g_scratch[SCRATCH_SIZE];
+
+namespace {
+ULONG g_sessionId;                          // returned by the session manager, never read
+PID g_sessionPid;                           // likewise
+char g_commandBuffer[LAUNCH_COMMAND_SIZE];  // "/C " and the command
+}  // namespace
+
+void InitSessionRequest() {
+  memset(&g_startData, 0, sizeof g_startData);
+  g_startData.Length = 30;
+  g_startData.Related = SSF_RELATED_INDEPENDENT;
+  g_startData.FgBg = SSF_FGBG_FORE;
+  g_startData.TraceOpt = SSF_TRACEOPT_NONE;
+  g_startData.PgmTitle = nullptr;
+  g_startData.PgmName = nullptr;
+  g_startData.PgmInputs = nullptr;
+  g_startData.TermQ = nullptr;
+  g_startData.Environment = nullptr;
+  g_startData.InheritOpt = SSF_INHERTOPT_PARENT;
+}
+
+APIRET LaunchProgram(PCSZ program, PCSZ parameters) {
+  g_startData.PgmName = const_cast<PSZ>(program);
+  g_startData.PgmInputs = const_cast<PSZ>(parameters);
+  const APIRET rc = DosStartSession(&g_startData, &g_sessionId, &g_sessionPid);
+  if (rc == 0) return 0;
+  ShowError("error starting session = SYS%.4lu", static_cast<unsigned long>(rc));
+  return rc;
+}
+
+void ShowCommandTooLong(size_t length) {
+  ShowError("command too long: %lu characters, at most %u", static_cast<unsigned long>(length),
+            static_cast<unsigned>(LAUNCH_COMMAND_MAX));
+}
+
+APIRET LaunchCommand(PCSZ interpreter, PCSZ command) {
+  // A line made longer by typed names must not overflow the buffer: it is refused whole.
+  const size_t length = strlen(command);
+  if (length > LAUNCH_COMMAND_MAX) {
+    ShowCommandTooLong(length);
+    return ERROR_BUFFER_OVERFLOW;
+  }
+  strcpy(g_commandBuffer, "/C ");
+  strcat(g_commandBuffer, command);
+  return LaunchProgram(interpreter, g_commandBuffer);
+}

@@ -1,0 +1,94 @@
+// launch/prompt.cpp: the prompt dialog, which asks for one line of text, and the two
+// commands built on it: Make directory and Create new file.
+#include <cstdio>
+#include <cstring>
+
+#include "launch/launch.h"
+#include "panes/panes.h"
+#include "res/kestrand.h"
+#include "shell/shell.h"
+
+namespace {
+
+PROMPTREQUEST* g_promptRequest;  // the request of the open prompt dialog
+
+// Asks for a name into the scratch buffer; FALSE on Cancel or an empty answer. One
+// trailing backslash is dropped.
+BOOL AskForName(PCSZ prompt) {
+  g_scratch[0] = '\0';
+  if (!PromptForText(prompt, g_scratch, SCRATCH_SIZE) || !g_scratch[0]) return FALSE;
+  const size_t length = strlen(g_scratch);
+  if (g_scratch[length - 1] == '\\') g_scratch[length - 1] = '\0';
+  return TRUE;
+}
+
+// Whether a file or directory of that name exists, readable or not.
+BOOL NameExists(PCSZ name) {
+  if (FILE* file = DosFopen(name, "r")) {
+    fclose(file);
+    return TRUE;
+  }
+  FILESTATUS3 status;
+  return DosQueryPathInfo(name, FIL_STANDARD, &status, sizeof status) == NO_ERROR;
+}
+
+}  // namespace
+
+BOOL PromptForText(PCSZ prompt, char* buffer, ULONG maxLength) {
+  PROMPTREQUEST request = {prompt, buffer, maxLength};
+  const ULONG result =
+      WinDlgBox(HWND_DESKTOP, g_hwndFrame, PromptDlgProc, NULLHANDLE, IDD_PROMPT, &request);
+  if (result == DID_ERROR) {
+    ShowError("string dialog error");
+    return FALSE;
+  }
+  return result == IDC_PROMPTOK;
+}
+
+MRESULT EXPENTRY PromptDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_INITDLG:
+      g_promptRequest = (PROMPTREQUEST*)PVOIDFROMMP(mp2);
+      WinSetDlgItemText(hwnd, IDC_PROMPTTEXT, g_promptRequest->prompt);
+      WinSetDlgItemText(hwnd, IDC_PROMPTENTRY, g_promptRequest->buffer);
+      return MRFROMLONG(FALSE);
+    case WM_COMMAND:
+      switch (SHORT1FROMMP(mp1)) {
+        case IDC_PROMPTOK:
+          WinQueryDlgItemText(hwnd, IDC_PROMPTENTRY, (LONG)g_promptRequest->maxLength,
+                              g_promptRequest->buffer);
+          WinDismissDlg(hwnd, IDC_PROMPTOK);
+          break;
+        case IDC_PROMPTCANCEL:
+          WinDismissDlg(hwnd, IDC_PROMPTCANCEL);
+          break;
+      }
+      return 0;
+    case WM_CLOSE:
+      WinDismissDlg(hwnd, 0);
+      return 0;
+  }
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+void MakeDirectory() {
+  if (!AskForName("enter name of subdirectory")) return;
+  const APIRET rc = DosCreateDir(g_scratch, nullptr);
+  if (rc != NO_ERROR) ShowError("error creating subdirectory = %hu", (USHORT)rc);
+  RefreshActivePane();
+}
+
+void CreateNewFile() {
+  if (!AskForName("enter name of new file")) return;
+  if (NameExists(g_scratch)) {
+    ShowError("file %s already exists", g_scratch);
+    return;
+  }
+  FILE* file = DosFopen(g_scratch, "a");
+  if (!file) {
+    ShowError("error creating file %s", g_scratch);
+    return;
+  }
+  fclose(file);
+  RefreshActivePane();
+}

@@ -1,0 +1,91 @@
+// ops/attributes.cpp: Set attributes turns archive, system, hidden and read-only on or
+// off, or leaves them, on every selected file and every file below a selected directory.
+#include "ops/choices.h"
+#include "ops/walk.h"
+#include "res/kestrand.h"
+#include "shell/shell.h"
+
+namespace {
+
+ATTRCHOICE* s_attrChoice;  // the caller's choice while the dialog is open
+
+struct ATTRMASKS {
+  ULONG set;
+  ULONG keep;
+};
+
+const ULONG kAttributeBoxes[4] = {IDC_ARCHIVE, IDC_SYSTEM, IDC_HIDDEN, IDC_READONLY};
+
+BOOL AttributesDialog(ATTRCHOICE* choice) {
+  ULONG result = WinDlgBox(HWND_DESKTOP, g_hwndFrame, AttributesDlgProc, NULLHANDLE,
+                           IDD_ATTRIBUTES, choice);
+  if (result == DID_ERROR) {
+    WalkBox(nullptr, MB_OK | MB_ERROR, "%s", "file attributes dialog error");
+    return FALSE;
+  }
+  return result == IDC_ATTROK;
+}
+
+// A link is left alone: its own attributes cannot be set apart from what it points to,
+// and the walk never reaches through it.
+APIRET SetFileAttributes(const WALKENTRY* entry, PVOID data) {
+  const ATTRMASKS* masks = static_cast<const ATTRMASKS*>(data);
+  FILESTATUS3 status;
+  APIRET rc = DosQueryPathInfo(entry->name, FIL_STANDARD, &status, sizeof status);
+  if (rc != NO_ERROR) return rc;
+  if ((status.attrFile & FILE_LINK) != 0) return NO_ERROR;
+  status.attrFile = (status.attrFile | masks->set) & masks->keep;
+  return DosSetPathInfo(entry->name, FIL_STANDARD, &status, sizeof status, 0);
+}
+
+const WALKOP kAttributesOp = {
+    "invalid file info in %s error = SYS%.4lu",
+    PRG_LINE3,
+    FALSE,
+    FALSE,
+    nullptr,
+    SetFileAttributes,
+    nullptr,
+};
+
+}  // namespace
+
+MRESULT EXPENTRY AttributesDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_INITDLG:
+      s_attrChoice = static_cast<ATTRCHOICE*>(PVOIDFROMMP(mp2));
+      for (ULONG id : kAttributeBoxes) {
+        WinSendDlgItemMsg(hwnd, id, BM_SETCHECK, MPFROMSHORT(2), MPVOID);
+      }
+      WinSendDlgItemMsg(hwnd, IDC_LEGENDON, BM_SETCHECK, MPFROMSHORT(1), MPVOID);
+      WinSendDlgItemMsg(hwnd, IDC_LEGENDOFF, BM_SETCHECK, MPFROMSHORT(0), MPVOID);
+      WinSendDlgItemMsg(hwnd, IDC_LEGENDLEAVE, BM_SETCHECK, MPFROMSHORT(2), MPVOID);
+      return MRFROMLONG(FALSE);
+    case WM_COMMAND:
+      switch (SHORT1FROMMP(mp1)) {
+        case IDC_ATTROK:
+          for (int i = 0; i < 4; ++i) {
+            s_attrChoice->state[i] = SHORT1FROMMR(
+                WinSendDlgItemMsg(hwnd, kAttributeBoxes[i], BM_QUERYCHECK, MPVOID, MPVOID));
+          }
+          WinDismissDlg(hwnd, IDC_ATTROK);
+          break;
+        case IDC_ATTRCANCEL:
+          WinDismissDlg(hwnd, IDC_ATTRCANCEL);
+          break;
+      }
+      return 0;
+    case WM_CLOSE:
+      WinDismissDlg(hwnd, 0);
+      return 0;
+  }
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+void SetAttributes(HWND list, PCSZ panePath, const LINETABLE* table) {
+  ATTRCHOICE choice = {{2, 2, 2, 2}};
+  if (!AttributesDialog(&choice)) return;
+  ATTRMASKS masks;
+  BuildAttributeMasks(&choice, &masks.set, &masks.keep);
+  SelectionWalk(&kAttributesOp, list, panePath, table, nullptr, &masks);
+}

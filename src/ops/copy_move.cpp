@@ -1,0 +1,161 @@
+// ops/copy_move.cpp: Copy and Move put the selected files and the rebuilt trees of the
+// selected directories into a target directory, one file at a time.
+#include <cstdio>
+#include <cstring>
+
+#include "ops/walk.h"
+#include "panes/panes.h"
+
+namespace {
+
+APIRET CopyFile(const WALKENTRY* entry, PVOID) {
+  // A file copied onto itself would only be replaced by itself; say so instead.
+  FILEID source;
+  FILEID target;
+  if (DosQueryFileId(entry->name, &source) == NO_ERROR &&
+      DosQueryFileId(entry->targetPath, &target) == NO_ERROR &&
+      source.device == target.device && source.inode == target.inode) {
+    return ERROR_SHARING_VIOLATION;
+  }
+  return DosCopy(entry->name, entry->targetPath, DCPY_EXISTING);
+}
+
+APIRET MoveFile(const WALKENTRY* entry, PVOID) {
+  return DosMove(entry->name, entry->targetPath);
+}
+
+APIRET RemoveEmptiedDirectory(PCSZ name) { return DosDeleteDir(name); }
+
+const WALKOP kCopyOp = {
+    "copy %s error = SYS%.4lu",   PRG_LINE2, TRUE,    FALSE,
+    "cannot copy %s into itself", CopyFile,  nullptr,
+};
+const WALKOP kMoveOp = {
+    "move %s error = SYS%.4lu", PRG_LINE2, TRUE, TRUE, "cannot move %s into itself", MoveFile,
+    RemoveEmptiedDirectory,
+};
+
+// The target as a full path (drive, colon, backslash, directories) with "." and ".."
+// worked out. The walks change the current directory as they go down a tree, so a
+// relative target is taken from where it points when the operation starts: the pane
+// path, or the current directory of the drive it names (D:NEW). FALSE when it does not
+// fit.
+BOOL AbsoluteTarget(PCSZ panePath, PCSZ target, char* out, size_t cbOut) {
+  char joined[2 * CCHMAXPATH];
+  if (target[0] != '\0' && target[1] == ':' && target[2] != '\\' && target[2] != '\0') {
+    char letter =
+        (char)(target[0] >= 'a' && target[0] <= 'z' ? target[0] - 'a' + 'A' : target[0]);
+    BYTE current[CCHMAXPATH] = {};
+    ULONG size = sizeof current;
+    if (letter < 'A' || letter > 'Z' ||
+        DosQueryCurrentDir((ULONG)(letter - 'A' + 1), current, &size) != NO_ERROR) {
+      return FALSE;
+    }
+    snprintf(joined, sizeof joined, "%c:\\%s%s%s", letter, (const char*)current,
+             current[0] != '\0' && target[2] != '\0' ? "\\" : "", target + 2);
+  } else if (target[0] != '\0' && target[1] == ':') {
+    snprintf(joined, sizeof joined, "%s%s", target, target[2] == '\0' ? "\\" : "");
+  } else if (target[0] == '\\') {
+    snprintf(joined, sizeof joined, "%c:%s", panePath[0], target);
+  } else {
+    snprintf(joined, sizeof joined, "%s%s%s", panePath,
+             panePath[strlen(panePath) - 1] == '\\' ? "" : "\\", target);
+  }
+  if (strlen(joined) >= cbOut) return FALSE;
+  // Rebuild component by component after "D:\".
+  size_t length = 3;
+  memcpy(out, joined, 3);
+  out[3] = '\0';
+  for (const char* part = joined + 3; *part != '\0';) {
+    const char* end = strchr(part, '\\');
+    size_t partLength = end != nullptr ? (size_t)(end - part) : strlen(part);
+    if (partLength == 2 && part[0] == '.' && part[1] == '.') {
+      while (length > 3 && out[length - 1] != '\\') --length;
+      if (length > 3) --length;
+      out[length] = '\0';
+    } else if (partLength > 0 && !(partLength == 1 && part[0] == '.')) {
+      if (length > 3) out[length++] = '\\';
+      memcpy(out + length, part, partLength);
+      length += partLength;
+      out[length] = '\0';
+    }
+    part += partLength;
+    if (*part == '\\') ++part;
+  }
+  return TRUE;
+}
+
+// True when the target is the selected directory or lies below it. Each leading part of
+// the target that exists is compared with the directory by identity, so aliases and
+// case do not hide it.
+BOOL TargetInside(PCSZ panePath, PCSZ target, PCSZ dirName) {
+  FILEID dir;
+  if (DosQueryFileId(dirName, &dir) != NO_ERROR) return FALSE;
+  char path[2 * CCHMAXPATH];
+  if (!AbsoluteTarget(panePath, target, path, sizeof path)) return FALSE;
+  size_t length = strlen(path);
+  size_t start = path[1] == ':' ? (path[2] == '\\' ? 3 : 2) : 0;
+  for (size_t end = start; end <= length; ++end) {
+    if (end != length && path[end] != '\\') continue;
+    if (end == start) continue;
+    char saved = path[end];
+    path[end] = '\0';
+    FILEID id;
+    APIRET rc = DosQueryFileId(path, &id);
+    path[end] = saved;
+    if (rc != NO_ERROR) return FALSE;
+    if (id.device == dir.device && id.inode == dir.inode) return TRUE;
+  }
+  return FALSE;
+}
+
+// Refuses a target inside one of the selected directories before anything is written.
+BOOL TargetOutsideSelection(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* table,
+                            PCSZ target) {
+  SHORT item =
+      SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID));
+  for (; item != LIT_NONE;
+       item = SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(item), MPVOID))) {
+    if (item < 0 || (ULONG)item >= table->count) continue;
+    const char* line = table->lines[item];
+    if (IsFileLine(line) || IsParentLine(line)) continue;
+    char name[WALK_NAME_SIZE];
+    LineName(line, name);
+    FILESTATUS3 status;
+    if (DosQueryPathInfo(name, FIL_STANDARD, &status, sizeof status) == NO_ERROR &&
+        (status.attrFile & FILE_LINK) != 0) {
+      continue;
+    }
+    if (TargetInside(panePath, target, name)) {
+      char fullPath[2 * CCHMAXPATH];
+      snprintf(fullPath, sizeof fullPath, "%s%s%s", panePath,
+               panePath[strlen(panePath) - 1] == '\\' ? "" : "\\", name);
+      UpperCase(fullPath);
+      WalkBox(nullptr, MB_OK | MB_ERROR, op->intoItself, fullPath);
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
+
+void CopyOrMove(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* table,
+                PCSZ target) {
+  char absolute[2 * CCHMAXPATH];
+  if (!AbsoluteTarget(panePath, target, absolute, sizeof absolute)) {
+    snprintf(absolute, sizeof absolute, "%s", target);
+  }
+  if (!TargetOutsideSelection(op, list, panePath, table, absolute)) return;
+  BOOL bareDrive = strlen(target) == 2 && target[1] == ':';
+  if (!bareDrive && !MakeTargetDir(absolute)) return;
+  SelectionWalk(op, list, panePath, table, bareDrive ? target : absolute, nullptr);
+}
+
+}  // namespace
+
+void CopySelection(HWND list, PCSZ panePath, const LINETABLE* table, PCSZ target) {
+  CopyOrMove(&kCopyOp, list, panePath, table, target);
+}
+
+void MoveSelection(HWND list, PCSZ panePath, const LINETABLE* table, PCSZ target) {
+  CopyOrMove(&kMoveOp, list, panePath, table, target);
+}

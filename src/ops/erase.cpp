@@ -1,0 +1,20 @@
+// ops/erase.cpp: Erase deletes the selected files and the trees of the selected
+// directories, each directory after everything in it.
+#include "ops/walk.h"
+
+namespace {
+
+APIRET DeleteFile(const WALKENTRY* entry, PVOID) { return DosDelete(entry->name); }
+
+APIRET RemoveDirectory(PCSZ name) { return DosDeleteDir(name); }
+
+// A link is a file to the walk, so DosDelete removes the link and never its target.
+const WALKOP kEraseOp = {
+    "delete %s error = SYS%.4lu", PRG_LINE3, FALSE, TRUE, nullptr, DeleteFile, RemoveDirectory,
+};
+
+}  // namespace
+
+void EraseSelection(HWND list, PCSZ panePath, const LINETABLE* table) {
+  SelectionWalk(&kEraseOp, list, panePath, table, nullptr, nullptr);
+}

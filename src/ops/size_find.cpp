@@ -1,0 +1,76 @@
+// ops/size_find.cpp: Size adds up the space the selected entries occupy; Find searches
+// the whole drive of the active pane for names that fit a pattern.
+#include "ops/choices.h"
+#include "ops/walk.h"
+#include "panes/panes.h"
+#include "shell/shell.h"
+
+namespace {
+
+struct FINDDATA {
+  PCSZ pattern;
+  ULONG count;
+};
+
+// Size counts a link itself, never what it points to.
+APIRET AddAllocated(const WALKENTRY* entry, PVOID data) {
+  ULONGLONG* total = static_cast<ULONGLONG*>(data);
+  if (entry->found != nullptr) {
+    *total += entry->found->cbFileAlloc;
+    return NO_ERROR;
+  }
+  FILESTATUS3 status;
+  APIRET rc = DosQueryPathInfo(entry->name, FIL_STANDARD, &status, sizeof status);
+  if (rc == NO_ERROR) *total += status.cbFileAlloc;
+  return rc;
+}
+
+APIRET CompareName(const WALKENTRY* entry, PVOID data) {
+  FINDDATA* find = static_cast<FINDDATA*>(data);
+  if (!NameMatchesPattern(entry->name, find->pattern)) return NO_ERROR;
+  ++find->count;
+  ULONG answer = WalkBox(entry->fullPath, MB_YESNO | MB_ICONEXCLAMATION, "%s",
+                         "do you wish to continue searching?");
+  return answer == MBID_NO ? ACTION_STOP : NO_ERROR;
+}
+
+const WALKOP kSizeOp = {
+    "invalid file info in %s error = SYS%.4lu",
+    PRG_LINE3,
+    FALSE,
+    FALSE,
+    nullptr,
+    AddAllocated,
+    nullptr,
+};
+const WALKOP kFindOp = {
+    nullptr, PRG_LINE3, FALSE, FALSE, nullptr, CompareName, nullptr,
+};
+
+}  // namespace
+
+void SizeSelection(HWND list, PCSZ panePath, const LINETABLE* table) {
+  ULONGLONG total = 0;
+  SelectionWalk(&kSizeOp, list, panePath, table, nullptr, &total);
+  WalkBox("", MB_OK | MB_INFORMATION, "total file space allocated = %.9llu",
+          (unsigned long long)total);
+}
+
+void FindOnDrive(PCSZ pattern) {
+  FINDDATA find = {pattern, 0};
+  APIRET rc = DosSetCurrentDir("\\");
+  if (rc != NO_ERROR) {
+    WalkBox(nullptr, MB_OK | MB_ERROR, "invalid subdirectory = SYS%.4lu", (unsigned long)rc);
+    return;
+  }
+  WALKLEVEL root = {nullptr, {}, FALSE};
+  root.known = DosQueryFileId("\\", &root.id) == NO_ERROR;
+  TreeWalk(&kFindOp, "\\", nullptr, &root, &find);
+  rc = DosSetCurrentDir(g_panes[g_activePane].path);
+  if (rc != NO_ERROR) {
+    WalkBox(nullptr, MB_OK | MB_ERROR, "invalid subdirectory = SYS%.4lu", (unsigned long)rc);
+    DosExit(EXIT_PROCESS, 1);
+  }
+  WalkBox("", MB_OK | MB_INFORMATION, "total number of file(s) found = %u",
+          (unsigned)find.count);
+}

@@ -1,0 +1,102 @@
+// ops/timestamps.cpp: Set date & time gives each part of the last-write date and time of
+// the selected files, and of every file below a selected directory, a new value or
+// leaves it.
+#include "ops/choices.h"
+#include "ops/walk.h"
+#include "res/kestrand.h"
+#include "shell/shell.h"
+
+namespace {
+
+TIMECHOICE* s_timeChoice;  // the caller's choice while the dialog is open
+
+BOOL TimestampDialog(TIMECHOICE* choice) {
+  ULONG result = WinDlgBox(HWND_DESKTOP, g_hwndFrame, TimestampDlgProc, NULLHANDLE,
+                           IDD_TIMESTAMPS, choice);
+  if (result == DID_ERROR) {
+    WalkBox(nullptr, MB_OK | MB_ERROR, "%s", "file date & time dialog error");
+    return FALSE;
+  }
+  return result == IDC_TIMEOK;
+}
+
+void InitTimeFields(HWND hwnd) {
+  DATETIME now = {};
+  APIRET rc = DosGetDateTime(&now);
+  if (rc != NO_ERROR) ShowError("error getting system date and time = %hu", (USHORT)rc);
+  const LONG values[TIME_FIELDS] = {now.day,   now.month,   now.year,
+                                    now.hours, now.minutes, now.seconds};
+  for (int i = 0; i < TIME_FIELDS; ++i) {
+    const TIMEFIELD* field = &kTimeFields[i];
+    WinSendDlgItemMsg(hwnd, field->id, SPBM_SETLIMITS, MPFROMLONG(field->upper),
+                      MPFROMLONG(field->lower));
+  }
+  for (int i = 0; i < TIME_FIELDS; ++i) {
+    WinSendDlgItemMsg(hwnd, kTimeFields[i].id, SPBM_SETCURRENTVALUE, MPFROMLONG(values[i]),
+                      MPVOID);
+  }
+}
+
+// Reads the six fields into the choice. FALSE when one is neither valid nor blank.
+BOOL ReadTimeFields(HWND hwnd, TIMECHOICE* choice) {
+  for (int i = 0; i < TIME_FIELDS; ++i) {
+    LONG value = 0;
+    BOOL valid =
+        LONGFROMMR(WinSendDlgItemMsg(hwnd, kTimeFields[i].id, SPBM_QUERYVALUE, MPFROMP(&value),
+                                     MPFROM2SHORT(0, SPBQ_UPDATEIFVALID))) != 0;
+    if (!StoreTimeField(choice, i, valid, value)) return FALSE;
+  }
+  return TRUE;
+}
+
+// A link is left alone, as in Set attributes.
+APIRET SetFileTimestamp(const WALKENTRY* entry, PVOID data) {
+  const TIMECHOICE* choice = static_cast<const TIMECHOICE*>(data);
+  FILESTATUS3 status;
+  APIRET rc = DosQueryPathInfo(entry->name, FIL_STANDARD, &status, sizeof status);
+  if (rc != NO_ERROR) return rc;
+  if ((status.attrFile & FILE_LINK) != 0) return NO_ERROR;
+  ApplyTimestampChoice(choice, &status);
+  return DosSetPathInfo(entry->name, FIL_STANDARD, &status, sizeof status, 0);
+}
+
+const WALKOP kTimestampsOp = {
+    "invalid file info in %s error = SYS%.4lu",
+    PRG_LINE3,
+    FALSE,
+    FALSE,
+    nullptr,
+    SetFileTimestamp,
+    nullptr,
+};
+
+}  // namespace
+
+MRESULT EXPENTRY TimestampDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_INITDLG:
+      s_timeChoice = static_cast<TIMECHOICE*>(PVOIDFROMMP(mp2));
+      InitTimeFields(hwnd);
+      return MRFROMLONG(FALSE);
+    case WM_COMMAND:
+      switch (SHORT1FROMMP(mp1)) {
+        case IDC_TIMEOK:
+          WinDismissDlg(hwnd, ReadTimeFields(hwnd, s_timeChoice) ? IDC_TIMEOK : 0);
+          break;
+        case IDC_TIMECANCEL:
+          WinDismissDlg(hwnd, IDC_TIMECANCEL);
+          break;
+      }
+      return 0;
+    case WM_CLOSE:
+      WinDismissDlg(hwnd, 0);
+      return 0;
+  }
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+void SetTimestamps(HWND list, PCSZ panePath, const LINETABLE* table) {
+  TIMECHOICE choice = {};
+  if (!TimestampDialog(&choice)) return;
+  SelectionWalk(&kTimestampsOp, list, panePath, table, nullptr, &choice);
+}

@@ -1,0 +1,85 @@
+// ops/walk.h: the selection walk and the tree walk that every file operation runs on,
+// the progress texts they post, and the message boxes they bracket for Abort.
+#pragma once
+
+#include "ops/ops.h"
+#include "panes/panes.h"
+#include "res/kestrand.h"
+
+#define WALK_PATH_SIZE 128  // a full path or a target path with its terminating zero
+#define WALK_NAME_SIZE 20   // a name read back from a pane line
+#define WALK_GO_ON 0
+#define WALK_STOP 1
+
+// A file action's result that stops the walk without a failure message (Find's No).
+#define ACTION_STOP 0xFFFFFFFFu
+
+// What a file action is given. The name is bare, relative to the current directory.
+struct WALKENTRY {
+  PCSZ name;
+  PCSZ fullPath;              // for texts
+  PCSZ targetPath;            // Copy and Move: the target directory joined with the name
+  PCSZ targetDir;             // Copy and Move: the directory the entry goes into
+  const FILEFINDBUF3* found;  // the search record in a tree walk; nullptr for a selected line
+};
+
+// One operation on the walk.
+struct WALKOP {
+  PCSZ fileFailure;    // the file action's failure message (full path, return code)
+  ULONG pathLine;      // the progress line for the entry's path
+  BOOL withTarget;     // Copy and Move: target paths, target directories made per level
+  BOOL resetAfterBox;  // Erase and Move: back to the walked directory after a box
+  PCSZ intoItself;     // Copy and Move: the refusal of a target inside a selected directory
+  // Returns 0, a return code for the failure message, or ACTION_STOP.
+  APIRET (*fileAction)(const WALKENTRY* entry, PVOID data);
+  // Acts on a walked directory by its bare name; nullptr when the operation has none.
+  APIRET (*dirAction)(PCSZ name);
+};
+
+// The directories a tree walk is inside, innermost first, so that it never enters one
+// of them again.
+struct WALKLEVEL {
+  const WALKLEVEL* parent;
+  FILEID id;
+  BOOL known;
+};
+
+// Walks the selected lines of a pane. target: the target directory of Copy and Move.
+void SelectionWalk(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* table,
+                   PCSZ target, PVOID data);
+// Walks the directory that is current; dir is its full path. Returns WALK_STOP or
+// WALK_GO_ON and leaves the directory current.
+ULONG TreeWalk(const WALKOP* op, PCSZ dir, PCSZ targetDir, const WALKLEVEL* parent, PVOID data);
+
+// Creates a target directory; an existing directory is accepted. Reports the failure
+// and returns FALSE.
+BOOL MakeTargetDir(PCSZ path);
+
+// A message box owned by the frame, with Abort disabled while it is shown.
+ULONG WalkBox(PCSZ title, ULONG style, PCSZ format, ...) __attribute__((format(printf, 3, 4)));
+
+// Progress to the main window: a code, and a text line whose copy the message owns.
+void PostProgress(ULONG code);
+void PostProgressText(ULONG line, PCSZ text);
+
+// In-place conversion of the ASCII letters to upper case.
+void UpperCase(char* text);
+
+// The operations (Parts of the dispatcher's command table).
+void EraseSelection(HWND list, PCSZ panePath, const LINETABLE* table);
+void CopySelection(HWND list, PCSZ panePath, const LINETABLE* table, PCSZ target);
+void MoveSelection(HWND list, PCSZ panePath, const LINETABLE* table, PCSZ target);
+void SizeSelection(HWND list, PCSZ panePath, const LINETABLE* table);
+void FindOnDrive(PCSZ pattern);
+void SetAttributes(HWND list, PCSZ panePath, const LINETABLE* table);
+void SetTimestamps(HWND list, PCSZ panePath, const LINETABLE* table);
+
+// Runs one worker command inside the dispatcher's frame.
+ULONG DispatchOperation(ULONG command);
+
+// The generation of the current worker (main thread), and the one the calling worker
+// tags its posts with.
+extern ULONG g_workerGeneration;
+ULONG CurrentPostGeneration();
+// After Abort: commands wait for the new worker's window.
+void ForgetWorkerWindow();

@@ -1,0 +1,187 @@
+// panes/pane.cpp: the two panes, each a directory read into its list box with a path and
+// a summary, and the process's current directory, which follows the active pane.
+#include <cstdio>
+#include <cstring>
+
+#include "panes/panes.h"
+#include "shell/shell.h"
+
+PANE g_panes[2];
+BYTE g_activePane;
+LONG g_activeColour = PANE_COLOUR;
+LONG g_inactiveColour = PANE_COLOUR;
+ULONG g_colourTracking = 1;
+
+// Room for the directory part of a pane path: the path less "C:\".
+#define DIRECTORY_SIZE (PANE_PATH_SIZE - 3)
+
+namespace {
+
+HWND PathLabelOf(int pane) { return pane == 1 ? g_hwndRightPath : g_hwndLeftPath; }
+HWND SummaryLabelOf(int pane) { return pane == 1 ? g_hwndRightSum : g_hwndLeftSum; }
+int PaneIndexOf(HWND list) { return list == g_hwndRightList ? 1 : 0; }
+
+ULONG DriveOfPath(PCSZ path) { return (ULONG)(UCHAR)path[0] - 64; }
+
+void SetPaneColour(HWND list, LONG colour) {
+  WinSetPresParam(list, PP_BACKGROUNDCOLOR, sizeof colour, &colour);
+}
+
+// The colours follow the roles: the newly active pane takes the active-pane colour.
+void ExchangeColours(HWND active, HWND inactive) {
+  if (g_activeColour == g_inactiveColour) return;
+  g_colourTracking = 0;
+  SetPaneColour(active, g_activeColour);
+  SetPaneColour(inactive, g_inactiveColour);
+  g_colourTracking = 1;
+}
+
+void ShowLines(HWND list, const LINETABLE& table) {
+  WinSendMsg(list, LM_DELETEALL, MPVOID, MPVOID);
+  WinEnableWindowUpdate(list, FALSE);
+  for (ULONG i = 0; i < table.count && i < LINE_SLOTS; ++i) {
+    WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(table.lines[i] + 1));
+  }
+  WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(0), MPFROMLONG(TRUE));
+  WinEnableWindowUpdate(list, TRUE);
+}
+
+void ShowSummary(int pane, const LINETABLE& table) {
+  char text[128];
+  PCSZ files = table.count == 1 ? " uses" : "s use";
+  if (table.missing) {
+    snprintf(text, sizeof text, " \x1F %u file%s %llu bytes (%u more not shown) \x1F ",
+             (unsigned)table.count, files, (unsigned long long)table.total,
+             (unsigned)table.missing);
+  } else {
+    snprintf(text, sizeof text, " \x1F %u file%s %llu bytes \x1F ", (unsigned)table.count,
+             files, (unsigned long long)table.total);
+  }
+  WinSetWindowText(SummaryLabelOf(pane), text);
+}
+
+// The pane paths as the configuration file gives them: "D:" becomes "D:\" and a trailing
+// backslash goes, except at a root.
+void NormaliseIniPath(char* path) {
+  const size_t length = strlen(path);
+  if (length == 2) {
+    strcat(path, "\\");
+  } else if (length > 3 && path[length - 1] == '\\') {
+    path[length - 1] = '\0';
+  }
+}
+
+// Both panes show the current directory, the active one last so that it stays current.
+void ShowCurrentDirectoryInBoth() {
+  const HWND first = g_activePane == 1 ? g_hwndLeftList : g_hwndRightList;
+  const HWND last = ActiveList();
+  if (FillPane(first) == 0) ActivatePane(first);
+  if (FillPane(last) == 0) ActivatePane(last);
+}
+
+}  // namespace
+
+PANE* PaneOfList(HWND list) {
+  if (list == g_hwndLeftList) return &g_panes[0];
+  if (list == g_hwndRightList) return &g_panes[1];
+  return nullptr;
+}
+
+HWND ListOfPane(int pane) { return pane == 1 ? g_hwndRightList : g_hwndLeftList; }
+
+ULONG FillPane(HWND list) {
+  const int pane = PaneIndexOf(list);
+  ULONG drive = 0;
+  ULONG map = 0;
+  APIRET rc = DosQueryCurrentDisk(&drive, &map);
+  if (rc != NO_ERROR) {
+    ShowError("drive error = SYS%.4lu", (unsigned long)rc);
+    return 1;
+  }
+  BYTE directory[DIRECTORY_SIZE] = {0};
+  ULONG cb = sizeof directory;
+  rc = DosQueryCurrentDir(drive, directory, &cb);
+  if (rc != NO_ERROR) {
+    ShowError("directory error = SYS%.4lu", (unsigned long)rc);
+    return 1;
+  }
+  directory[sizeof directory - 1] = 0;
+  PANE& p = g_panes[pane];
+  snprintf(p.path, sizeof p.path, "%c:\\%s", (char)('A' + drive - 1), (const char*)directory);
+  WinSetWindowText(PathLabelOf(pane), p.path);
+  ReadDirectory(&p.table);
+  ShowLines(list, p.table);
+  ShowSummary(pane, p.table);
+  return 0;
+}
+
+ULONG ActivatePane(HWND list) {
+  const int pane = PaneIndexOf(list);
+  if (pane == 1) {
+    if (g_activePane == 0) ExchangeColours(g_hwndRightList, g_hwndLeftList);
+    g_activePane = 1;
+  } else {
+    if (g_activePane == 1) ExchangeColours(g_hwndLeftList, g_hwndRightList);
+    g_activePane = 0;
+  }
+  PCSZ path = g_panes[pane].path;
+  char label[PANE_PATH_SIZE + 2];
+  snprintf(label, sizeof label, "[%s]", path);
+  WinSetWindowText(g_hwndCurDir, label);
+  if (!path[0]) return 1;
+  const APIRET rc = DosSetDefaultDisk(DriveOfPath(path));
+  if (rc != NO_ERROR) {
+    ShowError("invalid drive = SYS%.4lu", (unsigned long)rc);
+    return 1;
+  }
+  return DosSetCurrentDir(path) == NO_ERROR ? 0 : 1;
+}
+
+ULONG RefreshActivePane() {
+  const HWND list = ActiveList();
+  if (FillPane(list) != 0) return 1;
+  return ActivatePane(list);
+}
+
+ULONG RefreshBothPanes() {
+  const BYTE active = g_activePane;
+  const BYTE inactive = active == 1 ? 0 : 1;
+  g_activePane = inactive;
+  if (ActivatePane(ListOfPane(inactive)) == 0) FillPane(ListOfPane(inactive));
+  g_activePane = active;
+  if (ActivatePane(ListOfPane(active)) == 0) FillPane(ListOfPane(active));
+  return 0;
+}
+
+ULONG OpenIniDirectories() {
+  PCSZ left = g_panes[0].path;
+  PCSZ right = g_panes[1].path;
+  NormaliseIniPath(g_panes[0].path);
+  NormaliseIniPath(g_panes[1].path);
+  if (left[0] && right[0]) {
+    const APIRET rc1 = DosSetDefaultDisk(DriveOfPath(right));
+    const APIRET rc2 = DosSetCurrentDir(right);
+    const APIRET rc3 = DosSetDefaultDisk(DriveOfPath(left));
+    const APIRET rc4 = DosSetCurrentDir(left);
+    if (rc1 == NO_ERROR && rc2 == NO_ERROR && rc3 == NO_ERROR && rc4 == NO_ERROR) {
+      RefreshBothPanes();
+      return 0;
+    }
+    ShowError("one or both directories in ini file invalid");
+  }
+  ShowCurrentDirectoryInBoth();
+  return 0;
+}
+
+ULONG ChangeDrive(ULONG drive) {
+  APIRET rc = DosSetDefaultDisk(drive);
+  if (rc != NO_ERROR) {
+    ShowError("invalid drive = SYS%.4lu", (unsigned long)rc);
+    return 0;
+  }
+  BYTE directory[DIRECTORY_SIZE];
+  ULONG cb = sizeof directory;
+  if (DosQueryCurrentDir(drive, directory, &cb) == NO_ERROR) return 1;
+  DosSetDefaultDisk(DriveOfPath(g_panes[g_activePane].path));
+  return 0;
+}

@@ -1,0 +1,104 @@
+// platform/pm/backend/sdl/native_window.cpp: an SDL window showing a software surface.
+#include "platform/pm/backend/sdl/native_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace pm::sdl {
+
+namespace {
+
+constexpr Uint32 kUncoveredGrey = 0xCCCCCC;
+
+}  // namespace
+
+std::unique_ptr<NativeWindow> NativeWindow::Create(const std::string& titleUtf8, int x, int y,
+                                                   int width, int height, bool resizable,
+                                                   std::string* error) {
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  if (resizable) flags |= SDL_WINDOW_RESIZABLE;
+  SDL_Window* window =
+      SDL_CreateWindow(titleUtf8.c_str(), x, y, std::max(width, 1), std::max(height, 1), flags);
+  if (!window) {
+    if (error) *error = SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<NativeWindow> native(new NativeWindow(window));
+  native->title_ = titleUtf8;
+  return native;
+}
+
+NativeWindow::NativeWindow(SDL_Window* window)
+    : window_(window), id_(SDL_GetWindowID(window)) {}
+
+NativeWindow::~NativeWindow() { SDL_DestroyWindow(window_); }
+
+void NativeWindow::show(const Surface& pixels) {
+  last_ = pixels;
+  refresh();
+}
+
+void NativeWindow::refresh() {
+  SDL_Surface* target = SDL_GetWindowSurface(window_);
+  if (!target) return;
+  SDL_FillRect(target, nullptr,
+               SDL_MapRGB(target->format, (kUncoveredGrey >> 16) & 0xFF,
+                          (kUncoveredGrey >> 8) & 0xFF, kUncoveredGrey & 0xFF));
+  if (last_.width() > 0 && last_.height() > 0) {
+    // The surface's 0x00RRGGBB pixels are SDL's RGB888 format; SDL converts on the blit.
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(last_.pixels().data()), last_.width(), last_.height(), 32,
+        last_.width() * 4, SDL_PIXELFORMAT_RGB888);
+    if (source) {
+      SDL_BlitSurface(source, nullptr, target, nullptr);
+      SDL_FreeSurface(source);
+    }
+  }
+  SDL_UpdateWindowSurface(window_);
+}
+
+void NativeWindow::setTitle(const std::string& titleUtf8) {
+  if (titleUtf8 == title_) return;
+  title_ = titleUtf8;
+  SDL_SetWindowTitle(window_, title_.c_str());
+}
+
+void NativeWindow::setVisible(bool visible) {
+  if (visible == visible_) return;
+  visible_ = visible;
+  if (visible) {
+    SDL_ShowWindow(window_);
+  } else {
+    SDL_HideWindow(window_);
+  }
+}
+
+void NativeWindow::setResizable(bool resizable) {
+  SDL_SetWindowResizable(window_, resizable ? SDL_TRUE : SDL_FALSE);
+}
+
+void NativeWindow::place(int x, int y, int width, int height) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (w != width || h != height)
+    SDL_SetWindowSize(window_, std::max(width, 1), std::max(height, 1));
+  SDL_SetWindowPosition(window_, x, y);
+}
+
+void NativeWindow::raise() { SDL_RaiseWindow(window_); }
+
+SDL_Rect NativeWindow::frame() const {
+  SDL_Rect r{0, 0, 0, 0};
+  SDL_GetWindowPosition(window_, &r.x, &r.y);
+  SDL_GetWindowSize(window_, &r.w, &r.h);
+  return r;
+}
+
+bool NativeWindow::contains(int screenX, int screenY) const {
+  if (!visible_) return false;
+  const SDL_Rect r = frame();
+  return screenX >= r.x && screenX < r.x + r.w && screenY >= r.y && screenY < r.y + r.h;
+}
+
+}  // namespace pm::sdl

@@ -1,0 +1,52 @@
+// platform/pm/backend/sdl/native_window.h: one SDL window, destroyed with the object, that
+// shows a surface's pixels. Used on the backend's thread only.
+#pragma once
+
+#include <SDL_video.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/pm/paint/surface.h"
+#include "platform/pm/pm.h"
+
+namespace pm::sdl {
+
+class NativeWindow {
+ public:
+  // A hidden window; nullptr (with SDL's reason in *error) when SDL refuses.
+  static std::unique_ptr<NativeWindow> Create(const std::string& titleUtf8, int x, int y,
+                                              int width, int height, bool resizable,
+                                              std::string* error);
+  ~NativeWindow();
+  NativeWindow(const NativeWindow&) = delete;
+  NativeWindow& operator=(const NativeWindow&) = delete;
+
+  Uint32 id() const { return id_; }
+  SDL_Window* handle() const { return window_; }
+
+  // Shows the pixels at the window's top left; the rest of the window is grey.
+  void show(const Surface& pixels);
+  // Shows the last pixels again (after the window was uncovered).
+  void refresh();
+
+  void setTitle(const std::string& titleUtf8);
+  void setVisible(bool visible);
+  void setResizable(bool resizable);
+  void place(int x, int y, int width, int height);
+  void raise();
+
+  // Position and size on the screen, in the screen's own coordinates (top left origin).
+  SDL_Rect frame() const;
+  bool contains(int screenX, int screenY) const;
+
+ private:
+  explicit NativeWindow(SDL_Window* window);
+  SDL_Window* window_;
+  Uint32 id_;
+  Surface last_;
+  std::string title_;
+  bool visible_ = false;
+};
+
+}  // namespace pm::sdl

@@ -1,0 +1,245 @@
+// platform/pm/message_box.cpp: the message box: a text wrapped at blanks, an icon, a row
+// of push buttons, centred on the screen and modal to its owner on the calling thread.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/dos/thread_control.h"
+#include "platform/pm/script/transcript.h"
+#include "platform/pm/text_wrap.h"
+#include "platform/pm/window_system.h"
+
+namespace pm {
+
+namespace {
+
+constexpr PCSZ kIconClass = "#MsgBoxIcon";
+constexpr ULONG kIconId = 0x7F00;
+constexpr ULONG kFirstLineId = 0x7F10;
+
+struct ButtonSpec {
+  ULONG id;
+  PCSZ text;
+};
+
+std::vector<ButtonSpec> ButtonsFor(ULONG style) {
+  switch (style & 0x000F) {
+    case MB_OKCANCEL:
+      return {{MBID_OK, "OK"}, {MBID_CANCEL, "Cancel"}};
+    case MB_RETRYCANCEL:
+      return {{MBID_RETRY, "Retry"}, {MBID_CANCEL, "Cancel"}};
+    case MB_ABORTRETRYIGNORE:
+      return {{MBID_ABORT, "Abort"}, {MBID_RETRY, "Retry"}, {MBID_IGNORE, "Ignore"}};
+    case MB_YESNO:
+      return {{MBID_YES, "Yes"}, {MBID_NO, "No"}};
+    case MB_YESNOCANCEL:
+      return {{MBID_YES, "Yes"}, {MBID_NO, "No"}, {MBID_CANCEL, "Cancel"}};
+    case MB_CANCEL:
+      return {{MBID_CANCEL, "Cancel"}};
+    case MB_ENTER:
+      return {{MBID_ENTER, "Enter"}};
+    case MB_ENTERCANCEL:
+      return {{MBID_ENTER, "Enter"}, {MBID_CANCEL, "Cancel"}};
+  }
+  return {{MBID_OK, "OK"}};
+}
+
+bool HasButton(HWND box, ULONG id) {
+  HWND button = WinWindowFromID(box, id);
+  char cls[32];
+  return button && WinQueryClassName(button, sizeof cls, cls) && std::string(cls) == WC_BUTTON;
+}
+
+MRESULT EXPENTRY MessageBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_COMMAND: {
+      ULONG id = SHORT1FROMMP(mp1);
+      if (HasButton(hwnd, id)) WinDismissDlg(hwnd, id);
+      return nullptr;
+    }
+    case WM_CHAR: {
+      USHORT flags = SHORT1FROMMP(mp1);
+      if (!(flags & KC_KEYUP) && (flags & KC_VIRTUALKEY) && SHORT2FROMMP(mp2) == VK_ESC) {
+        // Esc answers Cancel, and only where there is a Cancel button.
+        if (HasButton(hwnd, MBID_CANCEL)) WinDismissDlg(hwnd, MBID_CANCEL);
+        return MRFROMLONG(TRUE);
+      }
+      break;
+    }
+    case WM_CLOSE:
+      if (HasButton(hwnd, MBID_CANCEL)) WinDismissDlg(hwnd, MBID_CANCEL);
+      return nullptr;
+  }
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+void FillCircle(Painter& p, LONG cx, LONG cy, LONG r, Rgb color) {
+  for (LONG dy = -r; dy <= r; ++dy) {
+    LONG half = static_cast<LONG>(std::sqrt(static_cast<double>(r * r - dy * dy)));
+    p.fillRect(RECTL{cx - half, cy + dy, cx + half + 1, cy + dy + 1}, color);
+  }
+}
+
+void DrawIcon(Painter& p, ULONG kind, const Font& font) {
+  LONG w = p.width(), h = p.height();
+  LONG cx = w / 2, cy = h / 2, r = std::min(w, h) / 2 - 1;
+  RECTL box{0, 0, w, h};
+  switch (kind) {
+    case MB_ERROR:
+      FillCircle(p, cx, cy, r, 0xC00000);
+      for (int t = -1; t <= 1; ++t) {
+        p.line(cx - r / 2 + t, cy - r / 2, cx + r / 2 + t, cy + r / 2, 0xFFFFFF);
+        p.line(cx - r / 2 + t, cy + r / 2, cx + r / 2 + t, cy - r / 2, 0xFFFFFF);
+      }
+      break;
+    case MB_INFORMATION:
+      FillCircle(p, cx, cy, r, 0x2050C0);
+      p.drawText(box, "i", font, 0xFFFFFF, DT_CENTER | DT_VCENTER);
+      break;
+    case MB_ICONQUESTION:
+      FillCircle(p, cx, cy, r, 0x2050C0);
+      p.drawText(box, "?", font, 0xFFFFFF, DT_CENTER | DT_VCENTER);
+      break;
+    case MB_ICONEXCLAMATION:
+      p.fillTriangle(POINTL{1, 1}, POINTL{w - 2, 1}, POINTL{cx, h - 2}, 0xE0C000);
+      p.drawText(box, "!", font, 0x000000, DT_CENTER | DT_VCENTER);
+      break;
+  }
+}
+
+MRESULT EXPENTRY IconWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_PAINT) {
+    RECTL rect;
+    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &rect);
+    if (Painter* p = PainterOf(hps)) {
+      p->fillRect(rect, ColorOf(hwnd, PP_BACKGROUNDCOLOR, SYSCLR_DIALOGBACKGROUND));
+      ULONG kind =
+          static_cast<ULONG>(reinterpret_cast<uintptr_t>(WinQueryWindowPtr(hwnd, QWL_USER)));
+      DrawIcon(*p, kind, *FontOf(hwnd));
+    }
+    WinEndPaint(hps);
+    return nullptr;
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+std::string StyleNames(ULONG style) {
+  static const char* const kButtons[] = {
+      "MB_OK",          "MB_OKCANCEL", "MB_RETRYCANCEL", "MB_ABORTRETRYIGNORE", "MB_YESNO",
+      "MB_YESNOCANCEL", "MB_CANCEL",   "MB_ENTER",       "MB_ENTERCANCEL"};
+  ULONG buttons = style & 0x000F;
+  std::string names = buttons < 9 ? kButtons[buttons] : "MB_OK";
+  switch (style & 0x00F0) {
+    case MB_ICONQUESTION:
+      names += "|MB_ICONQUESTION";
+      break;
+    case MB_ICONEXCLAMATION:
+      names += "|MB_ICONEXCLAMATION";
+      break;
+    case MB_INFORMATION:
+      names += "|MB_INFORMATION";
+      break;
+    case MB_ERROR:
+      names += "|MB_ERROR";
+      break;
+  }
+  if ((style & 0x0F00) == MB_DEFBUTTON2) names += "|MB_DEFBUTTON2";
+  if ((style & 0x0F00) == MB_DEFBUTTON3) names += "|MB_DEFBUTTON3";
+  if (style & MB_MOVEABLE) names += "|MB_MOVEABLE";
+  return names;
+}
+
+}  // namespace
+
+void RegisterMessageBoxClasses() {
+  WinRegisterClass(NULLHANDLE, kIconClass, IconWndProc, 0, sizeof(PVOID));
+}
+
+}  // namespace pm
+
+ULONG WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
+                    ULONG flStyle) {
+  using namespace pm;
+  dos::CheckAlive();
+  if (!CurrentQueue()) return MBID_ERROR;
+  std::string title = pszCaption ? pszCaption : "Error";
+  std::string text = pszText ? pszText : "";
+  if (TranscriptActive()) {
+    WriteTranscriptLine("box title=" + QuoteForTranscript(title) +
+                        " text=" + QuoteForTranscript(text) + " style=" + StyleNames(flStyle));
+  }
+  std::shared_ptr<const Font> font = Font::Get(Font::DefaultName());
+  const FontMetrics& m = font->metrics();
+  LONG sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  LONG sh = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  const LONG margin = 10, iconSize = 32, gap = 8;
+  ULONG icon = flStyle & 0x00F0;
+  int maxTextWidth =
+      static_cast<int>(std::min<LONG>(sw * 3 / 5, 60 * std::max(m.averageWidth, 1)));
+  std::vector<std::string> lines =
+      WrapText(text, maxTextWidth, [&](std::string_view s) { return font->textWidth(s); });
+  LONG textWidth = 0;
+  for (const std::string& line : lines)
+    textWidth = std::max<LONG>(textWidth, font->textWidth(line));
+  std::vector<ButtonSpec> buttons = ButtonsFor(flStyle);
+  LONG buttonWidth = 64;
+  for (const ButtonSpec& b : buttons)
+    buttonWidth = std::max<LONG>(buttonWidth, font->textWidth(b.text) + 24);
+  LONG buttonHeight = m.height + 10;
+  LONG textX = margin + (icon ? iconSize + margin : 0);
+  LONG rowWidth = static_cast<LONG>(buttons.size()) * buttonWidth +
+                  static_cast<LONG>(buttons.size() - 1) * gap;
+  LONG width = std::max(textX + textWidth + margin, rowWidth + 2 * margin);
+  LONG textHeight =
+      std::max<LONG>(static_cast<LONG>(lines.size()) * m.height, icon ? iconSize : 0);
+  LONG height = margin + buttonHeight + margin + textHeight + margin;
+  LONG x = std::max<LONG>((sw - width) / 2, 0), y = std::max<LONG>((sh - height) / 2, 0);
+
+  HWND focusBefore = WinQueryFocus(HWND_DESKTOP);
+  HWND box = CreateWindowInternal(HWND_DESKTOP, WC_FRAME, title.c_str(), 0, x, y, width, height,
+                                  hwndOwner, HWND_TOP, idWindow, nullptr, nullptr);
+  if (!box) return MBID_ERROR;
+  {
+    Lock lock(State().mutex);
+    Window* b = FindLocked(box);
+    b->top->frameFlags = FCF_TITLEBAR | FCF_SYSMENU;
+    b->dialog = std::make_unique<DialogData>();
+    b->dialog->messageBox = true;
+    b->dialog->focusBefore = focusBefore;
+    AnnounceTopLevelLocked(*b);
+  }
+  LONG top = height - margin;
+  if (icon) {
+    HWND iconWindow =
+        CreateWindowInternal(box, kIconClass, "", WS_VISIBLE, margin, top - iconSize, iconSize,
+                             iconSize, box, HWND_TOP, kIconId, nullptr, nullptr);
+    WinSetWindowPtr(iconWindow, QWL_USER,
+                    reinterpret_cast<PVOID>(static_cast<uintptr_t>(icon)));
+  }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    CreateWindowInternal(
+        box, WC_STATIC, lines[i].c_str(), WS_VISIBLE | SS_TEXT | DT_LEFT | DT_VCENTER, textX,
+        top - static_cast<LONG>(i + 1) * m.height, width - textX - margin, m.height, box,
+        HWND_TOP, kFirstLineId + static_cast<ULONG>(i), nullptr, nullptr);
+  }
+  size_t defaultIndex = (flStyle & 0x0F00) == MB_DEFBUTTON2   ? 1
+                        : (flStyle & 0x0F00) == MB_DEFBUTTON3 ? 2
+                                                              : 0;
+  if (defaultIndex >= buttons.size()) defaultIndex = 0;
+  HWND defaultButton = NULLHANDLE;
+  LONG bx = (width - rowWidth) / 2;
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    ULONG style =
+        WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (i == defaultIndex ? BS_DEFAULT : 0);
+    HWND button = CreateWindowInternal(
+        box, WC_BUTTON, buttons[i].text, style, bx + static_cast<LONG>(i) * (buttonWidth + gap),
+        margin, buttonWidth, buttonHeight, box, HWND_TOP, buttons[i].id, nullptr, nullptr);
+    if (i == defaultIndex) defaultButton = button;
+  }
+  WinSubclassWindow(box, MessageBoxProc);
+  WinShowWindow(box, TRUE);
+  ActivateInternal(box, false);
+  SetFocusInternal(defaultButton ? defaultButton : box);
+  ULONG result = WinProcessDlg(box);
+  WinDestroyWindow(box);
+  return result;
+}

@@ -1,0 +1,306 @@
+// platform/pm/message_queue.cpp: posting, sending across threads, and the message loop's
+// next message (sent messages first, then posted ones and input in their order, then
+// timers, then painting).
+#include <algorithm>
+
+#include "platform/dos/thread_control.h"
+#include "platform/pm/window_system.h"
+
+namespace pm {
+
+namespace {
+
+// Answers one message sent by another thread; the lock is held on entry and on return.
+void AnswerSent(Lock& lock, ThreadQueue& queue) {
+  std::shared_ptr<SentMessage> sent = queue.sent.front();
+  queue.sent.pop_front();
+  lock.unlock();
+  MRESULT result = CallProc(sent->hwnd, sent->msg, sent->mp1, sent->mp2);
+  lock.lock();
+  sent->result = result;
+  sent->done = true;
+  sent->waker->notify_all();
+  NotifyChangedLocked();
+}
+
+void RaiseIfKilled(Lock& lock, ThreadQueue& queue) {
+  if (!queue.killed) return;
+  lock.unlock();
+  dos::CheckAlive();
+  lock.lock();
+}
+
+}  // namespace
+
+MRESULT CallProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  PFNWP proc = nullptr;
+  {
+    Lock lock(State().mutex);
+    if (Window* w = FindLocked(hwnd)) proc = w->proc;
+  }
+  return proc ? proc(hwnd, msg, mp1, mp2) : nullptr;
+}
+
+MRESULT SendInternal(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool queueless) {
+  std::shared_ptr<ThreadQueue> me = CurrentQueue();
+  Lock lock(State().mutex);
+  Window* w = FindLocked(hwnd);
+  if (!w || !w->queue) return nullptr;
+  std::shared_ptr<ThreadQueue> target = w->queue;
+  if (me && target == me) {
+    PFNWP proc = w->proc;
+    lock.unlock();
+    return proc ? proc(hwnd, msg, mp1, mp2) : nullptr;
+  }
+  if (target->killed) return nullptr;
+  if (!me && !queueless) return nullptr;
+
+  auto sent = std::make_shared<SentMessage>();
+  sent->hwnd = hwnd;
+  sent->msg = msg;
+  sent->mp1 = mp1;
+  sent->mp2 = mp2;
+  sent->waker = me ? me->cv : std::make_shared<std::condition_variable>();
+  target->sent.push_back(sent);
+  WakeLocked(*target);
+  while (!sent->done) {
+    if (me) {
+      RaiseIfKilled(lock, *me);
+      if (!me->sent.empty()) {
+        AnswerSent(lock, *me);
+        continue;
+      }
+    }
+    if (target->killed) {
+      // The receiver died with the message unanswered.
+      auto& pending = target->sent;
+      pending.erase(std::remove(pending.begin(), pending.end(), sent), pending.end());
+      return nullptr;
+    }
+    sent->waker->wait(lock);
+  }
+  return sent->result;
+}
+
+bool PostInternal(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  Lock lock(State().mutex);
+  std::shared_ptr<ThreadQueue> queue;
+  if (hwnd == NULLHANDLE) {
+    lock.unlock();
+    queue = CurrentQueue();
+    lock.lock();
+  } else if (Window* w = FindLocked(hwnd)) {
+    queue = w->queue;
+  }
+  if (!queue || queue->killed) return false;
+  PostedMessage posted;
+  posted.qmsg.hwnd = hwnd;
+  posted.qmsg.msg = msg;
+  posted.qmsg.mp1 = mp1;
+  posted.qmsg.mp2 = mp2;
+  queue->posted.push_back(std::move(posted));
+  WakeLocked(*queue);
+  return true;
+}
+
+void RunOnOwnerThread(HWND hwnd, std::function<void()> task) {
+  std::shared_ptr<ThreadQueue> me = CurrentQueue();
+  Lock lock(State().mutex);
+  Window* w = FindLocked(hwnd);
+  if (!w || !w->queue || w->queue->killed) return;
+  if (w->queue == me) {
+    lock.unlock();
+    task();
+    return;
+  }
+  PostedMessage posted;
+  posted.task = std::move(task);
+  w->queue->posted.push_back(std::move(posted));
+  WakeLocked(*w->queue);
+}
+
+bool GetNextMessage(QMSG& out) {
+  out = QMSG{};
+  std::shared_ptr<ThreadQueue> queue = CurrentQueue();
+  if (!queue) {
+    out.msg = WM_QUIT;
+    return false;
+  }
+  WindowSystemState& state = State();
+  Lock lock(state.mutex);
+  for (;;) {
+    RaiseIfKilled(lock, *queue);
+    if (queue->killed) {  // a thread the base services do not know: end its loop
+      out.msg = WM_QUIT;
+      return false;
+    }
+    if (!queue->sent.empty()) {
+      queue->waiting = false;
+      AnswerSent(lock, *queue);
+      continue;
+    }
+    if (!queue->posted.empty()) {
+      queue->waiting = false;
+      PostedMessage posted = std::move(queue->posted.front());
+      queue->posted.pop_front();
+      if (posted.task) {
+        lock.unlock();
+        posted.task();
+        lock.lock();
+        continue;
+      }
+      out = posted.qmsg;
+      if (out.msg == WM_CHAR) {
+        lock.unlock();
+        bool keep = TranslateAccelerator(out);
+        lock.lock();
+        if (!keep) continue;
+      }
+      return out.msg != WM_QUIT;
+    }
+    auto now = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::time_point> nextDue;
+    for (Timer& timer : queue->timers) {
+      if (timer.due <= now) {
+        queue->waiting = false;
+        timer.due = now + timer.interval;
+        out.hwnd = timer.hwnd;
+        out.msg = WM_TIMER;
+        out.mp1 = MPFROMSHORT(timer.id);
+        return true;
+      }
+      if (!nextDue || timer.due < *nextDue) nextDue = timer.due;
+    }
+    HWND paint = NULLHANDLE;
+    if (PaintPendingLocked(*queue, &paint)) {
+      queue->waiting = false;
+      out.hwnd = paint;
+      out.msg = WM_PAINT;
+      return true;
+    }
+    bool dirty = false;
+    for (auto& [handle, w] : state.windows) {
+      if (w->top && w->top->dirty && w->queue == queue && !w->destroyed) dirty = true;
+    }
+    if (dirty) {
+      lock.unlock();
+      PresentDirtyTopLevels(*queue);
+      lock.lock();
+      continue;
+    }
+    if (queue->backendThread && !state.injected.empty()) {
+      queue->waiting = false;
+      lock.unlock();
+      DeliverInjectedInput();
+      lock.lock();
+      continue;
+    }
+    queue->waiting = true;
+    NotifyChangedLocked();
+    if (queue->backendThread && state.backend) {
+      int timeoutMs = -1;
+      if (nextDue) {
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(*nextDue - now);
+        timeoutMs = static_cast<int>(std::max<int64_t>(0, ms.count()) + 1);
+      }
+      lock.unlock();
+      state.backend->pumpEvents(TheInputSink(), timeoutMs);
+      lock.lock();
+    } else if (nextDue) {
+      queue->cv->wait_until(lock, *nextDue);
+    } else {
+      queue->cv->wait(lock);
+    }
+  }
+}
+
+MRESULT DispatchInternal(const QMSG& qmsg) {
+  std::shared_ptr<ThreadQueue> me = CurrentQueue();
+  PFNWP proc = nullptr;
+  RECTL before{};
+  bool wasInvalid = false;
+  {
+    Lock lock(State().mutex);
+    Window* w = FindLocked(qmsg.hwnd);
+    if (!w || w->queue != me) return nullptr;
+    proc = w->proc;
+    wasInvalid = w->invalid;
+    before = w->invalidRect;
+  }
+  if (!proc) return nullptr;
+  MRESULT result = proc(qmsg.hwnd, qmsg.msg, qmsg.mp1, qmsg.mp2);
+  if (qmsg.msg == WM_PAINT && wasInvalid) {
+    // A procedure that painted nothing must not be asked again for the same area.
+    Lock lock(State().mutex);
+    Window* w = FindLocked(qmsg.hwnd);
+    if (w && w->invalid && w->invalidRect.xLeft == before.xLeft &&
+        w->invalidRect.yBottom == before.yBottom && w->invalidRect.xRight == before.xRight &&
+        w->invalidRect.yTop == before.yTop) {
+      w->invalid = false;
+    }
+  }
+  return result;
+}
+
+}  // namespace pm
+
+using pm::Lock;
+using pm::State;
+
+BOOL WinGetMsg(HAB, PQMSG pqmsg, HWND, ULONG, ULONG) {
+  dos::CheckAlive();
+  QMSG qmsg;
+  bool more = pm::GetNextMessage(qmsg);
+  if (pqmsg) *pqmsg = qmsg;
+  return more ? TRUE : FALSE;
+}
+
+MRESULT WinDispatchMsg(HAB, PQMSG pqmsg) {
+  if (!pqmsg) return nullptr;
+  return pm::DispatchInternal(*pqmsg);
+}
+
+BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  dos::CheckAlive();
+  return pm::PostInternal(hwnd, msg, mp1, mp2) ? TRUE : FALSE;
+}
+
+MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  dos::CheckAlive();
+  return pm::SendInternal(hwnd, msg, mp1, mp2, false);
+}
+
+MRESULT WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return WinSendMsg(WinWindowFromID(hwndDlg, idItem), msg, mp1, mp2);
+}
+
+ULONG WinStartTimer(HAB, HWND hwnd, ULONG idTimer, ULONG dtTimeout) {
+  Lock lock(State().mutex);
+  pm::Window* w = pm::FindLocked(hwnd);
+  if (!w || !w->queue) return 0;
+  auto& timers = w->queue->timers;
+  auto interval = std::chrono::milliseconds(std::max<ULONG>(dtTimeout, 1));
+  auto it = std::find_if(timers.begin(), timers.end(),
+                         [&](const pm::Timer& t) { return t.hwnd == hwnd && t.id == idTimer; });
+  pm::Timer timer{hwnd, idTimer, interval, std::chrono::steady_clock::now() + interval};
+  if (it != timers.end()) {
+    *it = timer;
+  } else {
+    timers.push_back(timer);
+  }
+  pm::WakeLocked(*w->queue);
+  return idTimer ? idTimer : 1;
+}
+
+BOOL WinStopTimer(HAB, HWND hwnd, ULONG idTimer) {
+  Lock lock(State().mutex);
+  pm::Window* w = pm::FindLocked(hwnd);
+  if (!w || !w->queue) return FALSE;
+  auto& timers = w->queue->timers;
+  auto before = timers.size();
+  timers.erase(
+      std::remove_if(timers.begin(), timers.end(),
+                     [&](const pm::Timer& t) { return t.hwnd == hwnd && t.id == idTimer; }),
+      timers.end());
+  return timers.size() != before ? TRUE : FALSE;
+}

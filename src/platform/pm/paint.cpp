@@ -1,0 +1,229 @@
+// platform/pm/paint.cpp: invalid areas, the WM_PAINT that follows them, presentation
+// spaces over the top-level window's surface, and presenting finished pictures.
+//
+// Windows are drawn into their top-level window's surface in painting order: a parent
+// before its children, siblings from the bottom up. Invalidating an area of a window
+// therefore also invalidates it in every window painted after that one, so that nothing
+// painted later is left covered.
+#include <algorithm>
+
+#include "platform/pm/paint/painter.h"
+#include "platform/pm/window_system.h"
+
+namespace pm {
+
+namespace {
+
+bool Intersect(const RECTL& a, const RECTL& b, RECTL& out) {
+  out = RECTL{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom),
+              std::min(a.xRight, b.xRight), std::min(a.yTop, b.yTop)};
+  return out.xLeft < out.xRight && out.yBottom < out.yTop;
+}
+
+RECTL Union(const RECTL& a, const RECTL& b) {
+  return RECTL{std::min(a.xLeft, b.xLeft), std::min(a.yBottom, b.yBottom),
+               std::max(a.xRight, b.xRight), std::max(a.yTop, b.yTop)};
+}
+
+void MarkInvalidLocked(Window& w, const RECTL& rectInWindow) {
+  w.invalidRect = w.invalid ? Union(w.invalidRect, rectInWindow) : rectInWindow;
+  w.invalid = true;
+  if (w.queue) WakeLocked(*w.queue);
+}
+
+bool UpdateEnabledLocked(const Window& w) {
+  for (const Window* cur = &w; cur && cur->handle != HWND_DESKTOP;
+       cur = FindLocked(cur->parent)) {
+    if (!cur->updateEnabled) return false;
+  }
+  return true;
+}
+
+// The part of the window inside all its ancestors, in the window's own coordinates.
+RECTL VisiblePartLocked(const Window& w) {
+  RECTL inTop = RectInTopLevelLocked(w);
+  RECTL part = inTop;
+  for (const Window* cur = FindLocked(w.parent);
+       cur && cur->parent != HWND_DESKTOP && cur->handle != HWND_DESKTOP;
+       cur = FindLocked(cur->parent)) {
+    RECTL r = RectInTopLevelLocked(*cur);
+    RECTL cut;
+    if (!Intersect(part, r, cut)) return RECTL{0, 0, 0, 0};
+    part = cut;
+  }
+  if (w.parent != HWND_DESKTOP) {
+    Window* top = FindLocked(TopLevelOfLocked(w.handle));
+    if (top) {
+      RECTL cut;
+      if (!Intersect(part, RECTL{0, 0, top->cx, top->cy}, cut)) return RECTL{0, 0, 0, 0};
+      part = cut;
+    }
+  }
+  return RECTL{part.xLeft - inTop.xLeft, part.yBottom - inTop.yBottom,
+               part.xRight - inTop.xLeft, part.yTop - inTop.yBottom};
+}
+
+}  // namespace
+
+void InvalidateLocked(Window& w, const RECTL* rect, bool) {
+  if (!IsShowingLocked(w) || w.handle == HWND_DESKTOP) return;
+  Window* top = FindLocked(TopLevelOfLocked(w.handle));
+  if (!top) return;
+  RECTL whole{0, 0, w.cx, w.cy};
+  RECTL area;
+  if (!Intersect(rect ? *rect : whole, whole, area)) return;
+  RECTL origin = RectInTopLevelLocked(w);
+  RECTL areaInTop{area.xLeft + origin.xLeft, area.yBottom + origin.yBottom,
+                  area.xRight + origin.xLeft, area.yTop + origin.yBottom};
+  std::vector<Window*> order{top};
+  CollectPaintOrderLocked(*top, order);
+  auto it = std::find(order.begin(), order.end(), &w);
+  for (; it != order.end(); ++it) {
+    Window* other = *it;
+    RECTL r = other == top ? RECTL{0, 0, top->cx, top->cy} : RectInTopLevelLocked(*other);
+    RECTL cut;
+    if (!Intersect(areaInTop, r, cut)) continue;
+    MarkInvalidLocked(*other, RECTL{cut.xLeft - r.xLeft, cut.yBottom - r.yBottom,
+                                    cut.xRight - r.xLeft, cut.yTop - r.yBottom});
+  }
+}
+
+void InvalidateAreaInParentLocked(const Window& w, const RECTL& rectInParent) {
+  Window* parent = FindLocked(w.parent);
+  if (!parent || parent->handle == HWND_DESKTOP || parent->handle == HWND_OBJECT) return;
+  InvalidateLocked(*parent, &rectInParent, true);
+}
+
+bool PaintPendingLocked(const ThreadQueue& queue, HWND* which) {
+  Window* desktop = FindLocked(HWND_DESKTOP);
+  for (HWND topHandle : desktop->children) {
+    Window* top = FindLocked(topHandle);
+    if (!top || top->queue.get() != &queue || !(top->style & WS_VISIBLE)) continue;
+    std::vector<Window*> order{top};
+    CollectPaintOrderLocked(*top, order);
+    for (Window* w : order) {
+      if (w->invalid && w->queue.get() == &queue && IsShowingLocked(*w) &&
+          UpdateEnabledLocked(*w)) {
+        if (which) *which = w->handle;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void PresentDirtyTopLevels(ThreadQueue& queue) {
+  Lock lock(State().mutex);
+  for (HWND topHandle : FindLocked(HWND_DESKTOP)->children) {
+    Window* top = FindLocked(topHandle);
+    if (!top || top->queue.get() != &queue || !top->top || !top->top->dirty) continue;
+    top->top->shown = top->top->surface;
+    top->top->dirty = false;
+    if (State().backend) State().backend->present(topHandle, top->top->shown);
+  }
+  NotifyChangedLocked();
+}
+
+Surface ComposeScreen() {
+  Lock lock(State().mutex);
+  LONG sw = State().backend ? State().backend->screenWidth() : 1024;
+  LONG sh = State().backend ? State().backend->screenHeight() : 768;
+  Surface screen(sw, sh, 0x406080);
+  for (HWND topHandle : FindLocked(HWND_DESKTOP)->children) {
+    Window* top = FindLocked(topHandle);
+    if (!top || !top->top || !(top->style & WS_VISIBLE)) continue;
+    const Surface& shown = top->top->shown;
+    for (int row = 0; row < shown.height(); ++row) {
+      LONG screenRow = sh - (top->y + shown.height()) + row;
+      if (screenRow < 0 || screenRow >= sh) continue;
+      const uint32_t* src = shown.row(row);
+      uint32_t* dst = screen.row(static_cast<int>(screenRow));
+      for (int col = 0; col < shown.width(); ++col) {
+        LONG x = top->x + col;
+        if (x >= 0 && x < sw) dst[x] = src[col];
+      }
+    }
+  }
+  return screen;
+}
+
+Painter* PainterOf(HPS hps) {
+  Lock lock(State().mutex);
+  auto it = State().paintSessions.find(hps);
+  return it == State().paintSessions.end() ? nullptr : it->second->painter.get();
+}
+
+}  // namespace pm
+
+using pm::FindLocked;
+using pm::Lock;
+using pm::State;
+
+BOOL WinInvalidateRect(HWND hwnd, PRECTL prcl, BOOL fIncludeChildren) {
+  Lock lock(State().mutex);
+  if (hwnd == NULLHANDLE || hwnd == HWND_DESKTOP) {
+    for (HWND top : FindLocked(HWND_DESKTOP)->children) {
+      if (pm::Window* t = FindLocked(top)) pm::InvalidateLocked(*t, nullptr, true);
+    }
+    return TRUE;
+  }
+  pm::Window* w = FindLocked(hwnd);
+  if (!w) return FALSE;
+  pm::InvalidateLocked(*w, prcl, fIncludeChildren != FALSE);
+  pm::NotifyChangedLocked();
+  return TRUE;
+}
+
+HPS WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
+  Lock lock(State().mutex);
+  pm::Window* w = FindLocked(hwnd);
+  if (!w) return NULLHANDLE;
+  HWND topHandle = pm::TopLevelOfLocked(hwnd);
+  auto topIt = State().windows.find(topHandle);
+  if (topIt == State().windows.end() || !topIt->second->top) return NULLHANDLE;
+  std::shared_ptr<pm::Window> top = topIt->second;
+  pm::Surface& surface = top->top->surface;
+  if (surface.width() != top->cx || surface.height() != top->cy) {
+    surface.resize(top->cx, top->cy, pm::ResolveColor(SYSCLR_DIALOGBACKGROUND));
+  }
+  RECTL visible = pm::VisiblePartLocked(*w);
+  RECTL clip = visible;
+  if (w->invalid) {
+    RECTL cut;
+    clip = pm::Intersect(visible, w->invalidRect, cut) ? cut : RECTL{0, 0, 0, 0};
+  }
+  w->invalid = false;
+  auto session = std::make_unique<pm::PaintSession>();
+  session->top = top;
+  session->hwnd = hwnd;
+  session->painter = std::make_unique<pm::Painter>(surface, pm::RectInTopLevelLocked(*w), clip);
+  HPS hps = State().nextPs++;
+  State().paintSessions[hps] = std::move(session);
+  if (prclPaint) *prclPaint = clip;
+  return hps;
+}
+
+BOOL WinEndPaint(HPS hps) {
+  std::unique_ptr<pm::PaintSession> session;
+  Lock lock(State().mutex);
+  auto it = State().paintSessions.find(hps);
+  if (it == State().paintSessions.end()) return FALSE;
+  session = std::move(it->second);
+  State().paintSessions.erase(it);
+  if (session->top->top) session->top->top->dirty = true;
+  return TRUE;
+}
+
+BOOL WinFillRect(HPS hps, PRECTL prcl, LONG lColor) {
+  pm::Painter* painter = pm::PainterOf(hps);
+  if (!painter || !prcl) return FALSE;
+  painter->fillRect(*prcl, pm::ResolveColor(lColor));
+  return TRUE;
+}
+
+BOOL GpiCreateLogColorTable(HPS hps, ULONG, LONG lFormat, LONG, LONG, PLONG) {
+  if (!pm::PainterOf(hps)) return FALSE;
+  // Colours are RGB values or system colour indexes throughout; the default and the RGB
+  // table are both accepted, other formats are not offered.
+  return lFormat == LCOLF_RGB || lFormat == 0 ? TRUE : FALSE;
+}

@@ -1,0 +1,409 @@
+// platform/pm/paint/font.cpp: fonts by presentation-parameter name, rasterised with
+// FreeType from the faces that fontconfig (or a pinned file) gives.
+//
+// Every face name maps to one of two faces: a fixed-pitch one (DejaVu Sans Mono) for the
+// names in the table below and any name holding "Mono" or "Courier", and a proportional
+// one (DejaVu Sans) for everything else. The em size is the points at 96 dots per inch
+// times the scale, so "8.Courier" is 11 pixels at scale 1.
+#include "platform/pm/paint/font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/pm/paint/bitmap_font.h"
+#include "platform/pm/paint/cp850.h"
+#include "platform/pm/paint/geometric_glyphs.h"
+#include "platform/pm/paint/raster.h"
+
+namespace pm {
+
+namespace {
+
+constexpr int kDefaultPoints = 9;
+
+enum class FaceKind { FixedPitch, Proportional };
+
+struct FaceName {
+  const char* name;
+  FaceKind kind;
+};
+
+// The face names the program and its users give, and the face each one is drawn with.
+constexpr std::array<FaceName, 7> kFaceTable = {{
+    {"Courier", FaceKind::FixedPitch},
+    {"System Monospaced", FaceKind::FixedPitch},
+    {"System VIO", FaceKind::FixedPitch},
+    {"Helv", FaceKind::Proportional},
+    {"Helvetica", FaceKind::Proportional},
+    {"WarpSans", FaceKind::Proportional},
+    {"System Proportional", FaceKind::Proportional},
+}};
+
+// The file names looked for in KESTRAND_FONT_DIR, and the fontconfig patterns tried in
+// order, for each kind.
+struct FaceSource {
+  const char* fileName;
+  std::array<const char*, 2> patterns;
+};
+constexpr FaceSource kFixedSource = {"DejaVuSansMono.ttf",
+                                     {"DejaVu Sans Mono:style=Book", "monospace:spacing=mono"}};
+constexpr FaceSource kProportionalSource = {"DejaVuSans.ttf",
+                                            {"DejaVu Sans:style=Book", "sans-serif"}};
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+struct ParsedName {
+  int points = kDefaultPoints;
+  std::string face;
+};
+
+ParsedName ParseName(std::string_view name) {
+  ParsedName parsed;
+  size_t digits = 0;
+  while (digits < name.size() && std::isdigit(static_cast<unsigned char>(name[digits]))) {
+    ++digits;
+  }
+  if (digits > 0 && digits < name.size() && name[digits] == '.') {
+    const int points =
+        std::atoi(std::string(name.substr(0, std::min<size_t>(digits, 4))).c_str());
+    if (points > 0) parsed.points = std::min(points, 200);
+    name.remove_prefix(digits + 1);
+  }
+  while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  parsed.face = std::string(name);
+  return parsed;
+}
+
+FaceKind KindOfFace(std::string_view face) {
+  const std::string lower = Lower(face);
+  for (const FaceName& entry : kFaceTable) {
+    if (lower == Lower(entry.name)) return entry.kind;
+  }
+  if (lower.find("mono") != std::string::npos || lower.find("courier") != std::string::npos) {
+    return FaceKind::FixedPitch;
+  }
+  return FaceKind::Proportional;
+}
+
+// --- FreeType handles ------------------------------------------------------------------
+
+struct LibraryDeleter {
+  void operator()(FT_Library library) const { FT_Done_FreeType(library); }
+};
+struct FaceDeleter {
+  void operator()(FT_Face face) const;
+};
+
+// The process's FreeType library; opening and closing faces is serialised on its lock,
+// as FreeType asks.
+class FreeTypeLibrary {
+ public:
+  // Never destroyed: fonts may be released by other objects' destructors at exit.
+  static FreeTypeLibrary& Instance() {
+    static FreeTypeLibrary* library = new FreeTypeLibrary;
+    return *library;
+  }
+  FT_Library get() const { return library_.get(); }
+  std::mutex& lock() { return mutex_; }
+
+ private:
+  FreeTypeLibrary() {
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) == 0) library_.reset(library);
+  }
+  std::unique_ptr<std::remove_pointer_t<FT_Library>, LibraryDeleter> library_;
+  std::mutex mutex_;
+};
+
+void FaceDeleter::operator()(FT_Face face) const {
+  std::lock_guard guard(FreeTypeLibrary::Instance().lock());
+  FT_Done_Face(face);
+}
+
+using FaceHandle = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceDeleter>;
+
+FaceHandle OpenFace(const std::string& path, int pixelSize) {
+  FreeTypeLibrary& library = FreeTypeLibrary::Instance();
+  std::lock_guard guard(library.lock());
+  if (!library.get()) return nullptr;
+  FT_Face face = nullptr;
+  if (FT_New_Face(library.get(), path.c_str(), 0, &face) != 0) return nullptr;
+  if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 ||
+      FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
+    FT_Done_Face(face);
+    return nullptr;
+  }
+  return FaceHandle(face);
+}
+
+// --- The FreeType font -----------------------------------------------------------------
+
+struct Glyph {
+  int width = 0;
+  int rows = 0;
+  int left = 0;  // from the pen to the bitmap's left column
+  int top = 0;   // from the baseline up to the bitmap's top row
+  std::vector<uint8_t> coverage;
+};
+
+class FreeTypeFont final : public Font {
+ public:
+  explicit FreeTypeFont(FaceHandle face) : face_(std::move(face)) {
+    const FT_Size_Metrics& size = face_->size->metrics;
+    metrics_.ascent = static_cast<int>((size.ascender + 63) >> 6);
+    metrics_.height = metrics_.ascent + static_cast<int>((-size.descender + 63) >> 6);
+    metrics_.fixedPitch = FT_IS_FIXED_WIDTH(face_.get());
+    for (int byte = 0; byte < 256; ++byte) {
+      const FT_UInt index = glyphIndex(static_cast<unsigned char>(byte));
+      if (FT_Load_Glyph(face_.get(), index, FT_LOAD_DEFAULT) == 0) {
+        advances_[byte] = static_cast<int>((face_->glyph->advance.x + 32) >> 6);
+      }
+    }
+    int sum = 0;
+    for (char c = 'a'; c <= 'z'; ++c) sum += advances_[static_cast<unsigned char>(c)];
+    for (char c = 'A'; c <= 'Z'; ++c) sum += advances_[static_cast<unsigned char>(c)];
+    metrics_.averageWidth = std::max(1, (sum + 26) / 52);
+    // Shapes drawn by geometry take a whole cell even where the face lacks the glyph.
+    for (int byte = 0; byte < 256; ++byte) {
+      if (IsGeometricGlyph(static_cast<unsigned char>(byte)) && advances_[byte] <= 0) {
+        advances_[byte] = metrics_.averageWidth;
+      }
+    }
+  }
+
+  const FontMetrics& metrics() const override { return metrics_; }
+
+  int textWidth(std::string_view cp850) const override {
+    int width = 0;
+    for (char c : cp850) width += advances_[static_cast<unsigned char>(c)];
+    return width;
+  }
+
+  void draw(Surface& surface, int x, int top, std::string_view cp850, Rgb color, int clipLeft,
+            int clipTop, int clipRight, int clipBottom) const override {
+    const raster::Box clip =
+        raster::ClipToSurface(surface, raster::Box{clipLeft, clipTop, clipRight, clipBottom});
+    if (clip.empty() || top >= clip.bottom || top + metrics_.height <= clip.top) return;
+    const int baseline = top + metrics_.ascent;
+    std::lock_guard guard(mutex_);
+    int pen = x;
+    for (char c : cp850) {
+      const auto byte = static_cast<unsigned char>(c);
+      const int advance = advances_[byte];
+      if (pen >= clip.right) break;
+      // A glyph may overhang its advance a little; skip only those well left of the clip.
+      if (pen + advance + metrics_.height >= clip.left &&
+          !DrawGeometricGlyph(surface, clip, byte, pen, top, advance, metrics_.height, color)) {
+        blit(surface, clip, glyph(byte), pen, baseline, color);
+      }
+      pen += advance;
+    }
+  }
+
+ private:
+  FT_UInt glyphIndex(unsigned char byte) const {
+    return FT_Get_Char_Index(face_.get(), Cp850ToUnicode(byte));
+  }
+
+  // Called with mutex_ held.
+  const Glyph& glyph(unsigned char byte) const {
+    std::optional<Glyph>& slot = glyphs_[byte];
+    if (slot) return *slot;
+    slot.emplace();
+    if (FT_Load_Glyph(face_.get(), glyphIndex(byte), FT_LOAD_DEFAULT) == 0 &&
+        FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+      const FT_Bitmap& bitmap = face_->glyph->bitmap;
+      slot->width = static_cast<int>(bitmap.width);
+      slot->rows = static_cast<int>(bitmap.rows);
+      slot->left = face_->glyph->bitmap_left;
+      slot->top = face_->glyph->bitmap_top;
+      slot->coverage.resize(static_cast<size_t>(slot->width) * slot->rows);
+      for (int r = 0; r < slot->rows; ++r) {
+        const unsigned char* src = bitmap.buffer + static_cast<ptrdiff_t>(r) * bitmap.pitch;
+        std::copy(src, src + slot->width,
+                  slot->coverage.begin() + static_cast<ptrdiff_t>(r) * slot->width);
+      }
+    }
+    return *slot;
+  }
+
+  static void blit(Surface& surface, const raster::Box& clip, const Glyph& g, int pen,
+                   int baseline, Rgb color) {
+    const int left = pen + g.left;
+    const int top = baseline - g.top;
+    for (int r = 0; r < g.rows; ++r) {
+      const int y = top + r;
+      if (y < clip.top || y >= clip.bottom) continue;
+      const uint8_t* coverage = g.coverage.data() + static_cast<size_t>(r) * g.width;
+      for (int col = 0; col < g.width; ++col) {
+        const int x = left + col;
+        if (x >= clip.left && x < clip.right)
+          raster::BlendPixel(surface, x, y, color, coverage[col]);
+      }
+    }
+  }
+
+  FaceHandle face_;
+  FontMetrics metrics_;
+  std::array<int, 256> advances_{};
+  mutable std::mutex mutex_;  // the face and the glyph cache, shared by painting threads
+  mutable std::array<std::optional<Glyph>, 256> glyphs_;
+};
+
+// --- Finding faces and keeping fonts ---------------------------------------------------
+
+struct FontConfigDeleter {
+  void operator()(FcConfig* config) const { FcConfigDestroy(config); }
+};
+
+std::string MatchWithFontconfig(const char* patternText) {
+  static std::unique_ptr<FcConfig, FontConfigDeleter> config(FcInitLoadConfigAndFonts());
+  if (!config) return {};
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(patternText));
+  if (!pattern) return {};
+  FcConfigSubstitute(config.get(), pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(config.get(), pattern, &result);
+  std::string path;
+  FcChar8* file = nullptr;
+  if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+    path = reinterpret_cast<const char*>(file);
+  }
+  if (match) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  return path;
+}
+
+class FontCache {
+ public:
+  // Never destroyed, like the library its faces come from.
+  static FontCache& Instance() {
+    static FontCache* cache = new FontCache;
+    return *cache;
+  }
+
+  std::shared_ptr<const Font> get(FaceKind kind, int pixelSize) {
+    std::lock_guard guard(mutex_);
+    auto& fonts = kind == FaceKind::FixedPitch ? fixed_ : proportional_;
+    auto found = fonts.find(pixelSize);
+    if (found != fonts.end()) return found->second;
+    std::shared_ptr<const Font> font;
+    if (const std::string file = faceFile(kind); !file.empty()) {
+      if (FaceHandle face = OpenFace(file, pixelSize)) {
+        font = std::make_shared<FreeTypeFont>(std::move(face));
+      }
+    }
+    if (!font) {
+      if (!warnedNoFace_) {
+        std::fprintf(stderr,
+                     "Kestrand/2: no font file could be loaded (fontconfig found none and "
+                     "KESTRAND_FONT_DIR names none); text is drawn with a built-in font.\n");
+        warnedNoFace_ = true;
+      }
+      font = MakeBitmapFont(pixelSize);
+    }
+    fonts.emplace(pixelSize, font);
+    return font;
+  }
+
+  void pin(const std::string& fixedFile, const std::string& proportionalFile) {
+    std::lock_guard guard(mutex_);
+    pinnedFixed_ = fixedFile;
+    pinnedProportional_ = proportionalFile;
+    resolvedFixed_.reset();
+    resolvedProportional_.reset();
+    fixed_.clear();
+    proportional_.clear();
+  }
+
+ private:
+  // Called with mutex_ held.
+  std::string faceFile(FaceKind kind) {
+    const bool fixed = kind == FaceKind::FixedPitch;
+    std::optional<std::string>& resolved = fixed ? resolvedFixed_ : resolvedProportional_;
+    if (!resolved)
+      resolved = findFaceFile(fixed ? pinnedFixed_ : pinnedProportional_,
+                              fixed ? kFixedSource : kProportionalSource, fixed);
+    return *resolved;
+  }
+
+  static std::string findFaceFile(const std::string& pinned, const FaceSource& source,
+                                  bool fixed) {
+    if (!pinned.empty()) return pinned;
+    if (const char* dir = std::getenv("KESTRAND_FONT_DIR"); dir && *dir) {
+      const std::filesystem::path candidate = std::filesystem::path(dir) / source.fileName;
+      std::error_code ignored;
+      if (std::filesystem::is_regular_file(candidate, ignored)) return candidate.string();
+    }
+    std::string firstLoadable;
+    for (const char* pattern : source.patterns) {
+      const std::string file = MatchWithFontconfig(pattern);
+      if (file.empty()) continue;
+      FaceHandle face = OpenFace(file, 12);
+      if (!face) continue;
+      if (!fixed || FT_IS_FIXED_WIDTH(face.get())) return file;
+      if (firstLoadable.empty()) firstLoadable = file;
+    }
+    return firstLoadable;
+  }
+
+  std::mutex mutex_;
+  std::string pinnedFixed_, pinnedProportional_;
+  std::optional<std::string> resolvedFixed_, resolvedProportional_;
+  std::map<int, std::shared_ptr<const Font>> fixed_, proportional_;
+  bool warnedNoFace_ = false;
+};
+
+}  // namespace
+
+std::shared_ptr<const Font> Font::Get(std::string_view presParamName, int scale) {
+  const ParsedName parsed = ParseName(presParamName);
+  const FaceKind kind = parsed.face.empty() ? FaceKind::Proportional : KindOfFace(parsed.face);
+  return FontCache::Instance().get(kind, PixelSize(presParamName, scale));
+}
+
+std::string_view Font::DefaultName() { return "9.WarpSans"; }
+
+std::shared_ptr<const Font> Font::GetFromFile(const std::string& path, int pixelSize) {
+  FaceHandle face = OpenFace(path, std::clamp(pixelSize, 1, 1000));
+  if (!face) return nullptr;
+  return std::make_shared<FreeTypeFont>(std::move(face));
+}
+
+void Font::PinFaceFiles(const std::string& fixedPitchFile,
+                        const std::string& proportionalFile) {
+  FontCache::Instance().pin(fixedPitchFile, proportionalFile);
+}
+
+int Font::PixelSize(std::string_view presParamName, int scale) {
+  const int points = ParseName(presParamName).points;
+  return static_cast<int>(std::lround(points * 96.0 / 72.0)) * std::clamp(scale, 1, 8);
+}
+
+bool Font::IsFixedPitchName(std::string_view presParamName) {
+  const ParsedName parsed = ParseName(presParamName);
+  return !parsed.face.empty() && KindOfFace(parsed.face) == FaceKind::FixedPitch;
+}
+
+}  // namespace pm

@@ -1,0 +1,137 @@
+// platform/pm/script/dumps.cpp: what `dump` shows of controls, menu items and top-level
+// windows, read through the controls' own messages.
+#include <algorithm>
+#include <string>
+
+#include "platform/pm/script/script_driver.h"
+#include "platform/pm/script/transcript.h"
+#include "platform/pm/window_system.h"
+
+namespace pm {
+
+namespace {
+
+MRESULT Ask(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return SendInternal(hwnd, msg, mp1, mp2, true);
+}
+
+std::string TextOf(HWND hwnd) {
+  char buffer[1024] = {0};
+  WNDPARAMS wp{WPM_TEXT, sizeof buffer, buffer};
+  if (!Ask(hwnd, WM_QUERYWINDOWPARAMS, &wp, nullptr)) return "";
+  return buffer;
+}
+
+void DumpListItems(HWND list, std::string& head, std::vector<std::string>& lines) {
+  auto count = static_cast<SHORT>(SHORT1FROMMR(Ask(list, LM_QUERYITEMCOUNT, nullptr, nullptr)));
+  auto top = static_cast<SHORT>(SHORT1FROMMR(Ask(list, LM_QUERYTOPINDEX, nullptr, nullptr)));
+  head += " count=" + std::to_string(count) + " top=" + std::to_string(top);
+  std::vector<bool> selected(std::max<SHORT>(count, 0), false);
+  SHORT after = LIT_FIRST;
+  for (int guard = 0; guard <= count; ++guard) {
+    auto next = static_cast<SHORT>(
+        SHORT1FROMMR(Ask(list, LM_QUERYSELECTION, MPFROMSHORT(after), nullptr)));
+    if (next < 0 || next >= count || (after != LIT_FIRST && next <= after)) break;
+    selected[next] = true;
+    after = next;
+  }
+  for (SHORT i = 0; i < count; ++i) {
+    char buffer[512] = {0};
+    Ask(list, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof buffer), buffer);
+    lines.push_back("  " + std::to_string(i) + (selected[i] ? " * " : " ") +
+                    QuoteForTranscript(buffer));
+  }
+}
+
+}  // namespace
+
+HWND FindScriptControl(ULONG id) {
+  Lock lock(State().mutex);
+  std::vector<HWND> tops;
+  if (Window* active = FindLocked(State().active); active && (active->style & WS_VISIBLE)) {
+    tops.push_back(active->handle);
+  }
+  const auto& all = FindLocked(HWND_DESKTOP)->children;
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    Window* t = FindLocked(*it);
+    if (t && (t->style & WS_VISIBLE) && *it != State().active) tops.push_back(*it);
+  }
+  for (HWND topHandle : tops) {
+    Window* top = FindLocked(topHandle);
+    if (top->id == id) return topHandle;
+    std::vector<Window*> order;
+    CollectPaintOrderLocked(*top, order);
+    for (Window* w : order) {
+      if (w->id == id) return w->handle;
+    }
+  }
+  return NULLHANDLE;
+}
+
+std::vector<std::string> DumpControl(HWND hwnd) {
+  std::string className;
+  ULONG id, style;
+  LONG x, y, cx, cy;
+  bool focus;
+  {
+    Lock lock(State().mutex);
+    Window* w = FindLocked(hwnd);
+    if (!w) return {"error: the window is gone"};
+    className = w->className;
+    id = w->id;
+    style = w->style;
+    x = w->x;
+    y = w->y;
+    cx = w->cx;
+    cy = w->cy;
+    focus = State().focus && IsDescendantLocked(hwnd, State().focus);
+  }
+  std::string head = std::to_string(id) + " " + className + " x=" + std::to_string(x) +
+                     " y=" + std::to_string(y) + " cx=" + std::to_string(cx) +
+                     " cy=" + std::to_string(cy) + " text=" + QuoteForTranscript(TextOf(hwnd)) +
+                     ((style & WS_DISABLED) ? " disabled" : " enabled") +
+                     (focus ? " focus" : "");
+  std::vector<std::string> items;
+  if (className == WC_LISTBOX || className == WC_COMBOBOX) {
+    DumpListItems(hwnd, head, items);
+  } else if (className == WC_BUTTON && (style & BS_PRIMARYSTYLES) != BS_PUSHBUTTON) {
+    head +=
+        " check=" + std::to_string(SHORT1FROMMR(Ask(hwnd, BM_QUERYCHECK, nullptr, nullptr)));
+  } else if (className == WC_SPINBUTTON) {
+    LONG value = 0;
+    Ask(hwnd, SPBM_QUERYVALUE, &value, MPFROM2SHORT(0, SPBQ_DONOTUPDATE));
+    head += " value=" + std::to_string(value);
+  }
+  std::vector<std::string> lines{head};
+  lines.insert(lines.end(), items.begin(), items.end());
+  return lines;
+}
+
+std::vector<std::string> DumpMenuItem(HWND menu, ULONG id) {
+  char text[256] = {0};
+  Ask(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(id, sizeof text), text);
+  ULONG attr = LONGFROMMR(Ask(menu, MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE),
+                              MPFROMSHORT(MIA_CHECKED | MIA_DISABLED)));
+  return {"menu " + std::to_string(id) + " text=" + QuoteForTranscript(text) +
+          ((attr & MIA_CHECKED) ? " checked" : " unchecked") +
+          ((attr & MIA_DISABLED) ? " disabled" : " enabled")};
+}
+
+std::vector<std::string> DumpWindows() {
+  std::vector<std::string> lines;
+  Lock lock(State().mutex);
+  std::vector<HWND> tops = FindLocked(HWND_DESKTOP)->children;
+  std::sort(tops.begin(), tops.end());  // in the order they were created
+  for (HWND topHandle : tops) {
+    Window* t = FindLocked(topHandle);
+    if (!t || !(t->style & WS_VISIBLE)) continue;
+    bool focus = State().focus && IsDescendantLocked(topHandle, State().focus);
+    lines.push_back("window " + std::to_string(t->id) +
+                    " title=" + QuoteForTranscript(t->text) + " x=" + std::to_string(t->x) +
+                    " y=" + std::to_string(t->y) + " cx=" + std::to_string(t->cx) +
+                    " cy=" + std::to_string(t->cy) + (focus ? " focus" : ""));
+  }
+  return lines;
+}
+
+}  // namespace pm

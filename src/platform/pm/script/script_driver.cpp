@@ -1,0 +1,558 @@
+// platform/pm/script/script_driver.cpp: plays a script (KESTRAND_SCRIPT) on a thread of its
+// own. Keys, clicks, drops, closing and sizing go through the same input path as the
+// user's (InjectInput, delivered on the backend's thread); dumps read the controls through
+// their messages; waits watch the queues of every thread that has one.
+#include "platform/pm/script/script_driver.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "platform/dos/dos.h"
+#include "platform/pm/keys.h"
+#include "platform/pm/paint/cp850.h"
+#include "platform/pm/paint/png.h"
+#include "platform/pm/script/transcript.h"
+#include "platform/pm/window_system.h"
+
+namespace pm {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long the whole system must stay idle before `wait` counts it as waiting for the
+// user: a thread that was just started has not made its queue yet.
+constexpr auto kSettleTime = std::chrono::milliseconds(50);
+
+[[noreturn]] void TimedOut(const std::string& what) {
+  WriteTranscriptLine("timeout: " + what);
+  DosExit(EXIT_PROCESS, 3);
+}
+
+void Error(const std::string& text) { WriteTranscriptLine("error: " + text); }
+
+std::optional<ULONG> ParseNumber(const std::string& word) {
+  if (word.empty()) return std::nullopt;
+  char* end = nullptr;
+  unsigned long value = std::strtoul(word.c_str(), &end, 0);
+  if (*end || word[0] == '-') return std::nullopt;
+  return static_cast<ULONG>(value);
+}
+
+// Every thread with a queue waits in a message loop with nothing to do, and no input is
+// on its way.
+bool IdleLocked() {
+  WindowSystemState& state = State();
+  if (!state.injected.empty() || state.inputInFlight || state.queues.empty()) return false;
+  auto now = Clock::now();
+  for (auto& [tid, queue] : state.queues) {
+    if (!queue->waiting || !queue->posted.empty() || !queue->sent.empty()) return false;
+    if (PaintPendingLocked(*queue, nullptr)) return false;
+    for (const Timer& timer : queue->timers) {
+      if (timer.due <= now) return false;
+    }
+  }
+  for (auto& [handle, w] : state.windows) {
+    if (w->top && w->top->dirty) return false;
+  }
+  return true;
+}
+
+class ScriptDriver {
+ public:
+  ScriptDriver(std::vector<std::string> lines, int timeoutSeconds)
+      : lines_(std::move(lines)), timeout_(std::chrono::seconds(timeoutSeconds)) {}
+
+  void run() {
+    for (const std::string& raw : lines_) {
+      std::string line = raw;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      size_t first = line.find_first_not_of(" \t");
+      if (first == std::string::npos || line[first] == '#') continue;
+      line.erase(0, first);
+      current_ = line;
+      play(line);
+    }
+    current_ = closed_ ? "close" : "end of script";
+    if (!closed_) closeMainWindow();
+    // The program ends by itself now; if it does not, the script has hung it.
+    Lock lock(State().mutex);
+    waitLocked(lock, [] { return false; });
+  }
+
+ private:
+  // Waits until the condition (checked with the lock held) holds, or ends the program.
+  template <class Condition>
+  void waitLocked(Lock& lock, Condition condition) {
+    auto deadline = Clock::now() + timeout_;
+    while (!condition()) {
+      if (Clock::now() >= deadline) {
+        lock.unlock();
+        TimedOut(current_);
+      }
+      State().changed.wait_for(lock, std::chrono::milliseconds(20));
+    }
+  }
+
+  void waitIdle() {
+    Lock lock(State().mutex);
+    auto deadline = Clock::now() + timeout_;
+    for (;;) {
+      waitLocked(lock, IdleLocked);
+      auto settled = Clock::now() + kSettleTime;
+      while (IdleLocked() && Clock::now() < settled) {
+        State().changed.wait_until(lock, settled);
+      }
+      if (IdleLocked()) return;
+      if (Clock::now() >= deadline) {
+        lock.unlock();
+        TimedOut(current_);
+      }
+    }
+  }
+
+  void play(const std::string& line) {
+    std::istringstream in(line);
+    std::string command;
+    in >> command;
+    std::vector<std::string> args;
+    for (std::string word; in >> word;) args.push_back(word);
+    if (command == "key" && args.size() == 1) {
+      key(args[0]);
+    } else if (command == "type") {
+      type(line.size() > 5 ? line.substr(5) : "");
+    } else if ((command == "click" || command == "dclick") && !args.empty()) {
+      click(args, command == "dclick");
+    } else if (command == "push" && args.size() == 1) {
+      push(args[0]);
+    } else if (command == "menu" && args.size() == 1) {
+      menu(args[0]);
+    } else if (command == "answer" && args.size() == 1) {
+      answer(args[0]);
+    } else if (command == "wait" && args.empty()) {
+      waitIdle();
+    } else if (command == "await" && args.size() == 1) {
+      await(args[0]);
+    } else if (command == "dump" && !args.empty()) {
+      dump(args);
+    } else if (command == "screenshot" && args.size() == 1) {
+      screenshot(line.substr(line.find(args[0])));
+    } else if (command == "drop" && args.size() >= 3) {
+      drop(args, line);
+    } else if (command == "close" && args.empty()) {
+      closeMainWindow();
+      closed_ = true;
+    } else if (command == "resize" && args.size() == 2) {
+      resize(args[0], args[1]);
+    } else {
+      Error("cannot read \"" + line + "\"");
+    }
+  }
+
+  // --- keys --------------------------------------------------------------------------
+
+  void press(const KeyInfo& info, USHORT shiftFlags) {
+    for (bool release : {false, true}) {
+      InjectedInput input;
+      input.kind = InjectedInput::Kind::Key;
+      input.key = MakeKeyInput(info, shiftFlags, release);
+      InjectInput(std::move(input));
+    }
+  }
+
+  void key(std::string name) {
+    USHORT flags = 0;
+    for (;;) {
+      if (name.rfind("Ctrl+", 0) == 0 && name.size() > 5) {
+        flags |= KC_CTRL;
+        name.erase(0, 5);
+      } else if (name.rfind("Shift+", 0) == 0 && name.size() > 6) {
+        flags |= KC_SHIFT;
+        name.erase(0, 6);
+      } else if (name.rfind("Alt+", 0) == 0 && name.size() > 4) {
+        flags |= KC_ALT;
+        name.erase(0, 4);
+      } else {
+        break;
+      }
+    }
+    if (name.size() == 1) {
+      auto found = FindKeyForCharacter(name[0]);
+      if (!found) return Error("no key gives \"" + name + "\"");
+      press(*found->key, flags | (found->shift ? KC_SHIFT : 0));
+      return;
+    }
+    const KeyInfo* info = FindKeyByName(name);
+    if (!info) return Error("no key named \"" + name + "\"");
+    press(*info, flags);
+  }
+
+  void type(const std::string& utf8) {
+    for (char c : Utf8TextToCp850(utf8)) {
+      if (auto found = FindKeyForCharacter(c)) {
+        press(*found->key, found->shift ? KC_SHIFT : 0);
+        continue;
+      }
+      // A character no key of the layout gives (an accented letter): the character alone.
+      for (bool release : {false, true}) {
+        InjectedInput input;
+        input.kind = InjectedInput::Kind::Key;
+        input.key.flags = KC_CHAR | (release ? KC_KEYUP : 0);
+        input.key.character = static_cast<UCHAR>(c);
+        InjectInput(std::move(input));
+      }
+    }
+  }
+
+  // --- the mouse ---------------------------------------------------------------------
+
+  struct Target {
+    HWND topLevel = NULLHANDLE;
+    LONG x = 0, y = 0;  // in the top-level window
+  };
+
+  std::optional<Target> pointIn(HWND hwnd, LONG localX, LONG localY) {
+    Lock lock(State().mutex);
+    Window* w = FindLocked(hwnd);
+    if (!w) return std::nullopt;
+    Target t;
+    t.topLevel = TopLevelOfLocked(hwnd);
+    if (!FindLocked(t.topLevel)) return std::nullopt;
+    RECTL r = t.topLevel == hwnd ? RECTL{0, 0, w->cx, w->cy} : RectInTopLevelLocked(*w);
+    t.x = r.xLeft + localX;
+    t.y = r.yBottom + localY;
+    return t;
+  }
+
+  // A point of the window that the window itself takes (not one of its children).
+  std::optional<Target> ownPoint(HWND hwnd) {
+    LONG cx, cy;
+    {
+      Lock lock(State().mutex);
+      Window* w = FindLocked(hwnd);
+      if (!w) return std::nullopt;
+      cx = w->cx;
+      cy = w->cy;
+    }
+    auto centre = pointIn(hwnd, cx / 2, cy / 2);
+    if (!centre) return centre;
+    for (int gy = 1; gy < 8; ++gy) {
+      for (int gx = 1; gx < 8; ++gx) {
+        auto p = pointIn(hwnd, cx * gx / 8, cy * gy / 8);
+        Lock lock(State().mutex);
+        Window* top = FindLocked(p->topLevel);
+        if (top && WindowAtLocked(*top, p->x, p->y) == hwnd) return p;
+      }
+    }
+    return centre;
+  }
+
+  void mouse(const Target& t, MouseAction action, USHORT flags) {
+    InjectedInput input;
+    input.kind = InjectedInput::Kind::Mouse;
+    input.mouse.topLevel = t.topLevel;
+    input.mouse.x = t.x;
+    input.mouse.y = t.y;
+    input.mouse.action = action;
+    input.mouse.keyFlags = flags;
+    InjectInput(std::move(input));
+  }
+
+  void clickAt(const Target& t, bool doubleClick, USHORT flags) {
+    mouse(t, MouseAction::Move, flags);
+    mouse(t, MouseAction::Down, flags);
+    mouse(t, MouseAction::Up, flags);
+    if (doubleClick) {
+      mouse(t, MouseAction::DoubleClick, flags);
+      mouse(t, MouseAction::Up, flags);
+    }
+  }
+
+  HWND control(const std::string& word) {
+    auto id = ParseNumber(word);
+    if (!id) {
+      Error("\"" + word + "\" is not a window id");
+      return NULLHANDLE;
+    }
+    HWND hwnd = FindScriptControl(*id);
+    if (!hwnd) Error("no window " + word);
+    return hwnd;
+  }
+
+  std::string classOf(HWND hwnd) {
+    Lock lock(State().mutex);
+    Window* w = FindLocked(hwnd);
+    return w ? w->className : "";
+  }
+
+  // The point of item `item` of a list box (or of a combination box's list), scrolled
+  // into view first.
+  std::optional<Target> itemPoint(HWND hwnd, SHORT item) {
+    HWND list = hwnd;
+    if (classOf(hwnd) == WC_COMBOBOX) {
+      list = WinWindowFromID(hwnd, CBID_LIST);
+      if (!list) return std::nullopt;
+      if (!SendInternal(hwnd, CBM_ISLISTSHOWING, nullptr, nullptr, true)) {
+        SendInternal(hwnd, CBM_SHOWLIST, MPFROMSHORT(TRUE), nullptr, true);
+      }
+    } else if (classOf(hwnd) != WC_LISTBOX) {
+      return std::nullopt;
+    }
+    LONG h = SHORT1FROMMR(SendInternal(list, LM_QUERYITEMHEIGHT, nullptr, nullptr, true));
+    LONG cx, cy;
+    {
+      Lock lock(State().mutex);
+      Window* w = FindLocked(list);
+      if (!w) return std::nullopt;
+      cx = w->cx;
+      cy = w->cy;
+    }
+    if (h <= 0) return std::nullopt;
+    LONG rows = std::max<LONG>((cy - 4) / h, 1);
+    auto top = static_cast<SHORT>(
+        SHORT1FROMMR(SendInternal(list, LM_QUERYTOPINDEX, nullptr, nullptr, true)));
+    if (item < top || item >= top + rows) {
+      SendInternal(list, LM_SETTOPINDEX, MPFROMSHORT(item), nullptr, true);
+      top = static_cast<SHORT>(
+          SHORT1FROMMR(SendInternal(list, LM_QUERYTOPINDEX, nullptr, nullptr, true)));
+    }
+    LONG y = cy - 2 - (item - top) * h - (h + 1) / 2;
+    if (y < 2) return std::nullopt;
+    return pointIn(list, std::min<LONG>(6, cx / 2), y);
+  }
+
+  void click(const std::vector<std::string>& args, bool doubleClick) {
+    HWND hwnd = control(args[0]);
+    if (!hwnd) return;
+    USHORT flags = 0;
+    std::optional<ULONG> item;
+    for (size_t i = 1; i < args.size(); ++i) {
+      if (args[i] == "+ctrl") {
+        flags |= KC_CTRL;
+      } else if (args[i] == "+shift") {
+        flags |= KC_SHIFT;
+      } else if (auto n = ParseNumber(args[i]); n && !item) {
+        item = n;
+      } else {
+        return Error("cannot read \"" + current_ + "\"");
+      }
+    }
+    // Earlier input must have arrived before the item's place is worked out.
+    waitInputDelivered();
+    std::optional<Target> t =
+        item ? itemPoint(hwnd, static_cast<SHORT>(*item)) : ownPoint(hwnd);
+    if (!t)
+      return Error("no item " + std::to_string(item.value_or(0)) + " in window " + args[0]);
+    clickAt(*t, doubleClick, flags);
+  }
+
+  void push(const std::string& word) {
+    HWND hwnd = control(word);
+    if (!hwnd) return;
+    if (auto t = ownPoint(hwnd)) clickAt(*t, false, 0);
+  }
+
+  void waitInputDelivered() {
+    Lock lock(State().mutex);
+    waitLocked(lock, [] { return State().injected.empty() && !State().inputInFlight; });
+  }
+
+  // --- menus, message boxes, windows -------------------------------------------------
+
+  HWND menuBar() {
+    Lock lock(State().mutex);
+    for (HWND frame : {State().active, State().mainFrame}) {
+      Window* f = FindLocked(frame);
+      if (!f) continue;
+      for (HWND child : f->children) {
+        Window* c = FindLocked(child);
+        if (c && c->id == FID_MENU) return child;
+      }
+    }
+    return NULLHANDLE;
+  }
+
+  void menu(const std::string& word) {
+    auto id = ParseNumber(word);
+    if (!id) return Error("\"" + word + "\" is not a menu item id");
+    HWND bar = menuBar();
+    if (!bar) return Error("no menu bar");
+    ULONG item = *id;
+    InjectedInput input;
+    input.kind = InjectedInput::Kind::Task;
+    input.task = [bar, item] {
+      SendInternal(bar, MM_SELECTITEM, MPFROM2SHORT(item, TRUE), MPFROM2SHORT(0, TRUE), true);
+    };
+    InjectInput(std::move(input));
+  }
+
+  void answer(const std::string& name) {
+    static const std::pair<const char*, ULONG> kButtons[] = {
+        {"OK", MBID_OK},         {"Cancel", MBID_CANCEL}, {"Yes", MBID_YES},
+        {"No", MBID_NO},         {"Retry", MBID_RETRY},   {"Abort", MBID_ABORT},
+        {"Ignore", MBID_IGNORE}, {"Enter", MBID_ENTER}};
+    ULONG id = 0;
+    for (auto& [text, value] : kButtons) {
+      if (name == text) id = value;
+    }
+    if (!id) return Error("no button \"" + name + "\" in message boxes");
+    HWND box = NULLHANDLE;
+    {
+      Lock lock(State().mutex);
+      waitLocked(lock, [&] {
+        box = NULLHANDLE;
+        for (HWND top : FindLocked(HWND_DESKTOP)->children) {
+          Window* t = FindLocked(top);
+          if (t && t->dialog && t->dialog->messageBox && !t->dialog->dismissed &&
+              (t->style & WS_VISIBLE) && t->queue && t->queue->waiting) {
+            box = top;
+          }
+        }
+        return box != NULLHANDLE;
+      });
+    }
+    HWND button = WinWindowFromID(box, id);
+    if (!button) return Error("the message box has no " + name + " button");
+    if (auto t = ownPoint(button)) clickAt(*t, false, 0);
+    Lock lock(State().mutex);
+    waitLocked(lock, [box] {
+      Window* b = FindLocked(box);
+      return !b || !b->dialog || b->dialog->dismissed;
+    });
+  }
+
+  void await(const std::string& word) {
+    auto id = ParseNumber(word);
+    if (!id) return Error("\"" + word + "\" is not a window id");
+    ULONG wanted = *id;
+    Lock lock(State().mutex);
+    waitLocked(lock, [wanted] {
+      for (auto& [handle, w] : State().windows) {
+        if (w->id == wanted && !w->destroyed && handle != HWND_DESKTOP && IsShowingLocked(*w)) {
+          return true;
+        }
+      }
+      return false;
+    });
+  }
+
+  void dump(const std::vector<std::string>& args) {
+    std::vector<std::string> lines;
+    if (args[0] == "windows" && args.size() == 1) {
+      lines = DumpWindows();
+    } else if (args[0] == "menu" && args.size() == 2) {
+      auto id = ParseNumber(args[1]);
+      HWND bar = menuBar();
+      if (!id) return Error("\"" + args[1] + "\" is not a menu item id");
+      if (!bar) return Error("no menu bar");
+      lines = DumpMenuItem(bar, *id);
+    } else if (args.size() == 1) {
+      HWND hwnd = control(args[0]);
+      if (!hwnd) return;
+      lines = DumpControl(hwnd);
+    } else {
+      return Error("cannot read \"" + current_ + "\"");
+    }
+    for (const std::string& line : lines) WriteTranscriptLine(line);
+  }
+
+  void screenshot(const std::string& path) {
+    if (!WritePng(ComposeScreen(), path)) Error("cannot write " + path);
+  }
+
+  void drop(const std::vector<std::string>& args, const std::string& line) {
+    HWND hwnd = control(args[0]);
+    if (!hwnd) return;
+    waitInputDelivered();
+    auto t = ownPoint(hwnd);
+    if (!t) return;
+    InjectedInput input;
+    input.topLevel = t->topLevel;
+    input.x = t->x;
+    input.y = t->y;
+    if (args[1] == "color" && args.size() == 3 && args[2].size() == 6) {
+      char* end = nullptr;
+      input.rgb = static_cast<ULONG>(std::strtoul(args[2].c_str(), &end, 16));
+      if (*end) return Error("\"" + args[2] + "\" is not a colour RRGGBB");
+      input.kind = InjectedInput::Kind::Color;
+    } else if (args[1] == "font") {
+      size_t at = line.find("font");
+      input.font = Utf8TextToCp850(line.substr(line.find_first_not_of(' ', at + 4)));
+      input.kind = InjectedInput::Kind::Font;
+    } else {
+      return Error("cannot read \"" + line + "\"");
+    }
+    InjectInput(std::move(input));
+  }
+
+  HWND mainFrame() {
+    Lock lock(State().mutex);
+    return State().mainFrame;
+  }
+
+  void closeMainWindow() {
+    HWND frame = mainFrame();
+    if (!frame) return;
+    InjectedInput input;
+    input.kind = InjectedInput::Kind::Close;
+    input.topLevel = frame;
+    InjectInput(std::move(input));
+  }
+
+  void resize(const std::string& cxWord, const std::string& cyWord) {
+    auto cx = ParseNumber(cxWord), cy = ParseNumber(cyWord);
+    if (!cx || !cy) return Error("cannot read \"" + current_ + "\"");
+    HWND frame = mainFrame();
+    if (!frame) return Error("no main window");
+    waitInputDelivered();
+    InjectedInput input;
+    {
+      Lock lock(State().mutex);
+      Window* f = FindLocked(frame);
+      if (!f) return;
+      LONG clientHeight = f->cy;
+      for (HWND child : f->children) {
+        Window* c = FindLocked(child);
+        if (c && c->id == FID_CLIENT) clientHeight = c->cy;
+      }
+      LONG extra = f->cy - clientHeight;
+      input.rect = RECTL{f->x, f->y, f->x + static_cast<LONG>(*cx),
+                         f->y + static_cast<LONG>(*cy) + extra};
+    }
+    input.kind = InjectedInput::Kind::MoveSize;
+    input.topLevel = frame;
+    InjectInput(std::move(input));
+  }
+
+  std::vector<std::string> lines_;
+  std::chrono::seconds timeout_;
+  std::string current_;
+  bool closed_ = false;
+};
+
+}  // namespace
+
+void StartScriptDriverIfAsked() {
+  const char* path = std::getenv("KESTRAND_SCRIPT");
+  if (!path || !*path) return;
+  std::ifstream in(path);
+  if (!in) {
+    WriteTranscriptLine(std::string("error: cannot read the script ") + path);
+    DosExit(EXIT_PROCESS, 3);
+  }
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  int timeout = 10;
+  if (const char* t = std::getenv("KESTRAND_SCRIPT_TIMEOUT"); t && std::atoi(t) > 0) {
+    timeout = std::atoi(t);
+  }
+  std::thread([lines = std::move(lines), timeout]() mutable {
+    ScriptDriver(std::move(lines), timeout).run();
+  }).detach();
+}
+
+}  // namespace pm

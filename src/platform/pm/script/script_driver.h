@@ -1,0 +1,21 @@
+// platform/pm/script/script_driver.h: the script driver: a thread inside the window
+// system that plays a script's commands as a user would and writes the transcript.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/pm/pm.h"
+
+namespace pm {
+
+// What a dump shows of a window; the lock is not held by the caller.
+std::vector<std::string> DumpControl(HWND hwnd);
+std::vector<std::string> DumpMenuItem(HWND menu, ULONG id);
+std::vector<std::string> DumpWindows();
+
+// The control with that id: in the active window first, then in the other visible
+// top-level windows from the top down. NULLHANDLE when there is none.
+HWND FindScriptControl(ULONG id);
+
+}  // namespace pm

@@ -1,0 +1,93 @@
+// platform/pm/script/transcript.cpp: the transcript file (standard output unless
+// KESTRAND_TRANSCRIPT names a file), written a whole line at a time and flushed at once so
+// that nothing is lost when the process ends.
+#include "platform/pm/script/transcript.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/pm/paint/cp850.h"
+
+namespace pm {
+
+namespace {
+
+struct TranscriptFile {
+  std::mutex mutex;
+  FILE* out = nullptr;
+  bool active = false;
+};
+
+TranscriptFile& Transcript() {
+  static TranscriptFile* file = [] {
+    auto* f = new TranscriptFile;
+    const char* script = std::getenv("KESTRAND_SCRIPT");
+    f->active = script && *script;
+    if (!f->active) return f;
+    const char* path = std::getenv("KESTRAND_TRANSCRIPT");
+    if (path && *path) {
+      f->out = std::fopen(path, "w");
+      if (!f->out) std::fprintf(stderr, "kestrand: cannot write the transcript %s\n", path);
+    }
+    if (!f->out) f->out = stdout;
+    return f;
+  }();
+  return *file;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+bool TranscriptActive() { return Transcript().active; }
+
+void WriteTranscriptLine(std::string_view line) {
+  TranscriptFile& t = Transcript();
+  if (!t.active) return;
+  std::lock_guard lock(t.mutex);
+  std::fwrite(line.data(), 1, line.size(), t.out);
+  std::fputc('\n', t.out);
+  std::fflush(t.out);
+}
+
+std::string QuoteForTranscript(std::string_view cp850) {
+  std::string out = "\"";
+  for (char ch : cp850) {
+    auto byte = static_cast<unsigned char>(ch);
+    switch (byte) {
+      case '\\':
+        out += "\\\\";
+        continue;
+      case '"':
+        out += "\\\"";
+        continue;
+      case '\t':
+        out += "\\t";
+        continue;
+      case '\n':
+        out += "\\n";
+        continue;
+      case '\r':
+        out += "\\r";
+        continue;
+      case 0:
+        continue;
+    }
+    AppendUtf8(out, Cp850ToUnicode(byte));
+  }
+  return out + "\"";
+}
+
+}  // namespace pm

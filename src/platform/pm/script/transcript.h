@@ -1,0 +1,18 @@
+// platform/pm/script/transcript.h: the transcript that the script driver writes: what
+// the user would have seen, one line at a time.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pm {
+
+// True while a script runs (KESTRAND_SCRIPT).
+bool TranscriptActive();
+// Writes one line (UTF-8, without its line end) and flushes it; nothing without a script.
+void WriteTranscriptLine(std::string_view line);
+// A code page 850 text as a quoted UTF-8 transcript text: box-drawing and arrow bytes
+// as their glyphs, \\ \" \t \n escaped.
+std::string QuoteForTranscript(std::string_view cp850);
+
+}  // namespace pm

@@ -1,0 +1,285 @@
+// platform/pm/window_pos_store.cpp: WinStoreWindowPos and WinRestoreWindowPos over the
+// profile file.
+#include "platform/pm/window_pos_store.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "platform/pm/window_system.h"
+
+namespace pm {
+
+namespace {
+
+std::mutex g_fileMutex;
+
+std::string Quote(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
+  }
+  return out + "\"";
+}
+
+// Reads a quoted text at pos; false when there is none.
+bool ReadQuoted(const std::string& line, size_t& pos, std::string& out) {
+  while (pos < line.size() && line[pos] == ' ') ++pos;
+  if (pos >= line.size() || line[pos] != '"') return false;
+  out.clear();
+  for (++pos; pos < line.size(); ++pos) {
+    char c = line[pos];
+    if (c == '"') {
+      ++pos;
+      return true;
+    }
+    if (c == '\\' && pos + 1 < line.size()) {
+      c = line[++pos];
+      if (c == 'n') c = '\n';
+    }
+    out += c;
+  }
+  return false;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool ParseHex(const std::string& hex, std::vector<BYTE>& out) {
+  if (hex.size() % 2) return false;
+  out.clear();
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    int hi = HexDigit(hex[i]), lo = HexDigit(hex[i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    out.push_back(static_cast<BYTE>(hi * 16 + lo));
+  }
+  return true;
+}
+
+bool ValidPath(const std::string& path) {
+  if (path == ".") return true;
+  if (path.empty() || path.front() == '/' || path.back() == '/') return false;
+  return std::all_of(path.begin(), path.end(), [](char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) || c == '/';
+  });
+}
+
+void CollectPresParamsLocked(const Window& w, const std::string& path,
+                             std::vector<StoredPresParam>& out) {
+  for (const auto& [id, value] : w.presParams) out.push_back({path, id, value});
+  for (HWND child : w.children) {
+    if (Window* c = FindLocked(child)) {
+      std::string childPath = (path == "." ? "" : path + "/") + std::to_string(c->id);
+      CollectPresParamsLocked(*c, childPath, out);
+    }
+  }
+}
+
+HWND WindowAtPathLocked(HWND root, const std::string& path) {
+  if (path == ".") return root;
+  HWND cur = root;
+  std::stringstream parts(path);
+  std::string part;
+  while (std::getline(parts, part, '/')) {
+    Window* w = FindLocked(cur);
+    if (!w) return NULLHANDLE;
+    ULONG id = static_cast<ULONG>(std::strtoul(part.c_str(), nullptr, 10));
+    HWND next = NULLHANDLE;
+    for (HWND child : w->children) {
+      Window* c = FindLocked(child);
+      if (c && c->id == id) {
+        next = child;
+        break;
+      }
+    }
+    if (!next) return NULLHANDLE;
+    cur = next;
+  }
+  return cur;
+}
+
+}  // namespace
+
+std::string ProfilePath() {
+  if (const char* p = std::getenv("KESTRAND_PROFILE"); p && *p) return p;
+  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) {
+    return std::string(x) + "/kestrand/profile";
+  }
+  if (const char* h = std::getenv("HOME"); h && *h)
+    return std::string(h) + "/.config/kestrand/profile";
+  return "";
+}
+
+StoredEntries ParseProfile(const std::string& text) {
+  StoredEntries entries;
+  std::istringstream in(text);
+  std::string line;
+  std::optional<std::pair<std::string, std::string>> key;
+  StoredWindow current;
+  bool hasPos = false;
+  auto finish = [&] {
+    if (key && hasPos) entries[*key] = current;
+    key.reset();
+    current = StoredWindow{};
+    hasPos = false;
+  };
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::istringstream fields(line);
+    std::string word;
+    fields >> word;
+    if (word == "entry") {
+      finish();
+      size_t pos = line.find("entry") + 5;
+      std::string app, name;
+      if (ReadQuoted(line, pos, app) && ReadQuoted(line, pos, name))
+        key = std::make_pair(app, name);
+    } else if (word == "end") {
+      finish();
+    } else if (word == "pos" && key) {
+      StoredWindow w = current;
+      std::string rest;
+      if (fields >> w.x >> w.y >> w.cx >> w.cy && !(fields >> rest) && w.cx > 0 && w.cy > 0) {
+        current = w;
+        hasPos = true;
+      }
+    } else if (word == "pp" && key) {
+      StoredPresParam p;
+      std::string hex, rest;
+      if (fields >> p.path >> p.id >> hex && !(fields >> rest) && ValidPath(p.path) &&
+          ParseHex(hex, p.value)) {
+        current.presParams.push_back(p);
+      }
+    }
+  }
+  finish();
+  return entries;
+}
+
+std::string FormatProfile(const StoredEntries& entries) {
+  std::ostringstream out;
+  out << "# Kestrand/2 window positions\n";
+  static const char* digits = "0123456789abcdef";
+  for (const auto& [key, w] : entries) {
+    out << "entry " << Quote(key.first) << ' ' << Quote(key.second) << '\n';
+    out << "pos " << w.x << ' ' << w.y << ' ' << w.cx << ' ' << w.cy << '\n';
+    for (const StoredPresParam& p : w.presParams) {
+      std::string hex;
+      for (BYTE b : p.value) {
+        hex += digits[b >> 4];
+        hex += digits[b & 15];
+      }
+      out << "pp " << p.path << ' ' << p.id << ' ' << (hex.empty() ? "00" : hex) << '\n';
+    }
+    out << "end\n";
+  }
+  return out.str();
+}
+
+StoredEntries LoadProfile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return ParseProfile(buffer.str());
+}
+
+bool SaveProfile(const std::string& path, const StoredEntries& entries) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path target(path);
+  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+  std::ostringstream suffix;
+  suffix << ".tmp" << std::hash<std::thread::id>{}(std::this_thread::get_id());
+  fs::path temp = target;
+  temp += suffix.str();
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << FormatProfile(entries);
+    out.flush();
+    if (!out) {
+      fs::remove(temp, ec);
+      return false;
+    }
+  }
+  fs::rename(temp, target, ec);
+  if (ec) {
+    fs::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace pm
+
+BOOL WinStoreWindowPos(PCSZ pszAppName, PCSZ pszKeyName, HWND hwnd) {
+  using namespace pm;
+  if (!pszAppName || !pszKeyName) return FALSE;
+  StoredWindow stored;
+  {
+    Lock lock(State().mutex);
+    Window* w = FindLocked(hwnd);
+    if (!w || hwnd == HWND_DESKTOP || w->cx <= 0 || w->cy <= 0) return FALSE;
+    stored.x = w->x;
+    stored.y = w->y;
+    stored.cx = w->cx;
+    stored.cy = w->cy;
+    CollectPresParamsLocked(*w, ".", stored.presParams);
+  }
+  std::string path = ProfilePath();
+  if (path.empty()) return FALSE;
+  std::lock_guard fileLock(g_fileMutex);
+  StoredEntries entries = LoadProfile(path);
+  entries[{pszAppName, pszKeyName}] = stored;
+  return SaveProfile(path, entries) ? TRUE : FALSE;
+}
+
+BOOL WinRestoreWindowPos(PCSZ pszAppName, PCSZ pszKeyName, HWND hwnd) {
+  using namespace pm;
+  if (!pszAppName || !pszKeyName || !WinIsWindow(NULLHANDLE, hwnd)) return FALSE;
+  std::string path = ProfilePath();
+  if (path.empty()) return FALSE;
+  StoredEntries entries;
+  {
+    std::lock_guard fileLock(g_fileMutex);
+    entries = LoadProfile(path);
+  }
+  auto it = entries.find({pszAppName, pszKeyName});
+  if (it == entries.end()) return FALSE;
+  StoredWindow stored = it->second;
+  for (const StoredPresParam& p : stored.presParams) {
+    HWND target;
+    {
+      Lock lock(State().mutex);
+      target = WindowAtPathLocked(hwnd, p.path);
+    }
+    if (target) SetPresParamInternal(target, p.id, p.value);
+  }
+  // A place wholly off the screen (a smaller screen than last time) is centred instead.
+  LONG sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  LONG sh = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  if (sw > 0 && sh > 0 &&
+      (stored.x >= sw || stored.y >= sh || stored.x + stored.cx <= 0 ||
+       stored.y + stored.cy <= 0)) {
+    stored.x = (sw - stored.cx) / 2;
+    stored.y = (sh - stored.cy) / 2;
+  }
+  SetWindowPosInternal(hwnd, HWND_TOP, stored.x, stored.y, stored.cx, stored.cy,
+                       SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER, false);
+  return TRUE;
+}

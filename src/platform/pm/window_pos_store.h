@@ -1,0 +1,46 @@
+// platform/pm/window_pos_store.h: the file that keeps frames' places and presentation
+// parameters between runs, one entry per application and key.
+//
+// The file is text, one record a line:
+//   entry "APPLICATION" "KEY"
+//   pos X Y CX CY
+//   pp PATH ID HEXBYTES      (PATH: "." for the frame, else child ids such as 8008/101)
+//   end
+// Lines that cannot be read are skipped; an entry without a readable pos line counts as
+// missing. The file is replaced atomically.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace pm {
+
+struct StoredPresParam {
+  std::string path;
+  ULONG id = 0;
+  std::vector<BYTE> value;
+};
+
+struct StoredWindow {
+  LONG x = 0, y = 0, cx = 0, cy = 0;
+  std::vector<StoredPresParam> presParams;
+};
+
+using StoredEntries = std::map<std::pair<std::string, std::string>, StoredWindow>;
+
+// The profile file: KESTRAND_PROFILE, else $XDG_CONFIG_HOME/kestrand/profile, else
+// ~/.config/kestrand/profile; empty when none can be named.
+std::string ProfilePath();
+
+StoredEntries ParseProfile(const std::string& text);
+std::string FormatProfile(const StoredEntries& entries);
+
+StoredEntries LoadProfile(const std::string& path);
+bool SaveProfile(const std::string& path, const StoredEntries& entries);
+
+}  // namespace pm

@@ -1,0 +1,662 @@
+// platform/pm/windows.cpp: creating and destroying windows, their place in the tree,
+// their rectangle, text, state and window words.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/dos/thread_control.h"
+#include "platform/pm/class_registry.h"
+#include "platform/pm/paint/cp850.h"
+#include "platform/pm/window_system.h"
+
+namespace pm {
+
+namespace {
+
+void ParsePresParams(const PVOID presParams, Window& w) {
+  if (!presParams) return;
+  const auto* pp = static_cast<const PRESPARAMS*>(presParams);
+  const BYTE* p = reinterpret_cast<const BYTE*>(pp->aparam);
+  const BYTE* end = p + pp->cb;
+  while (p + 2 * sizeof(ULONG) <= end) {
+    ULONG id, cb;
+    std::memcpy(&id, p, sizeof id);
+    std::memcpy(&cb, p + sizeof(ULONG), sizeof cb);
+    p += 2 * sizeof(ULONG);
+    if (p + cb > end) break;
+    w.presParams[id].assign(p, p + cb);
+    p += cb;
+  }
+}
+
+void InsertChildLocked(Window& parent, HWND child, HWND insertBehind) {
+  auto& kids = parent.children;
+  kids.erase(std::remove(kids.begin(), kids.end(), child), kids.end());
+  if (insertBehind == HWND_BOTTOM) {
+    kids.insert(kids.begin(), child);
+    return;
+  }
+  auto it = std::find(kids.begin(), kids.end(), insertBehind);
+  if (insertBehind != HWND_TOP && insertBehind != NULLHANDLE && it != kids.end()) {
+    kids.insert(it, child);  // directly below that sibling
+  } else {
+    kids.push_back(child);
+  }
+}
+
+void RemoveChildLocked(HWND parent, HWND child) {
+  if (Window* p = FindLocked(parent)) {
+    auto& kids = p->children;
+    kids.erase(std::remove(kids.begin(), kids.end(), child), kids.end());
+  }
+}
+
+// Takes a window out of the tree once its procedure has seen WM_DESTROY; returns the
+// object so that the caller releases it without the lock.
+std::shared_ptr<Window> UnlinkLocked(HWND hwnd) {
+  WindowSystemState& state = State();
+  auto it = state.windows.find(hwnd);
+  if (it == state.windows.end()) return nullptr;
+  std::shared_ptr<Window> w = it->second;
+  if (w->top && w->top->announced && state.backend) state.backend->topLevelDestroyed(hwnd);
+  w->destroyed = true;
+  RemoveChildLocked(w->parent, hwnd);
+  if (state.focus == hwnd) state.focus = NULLHANDLE;
+  if (state.active == hwnd) state.active = NULLHANDLE;
+  if (state.capture == hwnd) state.capture = NULLHANDLE;
+  if (state.mainFrame == hwnd) state.mainFrame = NULLHANDLE;
+  for (auto& [handle, other] : state.windows) {
+    if (other->owner == hwnd) other->owner = NULLHANDLE;
+  }
+  if (w->queue) {
+    auto& timers = w->queue->timers;
+    timers.erase(std::remove_if(timers.begin(), timers.end(),
+                                [&](const Timer& t) { return t.hwnd == hwnd; }),
+                 timers.end());
+  }
+  state.windows.erase(it);
+  NotifyChangedLocked();
+  return w;
+}
+
+BOOL DestroyWindowInternal(HWND hwnd) {
+  std::vector<HWND> children;
+  {
+    Lock lock(State().mutex);
+    Window* w = FindLocked(hwnd);
+    if (!w || w->destroying || hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT) return FALSE;
+    w->destroying = true;
+    if (IsShowingLocked(*w)) {
+      if (w->parent != HWND_DESKTOP)
+        InvalidateAreaInParentLocked(*w, {w->x, w->y, w->x + w->cx, w->y + w->cy});
+    }
+  }
+  bool focusInside;
+  {
+    Lock lock(State().mutex);
+    focusInside = State().focus && IsDescendantLocked(hwnd, State().focus);
+  }
+  if (focusInside) MoveFocusAwayFrom(hwnd);
+  SendInternal(hwnd, WM_DESTROY, nullptr, nullptr, true);
+  {
+    Lock lock(State().mutex);
+    if (Window* w = FindLocked(hwnd)) children = w->children;
+  }
+  for (auto it = children.rbegin(); it != children.rend(); ++it) DestroyWindowInternal(*it);
+  std::shared_ptr<Window> gone;
+  {
+    Lock lock(State().mutex);
+    gone = UnlinkLocked(hwnd);
+  }
+  return gone ? TRUE : FALSE;
+}
+
+}  // namespace
+
+void AnnounceTopLevelLocked(Window& w) {
+  WindowSystemState& state = State();
+  if (!w.top || !state.backend) return;
+  TopLevelState s;
+  s.titleUtf8 = Cp850TextToUtf8(w.text);
+  s.rect = RECTL{w.x, w.y, w.x + w.cx, w.y + w.cy};
+  s.visible = (w.style & WS_VISIBLE) != 0;
+  s.resizable = (w.top->frameFlags & FCF_SIZEBORDER) != 0;
+  s.minMaxButtons = (w.top->frameFlags & (FCF_MINBUTTON | FCF_MAXBUTTON)) != 0;
+  s.active = state.active == w.handle;
+  if (!w.top->announced) {
+    w.top->announced = true;
+    state.backend->topLevelCreated(w.handle, s);
+  } else {
+    state.backend->topLevelChanged(w.handle, s);
+  }
+}
+
+HWND CreateWindowInternal(HWND parent, PCSZ className, PCSZ text, ULONG style, LONG x, LONG y,
+                          LONG cx, LONG cy, HWND owner, HWND insertBehind, ULONG id,
+                          PVOID ctlData, PVOID presParams) {
+  if (!className) return NULLHANDLE;
+  std::optional<WindowClass> cls = FindWindowClass(className);
+  std::shared_ptr<ThreadQueue> me = CurrentQueue();
+  if (!cls || !me) return NULLHANDLE;
+  HWND hwnd;
+  {
+    Lock lock(State().mutex);
+    Window* p = FindLocked(parent);
+    if (!p) return NULLHANDLE;
+    auto w = std::make_shared<Window>();
+    hwnd = w->handle = State().nextHandle++;
+    w->className = cls->name;
+    w->proc = cls->proc;
+    w->classStyle = cls->style;
+    w->style = style;
+    w->id = id;
+    w->parent = parent;
+    w->owner = FindLocked(owner) ? owner : NULLHANDLE;
+    w->x = x;
+    w->y = y;
+    w->cx = std::max<LONG>(cx, 0);
+    w->cy = std::max<LONG>(cy, 0);
+    w->text = text ? text : "";
+    w->queue = me;
+    if (parent == HWND_DESKTOP) w->top = std::make_unique<TopLevelData>();
+    ParsePresParams(presParams, *w);
+    State().windows[hwnd] = w;
+    InsertChildLocked(*p, hwnd, insertBehind);
+  }
+  CREATESTRUCT cs{presParams, ctlData, id,    insertBehind, owner,     cy,    cx,
+                  y,          x,       style, text,         className, parent};
+  if (CallProc(hwnd, WM_CREATE, ctlData, &cs)) {
+    DestroyWindowInternal(hwnd);
+    return NULLHANDLE;
+  }
+  if (cx > 0 || cy > 0) {
+    CallProc(hwnd, WM_SIZE, MPFROM2SHORT(0, 0), MPFROM2SHORT(cx, cy));
+  }
+  Lock lock(State().mutex);
+  Window* w = FindLocked(hwnd);
+  if (!w) return NULLHANDLE;
+  if (w->top) AnnounceTopLevelLocked(*w);
+  if (IsShowingLocked(*w)) InvalidateLocked(*w, nullptr, true);
+  NotifyChangedLocked();
+  return hwnd;
+}
+
+void ReapThreadWindows(ThreadQueue& queue) {
+  std::vector<std::shared_ptr<Window>> reaped;
+  std::vector<std::function<void()>> followUps;
+  std::vector<HWND> followUpTargets;
+  {
+    Lock lock(State().mutex);
+    WindowSystemState& state = State();
+    std::vector<HWND> mine;
+    for (auto& [handle, w] : state.windows) {
+      if (w->queue.get() == &queue && !w->destroyed) mine.push_back(handle);
+    }
+    bool focusLost =
+        state.focus && std::find(mine.begin(), mine.end(), state.focus) != mine.end();
+    HWND focusBack = NULLHANDLE;
+    for (HWND hwnd : mine) {
+      Window* w = FindLocked(hwnd);
+      if (!w) continue;
+      if (w->dialog && w->dialog->disabledOwner) {
+        HWND owner = w->dialog->disabledOwner;
+        w->dialog->disabledOwner = NULLHANDLE;
+        followUpTargets.push_back(owner);
+        followUps.push_back([owner] { WinEnableWindow(owner, TRUE); });
+      }
+      if (w->dialog && w->dialog->focusBefore) focusBack = w->dialog->focusBefore;
+      Window* parent = FindLocked(w->parent);
+      if (parent && parent->queue.get() != &queue && parent->handle != HWND_DESKTOP &&
+          IsShowingLocked(*w)) {
+        InvalidateAreaInParentLocked(*w, {w->x, w->y, w->x + w->cx, w->y + w->cy});
+      }
+    }
+    for (HWND hwnd : mine) {
+      if (auto w = UnlinkLocked(hwnd)) reaped.push_back(std::move(w));
+    }
+    if (focusLost) {
+      Window* back = FindLocked(focusBack);
+      if (back) {
+        followUpTargets.push_back(focusBack);
+        followUps.push_back([focusBack] { SetFocusInternal(focusBack); });
+      } else {
+        HWND desktop = HWND_DESKTOP;
+        followUpTargets.push_back(NULLHANDLE);
+        followUps.push_back([desktop] {
+          HWND next = NULLHANDLE;
+          {
+            Lock inner(State().mutex);
+            for (HWND top : FindLocked(desktop)->children) {
+              Window* t = FindLocked(top);
+              if (t && (t->style & WS_VISIBLE)) next = top;
+            }
+          }
+          if (next) ActivateInternal(next, true);
+        });
+      }
+    }
+    for (auto& w : reaped) queue.graveyard.push_back(w);
+    NotifyChangedLocked();
+  }
+  // The follow-ups send messages, so they run on the thread that owns their window (the
+  // backend's thread when no window is named).
+  for (size_t i = 0; i < followUps.size(); ++i) {
+    HWND target = followUpTargets[i];
+    if (target) {
+      RunOnOwnerThread(target, std::move(followUps[i]));
+    } else {
+      HWND mainFrame;
+      {
+        Lock lock(State().mutex);
+        mainFrame = State().mainFrame;
+      }
+      if (mainFrame) RunOnOwnerThread(mainFrame, std::move(followUps[i]));
+    }
+  }
+}
+
+void DestroyThreadWindows(ThreadQueue& queue) {
+  std::vector<HWND> roots;
+  {
+    Lock lock(State().mutex);
+    for (HWND root : {HWND_DESKTOP, HWND_OBJECT}) {
+      for (HWND child : FindLocked(root)->children) {
+        Window* w = FindLocked(child);
+        if (w && w->queue.get() == &queue) roots.push_back(child);
+      }
+    }
+  }
+  for (HWND hwnd : roots) DestroyWindowInternal(hwnd);
+  ReapThreadWindows(queue);  // whatever is left (children of other threads' windows)
+  Lock lock(State().mutex);
+  queue.graveyard.clear();
+}
+
+BOOL SetWindowPosInternal(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy,
+                          ULONG fl, bool fromBackend) {
+  LONG oldCx, oldCy, newCx = 0, newCy = 0;
+  bool sizeChanged = false, shownNow = false, hiddenNow = false;
+  HWND top = NULLHANDLE;
+  {
+    Lock lock(State().mutex);
+    Window* w = FindLocked(hwnd);
+    if (!w || hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT) return FALSE;
+    oldCx = w->cx;
+    oldCy = w->cy;
+    if ((fl & SWP_SHOW) && w->top && (w->top->frameFlags & FCF_SHELLPOSITION) && w->cx == 0 &&
+        w->cy == 0 && !(fl & SWP_SIZE)) {
+      // The shell's place for a frame shown before it was given a size.
+      LONG sw = State().backend ? State().backend->screenWidth() : 1024;
+      LONG sh = State().backend ? State().backend->screenHeight() : 768;
+      fl |= SWP_SIZE | SWP_MOVE;
+      cx = sw * 3 / 4;
+      cy = sh * 3 / 4;
+      x = sw / 8;
+      y = sh / 8;
+    }
+    LONG nx = (fl & SWP_MOVE) ? x : w->x;
+    LONG ny = (fl & SWP_MOVE) ? y : w->y;
+    LONG ncx = (fl & SWP_SIZE) ? std::max<LONG>(cx, 0) : w->cx;
+    LONG ncy = (fl & SWP_SIZE) ? std::max<LONG>(cy, 0) : w->cy;
+    bool wasShowing = IsShowingLocked(*w);
+    bool geometry = nx != w->x || ny != w->y || ncx != w->cx || ncy != w->cy;
+    sizeChanged = ncx != w->cx || ncy != w->cy;
+    if (geometry && wasShowing && !w->top) {
+      InvalidateAreaInParentLocked(*w, {w->x, w->y, w->x + w->cx, w->y + w->cy});
+    }
+    w->x = nx;
+    w->y = ny;
+    w->cx = newCx = ncx;
+    w->cy = newCy = ncy;
+    if (fl & SWP_ZORDER) {
+      if (Window* parent = FindLocked(w->parent))
+        InsertChildLocked(*parent, hwnd, insertBehind);
+    }
+    if ((fl & SWP_SHOW) && !(w->style & WS_VISIBLE)) {
+      w->style |= WS_VISIBLE;
+      shownNow = true;
+      if (w->top) {
+        if (Window* desktop = FindLocked(HWND_DESKTOP))
+          InsertChildLocked(*desktop, hwnd, HWND_TOP);
+      }
+    }
+    if ((fl & SWP_HIDE) && (w->style & WS_VISIBLE)) {
+      if (wasShowing && !w->top) {
+        InvalidateAreaInParentLocked(*w, {w->x, w->y, w->x + w->cx, w->y + w->cy});
+      }
+      w->style &= ~WS_VISIBLE;
+      hiddenNow = true;
+    }
+    if (IsShowingLocked(*w) && (geometry || shownNow || (fl & SWP_ZORDER))) {
+      InvalidateLocked(*w, nullptr, true);
+    }
+    if (w->top && (!fromBackend || shownNow || hiddenNow || (fl & SWP_ZORDER))) {
+      AnnounceTopLevelLocked(*w);
+    }
+    top = w->top ? hwnd : NULLHANDLE;
+    NotifyChangedLocked();
+  }
+  if (sizeChanged) {
+    SendInternal(hwnd, WM_SIZE, MPFROM2SHORT(oldCx, oldCy), MPFROM2SHORT(newCx, newCy), true);
+  }
+  if (shownNow) SendInternal(hwnd, WM_SHOW, MPFROMSHORT(TRUE), nullptr, true);
+  if (hiddenNow) {
+    SendInternal(hwnd, WM_SHOW, MPFROMSHORT(FALSE), nullptr, true);
+    bool focusInside;
+    {
+      Lock lock(State().mutex);
+      focusInside = State().focus && IsDescendantLocked(hwnd, State().focus);
+    }
+    if (focusInside) MoveFocusAwayFrom(hwnd);
+  }
+  if (fl & SWP_ACTIVATE) {
+    HWND t;
+    {
+      Lock lock(State().mutex);
+      t = TopLevelOfLocked(hwnd);
+    }
+    if (t) ActivateInternal(t, true);
+  } else if (top && shownNow) {
+    bool noneActive;
+    {
+      Lock lock(State().mutex);
+      noneActive = !FindLocked(State().active);
+    }
+    if (noneActive) ActivateInternal(top, false);
+  }
+  return TRUE;
+}
+
+}  // namespace pm
+
+using pm::FindLocked;
+using pm::Lock;
+using pm::State;
+
+HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x,
+                     LONG y, LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id,
+                     PVOID pCtlData, PVOID pPresParams) {
+  dos::CheckAlive();
+  return pm::CreateWindowInternal(hwndParent, pszClass, pszName, flStyle, x, y, cx, cy,
+                                  hwndOwner, hwndInsertBehind, id, pCtlData, pPresParams);
+}
+
+BOOL WinDestroyWindow(HWND hwnd) {
+  {
+    Lock lock(State().mutex);
+    pm::Window* w = FindLocked(hwnd);
+    if (!w || w->queue != pm::CurrentQueue()) return FALSE;  // only the owning thread
+  }
+  return pm::DestroyWindowInternal(hwnd);
+}
+
+PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp) {
+  Lock lock(State().mutex);
+  pm::Window* w = FindLocked(hwnd);
+  if (!w || !pfnwp) return nullptr;
+  PFNWP old = w->proc;
+  w->proc = pfnwp;
+  return old;
+}
+
+BOOL WinIsWindow(HAB, HWND hwnd) {
+  Lock lock(State().mutex);
+  return FindLocked(hwnd) ? TRUE : FALSE;
+}
+
+LONG WinQueryClassName(HWND hwnd, LONG cchMax, PCHAR pch) {
+  Lock lock(State().mutex);
+  pm::Window* w = FindLocked(hwnd);
+  if (!w || cchMax <= 0 || !pch) return 0;
+  size_t n = std::min<size_t>(w->className.size(), static_cast<size_t>(cchMax - 1));
+  std::memcpy(pch, w->className.data(), n);
+  pch[n] = 0;
+  return static_cast<LONG>(n);
+}
+
+BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p) {
+  Lock lock(State().mutex);
+  pm::Window* w = FindLocked(hwnd);
+  if (!w) return FALSE;
+  w->words[index] = p;
+  return TRUE;
+}
+
+PVOID WinQueryWindowPtr(HWND hwnd, LONG index) {
+  Lock lock(State().mutex);
+  pm::Window* w = FindLocked(hwnd);
+  if (!w) return nullptr;
+  auto it = w->words.find(index);
+  return it == w->words.end() ? nullptr : it->second;
+}
+
+HWND WinWindowFromID(HWND hwndParent, ULONG id) {
+  Lock lock(State().mutex);
+  pm::Window* p = FindLocked(hwndParent);
+  if (!p) return NULLHANDLE;
+  for (auto it = p->children.rbegin(); it != p->children.rend(); ++it) {
+    pm::Window* c = FindLocked(*it);
+    if (c && c->id == id) return c->handle;
+  }
+  return NULLHANDLE;
+}
+
+HWND WinQueryWindow(HWND hwnd, LONG cmd) {
+  Lock lock(State().mutex);
+  pm::Window* w = FindLocked(hwnd);
+  if (!w) return NULLHANDLE;
+  switch (cmd) {
+    case QW_PARENT:
+      return w->parent;
+    case QW_OWNER:
+      return w->owner;
+    case QW_FRAMEOWNER: {
+      pm::Window* o = FindLocked(w->owner);
+      return o ? o->handle : NULLHANDLE;
+    }
+    case QW_TOP:
+      return w->children.empty() ? NULLHANDLE : w->children.back();
+    case QW_BOTTOM:
+      return w->children.empty() ? NULLHANDLE : w->children.front();
+    case QW_NEXT:
+    case QW_PREV: {
+      pm::Window* p = FindLocked(w->parent);
+      if (!p) return NULLHANDLE;
+      auto it = std::find(p->children.begin(), p->children.end(), hwnd);
+      if (it == p->children.end()) return NULLHANDLE;
+      if (cmd == QW_NEXT) return it == p->children.begin() ? NULLHANDLE : *(it - 1);
+      return it + 1 == p->children.end() ? NULLHANDLE : *(it + 1);
+    }
+  }
+  return NULLHANDLE;
+}
+
+ULONG WinQueryWindowUShortId(HWND hwnd) {
+  Lock lock(State().mutex);
+  pm::Window* w = FindLocked(hwnd);
+  return w ? w->id : 0;
+}
+
+BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
+  WNDPARAMS wp{WPM_TEXT, static_cast<ULONG>(pszText ? std::strlen(pszText) : 0),
+               const_cast<PSZ>(pszText ? pszText : "")};
+  return LONGFROMMR(WinSendMsg(hwnd, WM_SETWINDOWPARAMS, &wp, nullptr)) ? TRUE : FALSE;
+}
+
+LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCHAR pchBuffer) {
+  if (cchBufferMax <= 0 || !pchBuffer) return 0;
+  pchBuffer[0] = 0;
+  WNDPARAMS wp{WPM_TEXT, static_cast<ULONG>(cchBufferMax), pchBuffer};
+  if (!WinSendMsg(hwnd, WM_QUERYWINDOWPARAMS, &wp, nullptr)) return 0;
+  return static_cast<LONG>(std::strlen(pchBuffer));
+}
+
+LONG WinQueryWindowTextLength(HWND hwnd) {
+  WNDPARAMS wp{WPM_CCHTEXT, 0, nullptr};
+  if (!WinSendMsg(hwnd, WM_QUERYWINDOWPARAMS, &wp, nullptr)) return 0;
+  return static_cast<LONG>(wp.cchText);
+}
+
+BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText) {
+  return WinSetWindowText(WinWindowFromID(hwndDlg, idItem), pszText);
+}
+
+ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG cchBufferMax, PSZ pchBuffer) {
+  return static_cast<ULONG>(
+      WinQueryWindowText(WinWindowFromID(hwndDlg, idItem), cchBufferMax, pchBuffer));
+}
+
+BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
+  bool changed = false;
+  {
+    Lock lock(State().mutex);
+    pm::Window* w = FindLocked(hwnd);
+    if (!w || hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT) return FALSE;
+    bool enabled = !(w->style & WS_DISABLED);
+    if (enabled != (fEnable != FALSE)) {
+      changed = true;
+      if (fEnable) {
+        w->style &= ~WS_DISABLED;
+      } else {
+        w->style |= WS_DISABLED;
+      }
+      if (pm::IsShowingLocked(*w)) pm::InvalidateLocked(*w, nullptr, true);
+      pm::NotifyChangedLocked();
+    }
+  }
+  if (changed)
+    pm::SendInternal(hwnd, WM_ENABLE, MPFROMSHORT(fEnable ? TRUE : FALSE), nullptr, true);
+  return TRUE;
+}
+
+BOOL WinIsWindowEnabled(HWND hwnd) {
+  Lock lock(State().mutex);
+  pm::Window* w = FindLocked(hwnd);
+  return w && !(w->style & WS_DISABLED) ? TRUE : FALSE;
+}
+
+BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable) {
+  Lock lock(State().mutex);
+  pm::Window* w = FindLocked(hwnd);
+  if (!w) return FALSE;
+  bool was = w->updateEnabled;
+  w->updateEnabled = fEnable != FALSE;
+  if (!was && w->updateEnabled && pm::IsShowingLocked(*w))
+    pm::InvalidateLocked(*w, nullptr, true);
+  pm::NotifyChangedLocked();
+  return TRUE;
+}
+
+BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
+  return pm::SetWindowPosInternal(hwnd, NULLHANDLE, 0, 0, 0, 0, fShow ? SWP_SHOW : SWP_HIDE,
+                                  false);
+}
+
+BOOL WinIsWindowVisible(HWND hwnd) {
+  Lock lock(State().mutex);
+  pm::Window* w = FindLocked(hwnd);
+  return w && pm::IsShowingLocked(*w) ? TRUE : FALSE;
+}
+
+BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy,
+                     ULONG fl) {
+  return pm::SetWindowPosInternal(hwnd, hwndInsertBehind, x, y, cx, cy, fl, false);
+}
+
+BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp) {
+  Lock lock(State().mutex);
+  pm::Window* w = FindLocked(hwnd);
+  if (!w || !pswp) return FALSE;
+  *pswp = SWP{};
+  pswp->fl = (w->style & WS_VISIBLE) ? SWP_SHOW : SWP_HIDE;
+  pswp->x = w->x;
+  pswp->y = w->y;
+  pswp->cx = w->cx;
+  pswp->cy = w->cy;
+  pswp->hwnd = hwnd;
+  return TRUE;
+}
+
+BOOL WinQueryWindowRect(HWND hwnd, PRECTL prcl) {
+  Lock lock(State().mutex);
+  pm::Window* w = FindLocked(hwnd);
+  if (!w || !prcl) return FALSE;
+  if (hwnd == HWND_DESKTOP && State().backend) {
+    *prcl = RECTL{0, 0, State().backend->screenWidth(), State().backend->screenHeight()};
+    return TRUE;
+  }
+  *prcl = RECTL{0, 0, w->cx, w->cy};
+  return TRUE;
+}
+
+namespace {
+
+// The window's origin on the screen; false for object windows.
+bool ScreenOriginLocked(HWND hwnd, LONG& x, LONG& y) {
+  x = y = 0;
+  if (hwnd == HWND_DESKTOP) return true;
+  pm::Window* w = FindLocked(hwnd);
+  if (!w) return false;
+  HWND top = pm::TopLevelOfLocked(hwnd);
+  pm::Window* t = FindLocked(top);
+  if (!t) return false;
+  RECTL r = pm::RectInTopLevelLocked(*w);
+  x = t->x + (w == t ? 0 : r.xLeft);
+  y = t->y + (w == t ? 0 : r.yBottom);
+  return true;
+}
+
+}  // namespace
+
+BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, POINTL* prgptl, LONG cwpt) {
+  Lock lock(State().mutex);
+  LONG fx, fy, tx, ty;
+  if (!prgptl || !ScreenOriginLocked(hwndFrom, fx, fy) || !ScreenOriginLocked(hwndTo, tx, ty)) {
+    return FALSE;
+  }
+  for (LONG i = 0; i < cwpt; ++i) {
+    prgptl[i].x += fx - tx;
+    prgptl[i].y += fy - ty;
+  }
+  return TRUE;
+}
+
+LONG WinQuerySysValue(HWND, LONG iSysValue) {
+  Lock lock(State().mutex);
+  if (!State().backend) return 0;
+  switch (iSysValue) {
+    case SV_CXSCREEN:
+      return State().backend->screenWidth();
+    case SV_CYSCREEN:
+      return State().backend->screenHeight();
+  }
+  return 0;
+}
+
+BOOL WinSetCapture(HWND, HWND hwnd) {
+  Lock lock(State().mutex);
+  if (hwnd != NULLHANDLE && !FindLocked(hwnd)) return FALSE;
+  State().capture = hwnd;
+  return TRUE;
+}
+
+BOOL WinAlarm(HWND, ULONG) { return TRUE; }
+
+namespace pm {
+
+void AttachControlState(HWND hwnd, std::unique_ptr<ControlState> state) {
+  std::unique_ptr<ControlState> old;
+  Lock lock(State().mutex);
+  Window* w = FindLocked(hwnd);
+  if (!w) return;
+  old = std::move(w->control);
+  w->control = std::move(state);
+  lock.unlock();
+}
+
+ControlState* QueryControlState(HWND hwnd) {
+  Lock lock(State().mutex);
+  Window* w = FindLocked(hwnd);
+  return w ? w->control.get() : nullptr;
+}
+
+}  // namespace pm

@@ -1,0 +1,143 @@
+// platform/session/process.cpp: host programs started with posix_spawn.
+#include "platform/session/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <thread>
+
+#include "platform/dos/dos.h"
+
+extern char** environ;
+
+namespace session {
+
+namespace {
+
+#ifndef ERROR_BAD_FORMAT
+constexpr APIRET kBadFormat = 11;
+#else
+constexpr APIRET kBadFormat = ERROR_BAD_FORMAT;
+#endif
+
+class SpawnActions {
+ public:
+  SpawnActions() { ok_ = posix_spawn_file_actions_init(&actions_) == 0; }
+  ~SpawnActions() {
+    if (ok_) posix_spawn_file_actions_destroy(&actions_);
+  }
+  SpawnActions(const SpawnActions&) = delete;
+  SpawnActions& operator=(const SpawnActions&) = delete;
+  bool ok() const { return ok_; }
+  posix_spawn_file_actions_t* get() { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_{};
+  bool ok_ = false;
+};
+
+class SpawnAttributes {
+ public:
+  SpawnAttributes() { ok_ = posix_spawnattr_init(&attributes_) == 0; }
+  ~SpawnAttributes() {
+    if (ok_) posix_spawnattr_destroy(&attributes_);
+  }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  bool ok() const { return ok_; }
+  posix_spawnattr_t* get() { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_{};
+  bool ok_ = false;
+};
+
+std::vector<char*> PointersTo(const std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  pointers.reserve(texts.size() + 1);
+  for (const std::string& text : texts) pointers.push_back(const_cast<char*>(text.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+}  // namespace
+
+APIRET ReturnCodeFromErrno(int error) {
+  switch (error) {
+    case ENOENT:
+      return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+      return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+      return ERROR_ACCESS_DENIED;
+    case ENOEXEC:
+      return kBadFormat;
+    case ENOMEM:
+    case EAGAIN:
+      return ERROR_NOT_ENOUGH_MEMORY;
+    case EMFILE:
+    case ENFILE:
+      return ERROR_TOO_MANY_OPEN_FILES;
+    case ENAMETOOLONG:
+      return ERROR_FILENAME_EXCED_RANGE;
+    default:
+      return ERROR_INVALID_FUNCTION;
+  }
+}
+
+Result<pid_t> StartProcess(const ProcessSpec& spec) {
+  if (spec.argv.empty()) return Result<pid_t>::Error(ERROR_INVALID_PARAMETER);
+  SpawnActions actions;
+  SpawnAttributes attributes;
+  if (!actions.ok() || !attributes.ok()) return Result<pid_t>::Error(ERROR_NOT_ENOUGH_MEMORY);
+
+  int rc = 0;
+  if (spec.input)
+    rc = posix_spawn_file_actions_addopen(actions.get(), 0, spec.input->c_str(), O_RDONLY, 0);
+  if (rc == 0 && spec.appendOutput) {
+    rc = posix_spawn_file_actions_addopen(actions.get(), 1, spec.appendOutput->c_str(),
+                                          O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (rc == 0) rc = posix_spawn_file_actions_adddup2(actions.get(), 1, 2);
+  }
+  // Files this process has open (windows' connections, logs) are not the program's.
+  if (rc == 0) rc = posix_spawn_file_actions_addclosefrom_np(actions.get(), 3);
+  if (rc == 0 && !spec.workingDirectory.empty()) {
+    rc = posix_spawn_file_actions_addchdir_np(actions.get(), spec.workingDirectory.c_str());
+  }
+
+  // The new program starts with every signal at its default and none blocked, whatever
+  // the caller's threads have set up.
+  sigset_t none;
+  sigset_t all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+  if (spec.ownSession) flags |= POSIX_SPAWN_SETSID;
+  if (rc == 0) rc = posix_spawnattr_setsigmask(attributes.get(), &none);
+  if (rc == 0) rc = posix_spawnattr_setsigdefault(attributes.get(), &all);
+  if (rc == 0) rc = posix_spawnattr_setflags(attributes.get(), flags);
+  if (rc != 0) return Result<pid_t>::Error(ReturnCodeFromErrno(rc));
+
+  std::vector<char*> argv = PointersTo(spec.argv);
+  std::vector<char*> envp;
+  if (spec.environment) envp = PointersTo(*spec.environment);
+  pid_t pid = 0;
+  rc = posix_spawn(&pid, argv[0], actions.get(), attributes.get(), argv.data(),
+                   spec.environment ? envp.data() : environ);
+  if (rc != 0) return Result<pid_t>::Error(ReturnCodeFromErrno(rc));
+  return pid;
+}
+
+void ReapWhenDone(pid_t pid) {
+  std::thread([pid] {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+}
+
+}  // namespace session

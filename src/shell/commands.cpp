@@ -1,0 +1,158 @@
+// shell/commands.cpp: the command handler of the main window, the interface lock around
+// worker commands, the exit question, the sort order and the option toggles.
+#include "config/config.h"
+#include "launch/launch.h"
+#include "ops/ops.h"
+#include "panes/panes.h"
+#include "res/kestrand.h"
+#include "shell/shell.h"
+
+namespace {
+
+// The options that the menu toggles, by their command ID.
+struct OPTIONDEF {
+  USHORT id;
+  ULONG* flag;
+};
+
+const OPTIONDEF kOptions[] = {
+    {IDM_CHECKERASE, &g_checkErase},       {IDM_UPDATECOMPARE, &g_updateCompare},
+    {IDM_SELECTSUBDIRS, &g_selectSubdirs}, {IDM_FULLDRIVEINFO, &g_fullDriveInfo},
+    {IDM_DISPLAYNAMES, &g_displayNames},   {IDM_PAUSEPROGRAMS, &g_pausePrograms},
+    {IDM_PAUSECOMMANDS, &g_pauseCommands},
+};
+
+void LockInterface(MPARAM mp1, MPARAM mp2) {
+  WinEnableWindowUpdate(g_hwndRightList, FALSE);
+  WinEnableWindowUpdate(g_hwndLeftList, FALSE);
+  WinEnableWindow(g_hwndMenu, FALSE);
+  WinEnableWindow(g_hwndCmdLine, FALSE);
+  WinEnableWindow(g_hwndLeftList, FALSE);
+  WinEnableWindow(g_hwndRightList, FALSE);
+  PostWorkerCommand(mp1, mp2);
+  g_busy = 1;
+}
+
+void AskExit() {
+  if (WinMessageBox(HWND_DESKTOP, g_hwndFrame, "       Leaving Kestrand/2, are you sure?", "",
+                    0, MB_YESNO | MB_DEFBUTTON1) == MBID_YES) {
+    DosExit(EXIT_PROCESS, 0);
+  }
+}
+
+void ChooseSortOrder(USHORT id) {
+  SetMenuCheck(g_sortMode, FALSE);
+  g_sortMode = id;
+  SetMenuCheck(g_sortMode, TRUE);
+  RefreshActivePane();
+}
+
+void ToggleOption(USHORT id) {
+  for (const OPTIONDEF& option : kOptions) {
+    if (option.id == id) {
+      *option.flag = *option.flag == 1 ? 0 : 1;
+      SetMenuCheck(id, *option.flag);
+      return;
+    }
+  }
+}
+
+void RereadConfiguration() {
+  ReadConfigFile();
+  SyncMenu();
+  OpenIniDirectories();
+}
+
+}  // namespace
+
+HWND ActiveList() { return g_activePane == 1 ? g_hwndRightList : g_hwndLeftList; }
+
+void SetMenuCheck(USHORT id, BOOL checked) {
+  WinSendMsg(g_hwndMenu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE),
+             MPFROM2SHORT(MIA_CHECKED, checked ? MIA_CHECKED : 0));
+}
+
+void HandleCommand(HWND, MPARAM mp1, MPARAM mp2) {
+  const USHORT id = SHORT1FROMMP(mp1);
+  switch (id) {
+    case IDM_COPY:
+    case IDM_MOVE:
+    case IDM_ERASE:
+    case IDM_ATTRIBUTES:
+    case IDM_SIZE:
+    case IDM_FIND:
+    case IDM_TIMESTAMPS:
+      LockInterface(mp1, mp2);
+      return;
+    case IDM_UPDATE:
+      RefreshActivePane();
+      return;
+    case IDM_COMPARE:
+      if (g_updateCompare) RefreshBothPanes();
+      ComparePanes();
+      return;
+    case IDM_MKDIR:
+      MakeDirectory();
+      return;
+    case IDM_NEWFILE:
+      CreateNewFile();
+      return;
+    case IDM_TYPENAME:
+      TypeEntryName(FALSE);
+      return;
+    case IDM_TYPEPATH:
+      TypeEntryName(TRUE);
+      return;
+    case IDM_EXIT:
+      AskExit();
+      return;
+    case IDM_DRIVE:
+      ShowDriveDialog();
+      return;
+    case IDM_UNSORTED:
+    case IDM_SORTNAME:
+    case IDM_SORTEXT:
+    case IDM_SORTSIZE:
+    case IDM_SORTDATE:
+      ChooseSortOrder(id);
+      return;
+    case IDM_CHECKERASE:
+    case IDM_UPDATECOMPARE:
+    case IDM_SELECTSUBDIRS:
+    case IDM_FULLDRIVEINFO:
+    case IDM_DISPLAYNAMES:
+    case IDM_PAUSEPROGRAMS:
+    case IDM_PAUSECOMMANDS:
+      ToggleOption(id);
+      return;
+    case IDM_SELECTALL:
+      SelectAll(ActiveList());
+      return;
+    case IDM_UNSELECTALL:
+      UnselectAll(ActiveList());
+      return;
+    case IDM_REREAD:
+      RereadConfiguration();
+      return;
+    case IDM_OS2WINDOW:
+      LaunchProgram("cmd.exe", "");
+      return;
+    case IDM_DOSSESSION:
+      LaunchProgram("command.com", "");
+      return;
+    case IDM_WINOS2:
+      LaunchProgram("winos2.com", "");
+      return;
+  }
+  if (id >= IDM_PROGRAM1 && id <= IDM_PROGRAM12) RunUserProgram(id);
+}
+
+void EndOfOperation() {
+  WinEnableWindowUpdate(g_hwndRightList, TRUE);
+  WinEnableWindowUpdate(g_hwndLeftList, TRUE);
+  WinEnableWindow(g_hwndMenu, TRUE);
+  WinEnableWindow(g_hwndCmdLine, TRUE);
+  WinEnableWindow(g_hwndLeftList, TRUE);
+  WinEnableWindow(g_hwndRightList, TRUE);
+  g_busy = 0;
+}

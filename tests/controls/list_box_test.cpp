@@ -1,0 +1,377 @@
+// tests/controls/list_box_test.cpp: the list box's selection by mouse and keys, its
+// messages and its notifications.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "controls/harness.h"
+
+namespace controls_test {
+namespace {
+
+constexpr ULONG kListId = 101;
+const char* const kNames[] = {"alpha",   "bravo", "charlie", "delta", "echo",
+                              "foxtrot", "golf",  "hotel",   "india", "juliet"};
+constexpr int kVisibleRows = 5;
+
+class ListBoxTest : public ControlTest {
+ protected:
+  HWND MakeList(ULONG style, int count = 10) {
+    HWND list = Create(WC_LISTBOX, style, "", 10, 10, 200, 100, kListId);
+    for (int i = 0; i < count; ++i) {
+      WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(kNames[i % 10]));
+    }
+    itemHeight_ = static_cast<LONG>(LONGFROMMR(WinSendMsg(list, LM_QUERYITEMHEIGHT, 0, 0)));
+    // Exactly kVisibleRows rows inside the two-pixel frame.
+    WinSetWindowPos(list, NULLHANDLE, 10, 10, 200, kVisibleRows * itemHeight_ + 4, SWP_SIZE);
+    height_ = kVisibleRows * itemHeight_ + 4;
+    return list;
+  }
+
+  // A point on item i, which must be visible.
+  LONG ItemY(HWND list, int i) const {
+    const LONG top = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(list, LM_QUERYTOPINDEX, 0, 0)));
+    return height_ - 2 - (i - top) * itemHeight_ - itemHeight_ / 2;
+  }
+
+  static std::set<int> Selection(HWND list) {
+    std::set<int> out;
+    SHORT i = LIT_FIRST;
+    while (true) {
+      i = static_cast<SHORT>(
+          SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(i), MPVOID)));
+      if (i == LIT_NONE) break;
+      out.insert(i);
+      if (out.size() > 100) break;
+    }
+    return out;
+  }
+
+  static int Cursor(HWND list) {
+    return static_cast<SHORT>(
+        SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_CURSOR), MPVOID)));
+  }
+
+  LONG itemHeight_ = 0;
+  LONG height_ = 0;
+};
+
+// One user action: a click on an item (with shift keys) or a key.
+struct Step {
+  bool click;
+  int item;  // for a click
+  USHORT vk;
+  USHORT flags;
+};
+Step ClickOn(int item, USHORT flags = 0) { return {true, item, 0, flags}; }
+Step Press(USHORT vk, USHORT flags = 0) { return {false, 0, vk, flags}; }
+
+struct SelectionCase {
+  const char* what;
+  ULONG style;
+  std::vector<Step> steps;
+  std::set<int> selected;
+  int cursor;
+};
+
+std::ostream& operator<<(std::ostream& os, const SelectionCase& c) { return os << c.what; }
+
+class ListBoxSelection : public ListBoxTest,
+                         public testing::WithParamInterface<SelectionCase> {};
+
+TEST_P(ListBoxSelection, FollowsTheUsersClicksAndKeys) {
+  const SelectionCase& c = GetParam();
+  HWND list = MakeList(c.style);
+  WinSetFocus(HWND_DESKTOP, list);
+  for (const Step& step : c.steps) {
+    if (step.click) {
+      Click(list, 20, ItemY(list, step.item), step.flags);
+    } else {
+      Key(list, step.vk, step.flags);
+    }
+  }
+  EXPECT_EQ(Selection(list), c.selected) << c.what << ": the wrong items are highlighted";
+  EXPECT_EQ(Cursor(list), c.cursor) << c.what << ": the cursor frame is on the wrong item";
+}
+
+constexpr ULONG kExtended = LS_EXTENDEDSEL;
+constexpr ULONG kSingle = 0;
+constexpr ULONG kMultiple = LS_MULTIPLESEL;
+
+INSTANTIATE_TEST_SUITE_P(
+    All, ListBoxSelection,
+    testing::Values(
+        SelectionCase{"click selects one", kExtended, {ClickOn(3)}, {3}, 3},
+        SelectionCase{
+            "a second click clears the first", kExtended, {ClickOn(1), ClickOn(3)}, {3}, 3},
+        SelectionCase{"shift+click selects from the anchor",
+                      kExtended,
+                      {ClickOn(1), ClickOn(4, KC_SHIFT)},
+                      {1, 2, 3, 4},
+                      4},
+        SelectionCase{"shift+click upward keeps the anchor",
+                      kExtended,
+                      {ClickOn(2), ClickOn(4, KC_SHIFT), ClickOn(0, KC_SHIFT)},
+                      {0, 1, 2},
+                      0},
+        SelectionCase{
+            "ctrl+click adds one", kExtended, {ClickOn(1), ClickOn(3, KC_CTRL)}, {1, 3}, 3},
+        SelectionCase{"ctrl+click toggles off",
+                      kExtended,
+                      {ClickOn(1), ClickOn(3, KC_CTRL), ClickOn(1, KC_CTRL)},
+                      {3},
+                      1},
+        SelectionCase{"ctrl+shift+click adds a range",
+                      kExtended,
+                      {ClickOn(0), ClickOn(2, KC_CTRL), ClickOn(4, KC_CTRL | KC_SHIFT)},
+                      {0, 2, 3, 4},
+                      4},
+        SelectionCase{"a plain arrow moves the selection",
+                      kExtended,
+                      {ClickOn(1), Press(VK_DOWN), Press(VK_DOWN)},
+                      {3},
+                      3},
+        SelectionCase{"shift+arrows extend from the anchor",
+                      kExtended,
+                      {ClickOn(2), Press(VK_DOWN, KC_SHIFT), Press(VK_DOWN, KC_SHIFT)},
+                      {2, 3, 4},
+                      4},
+        SelectionCase{"shift+up extends upward",
+                      kExtended,
+                      {ClickOn(4), Press(VK_UP, KC_SHIFT), Press(VK_UP, KC_SHIFT)},
+                      {2, 3, 4},
+                      2},
+        SelectionCase{"up at the top stays", kExtended, {ClickOn(0), Press(VK_UP)}, {0}, 0},
+        SelectionCase{
+            "end goes to the last item", kExtended, {ClickOn(0), Press(VK_END)}, {9}, 9},
+        SelectionCase{"home goes to the first item",
+                      kExtended,
+                      {ClickOn(3), Press(VK_END), Press(VK_HOME)},
+                      {0},
+                      0},
+        SelectionCase{"page down moves by a page less one row",
+                      kExtended,
+                      {ClickOn(0), Press(VK_PAGEDOWN)},
+                      {kVisibleRows - 1},
+                      kVisibleRows - 1},
+        SelectionCase{"ctrl+arrow moves the cursor only, ctrl+space adds",
+                      kExtended,
+                      {ClickOn(1), Press(VK_DOWN, KC_CTRL), Press(VK_DOWN, KC_CTRL),
+                       Press(VK_SPACE, KC_CTRL)},
+                      {1, 3},
+                      3},
+        SelectionCase{
+            "space selects the cursor item alone",
+            kExtended,
+            {ClickOn(1), ClickOn(2, KC_CTRL), Press(VK_DOWN, KC_CTRL), Press(VK_SPACE)},
+            {3},
+            3},
+        SelectionCase{"single: ctrl+click still selects one",
+                      kSingle,
+                      {ClickOn(1), ClickOn(3, KC_CTRL)},
+                      {3},
+                      3},
+        SelectionCase{"single: shift+arrow moves one",
+                      kSingle,
+                      {ClickOn(1), Press(VK_DOWN, KC_SHIFT)},
+                      {2},
+                      2},
+        SelectionCase{"multiple: clicks toggle",
+                      kMultiple,
+                      {ClickOn(1), ClickOn(3), ClickOn(1)},
+                      {3},
+                      1}));
+
+TEST_F(ListBoxTest, TellsTheOwnerAboutSelectionFocusAndEnter) {
+  HWND list = MakeList(kExtended);
+  WinSetFocus(HWND_DESKTOP, list);
+  EXPECT_EQ(Codes(kListId), std::vector<USHORT>{LN_SETFOCUS});
+  ClearEvents();
+  Click(list, 20, ItemY(list, 2));
+  EXPECT_EQ(Codes(kListId), std::vector<USHORT>{LN_SELECT});
+  ClearEvents();
+  Click(list, 20, ItemY(list, 2));
+  EXPECT_TRUE(Codes(kListId).empty()) << "a click on the only selected item changes nothing";
+  Key(list, VK_ENTER);
+  EXPECT_EQ(Codes(kListId), std::vector<USHORT>{LN_ENTER});
+  ClearEvents();
+  DoubleClick(list, 20, ItemY(list, 4));
+  EXPECT_EQ(Codes(kListId), (std::vector<USHORT>{LN_SELECT, LN_ENTER}))
+      << "a double click selects the item, then opens it";
+  EXPECT_EQ(Selection(list), std::set<int>{4});
+  ClearEvents();
+  WinSetFocus(HWND_DESKTOP, window_);
+  EXPECT_EQ(Codes(kListId), std::vector<USHORT>{LN_KILLFOCUS});
+}
+
+TEST_F(ListBoxTest, KeysItDoesNotUseReachTheOwner) {
+  HWND list = MakeList(kExtended | LS_HORZSCROLL);
+  WinSetFocus(HWND_DESKTOP, list);
+  Key(list, VK_TAB);
+  Key(list, VK_ESC);
+  Key(list, VK_F5);
+  Key(list, VK_DOWN);
+  Key(list, VK_LEFT);
+  EXPECT_EQ(KeysSeen(), (std::vector<USHORT>{VK_TAB, VK_ESC, VK_F5}))
+      << "Tab, Esc and F5 must reach the owner; Down and Left (scrolling) must not";
+  ClearEvents();
+  WinSendMsg(list, WM_CHAR, MPFROMSHORT(KC_CHAR | KC_CTRL), MPFROM2SHORT('s', 0));
+  EXPECT_EQ(KeysSeen(), std::vector<USHORT>{'s'}) << "Ctrl+S belongs to the owner";
+}
+
+TEST_F(ListBoxTest, DisabledIgnoresMouseAndKeys) {
+  HWND list = MakeList(kExtended);
+  Click(list, 20, ItemY(list, 1));
+  WinEnableWindow(list, FALSE);
+  Click(list, 20, ItemY(list, 3));
+  Key(list, VK_DOWN);
+  EXPECT_EQ(Selection(list), std::set<int>{1});
+  EXPECT_EQ(KeysSeen(), std::vector<USHORT>{VK_DOWN}) << "a disabled list passes keys on";
+}
+
+TEST_F(ListBoxTest, InsertsAtIndexEndAndInOrder) {
+  struct Insert {
+    SHORT where;
+    const char* text;
+    SHORT expectedIndex;
+  };
+  const Insert inserts[] = {
+      {LIT_END, "bravo", 0},
+      {LIT_END, "delta", 1},
+      {0, "alpha", 0},
+      {LIT_SORTASCENDING, "charlie", 2},
+      {LIT_SORTASCENDING, "zulu", 4},
+      {99, "omega", 5},
+  };
+  HWND list = MakeList(kExtended, 0);
+  for (const Insert& insert : inserts) {
+    EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(
+                  list, LM_INSERTITEM, MPFROMSHORT(insert.where), MPFROMP(insert.text)))),
+              insert.expectedIndex)
+        << "inserting " << insert.text;
+  }
+  const std::vector<std::string> expected = {"alpha", "bravo", "charlie",
+                                             "delta", "zulu",  "omega"};
+  ASSERT_EQ(LONGFROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0)), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    char buffer[32];
+    WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof buffer), MPFROMP(buffer));
+    EXPECT_EQ(std::string(buffer), expected[i]) << "item " << i;
+  }
+}
+
+TEST_F(ListBoxTest, ItemTextQueriesHonourTheBuffer) {
+  HWND list = MakeList(kExtended);
+  char buffer[8] = "xxxxxxx";
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(2, 4), MPFROMP(buffer))),
+            3u);
+  EXPECT_STREQ(buffer, "cha");
+  EXPECT_EQ(
+      LONGFROMMR(WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(42, 8), MPFROMP(buffer))), 0u);
+  EXPECT_STREQ(buffer, "") << "an item that does not exist gives an empty text";
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(list, LM_QUERYITEMTEXTLENGTH, MPFROMSHORT(2), 0)), 7u);
+  EXPECT_EQ(static_cast<SHORT>(
+                SHORT1FROMMR(WinSendMsg(list, LM_QUERYITEMTEXTLENGTH, MPFROMSHORT(42), 0))),
+            LIT_ERROR);
+  EXPECT_TRUE(LONGFROMMR(WinSendMsg(list, LM_SETITEMTEXT, MPFROMSHORT(2), MPFROMP("Charles"))));
+  WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(2, 8), MPFROMP(buffer));
+  EXPECT_STREQ(buffer, "Charles");
+}
+
+struct SearchCase {
+  USHORT flags;
+  SHORT start;
+  const char* text;
+  SHORT expected;
+};
+
+class ListBoxSearch : public ListBoxTest, public testing::WithParamInterface<SearchCase> {};
+
+TEST_P(ListBoxSearch, FindsTheFirstMatchAfterTheStart) {
+  const SearchCase& c = GetParam();
+  HWND list = MakeList(kExtended, 0);
+  for (const char* item : {"Apple", "apricot", "Banana", "apple pie", ".TXT e.exe"}) {
+    WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(item));
+  }
+  EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(
+                list, LM_SEARCHSTRING, MPFROM2SHORT(c.flags, c.start), MPFROMP(c.text)))),
+            c.expected)
+      << "searching \"" << c.text << "\" with flags " << c.flags << " after " << c.start;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, ListBoxSearch,
+    testing::Values(SearchCase{LSS_PREFIX, LIT_FIRST, "ap", 0},
+                    SearchCase{LSS_PREFIX | LSS_CASESENSITIVE, LIT_FIRST, "ap", 1},
+                    SearchCase{LSS_PREFIX, 0, "AP", 1}, SearchCase{LSS_PREFIX, 3, "ap", 0},
+                    SearchCase{LSS_PREFIX, LIT_FIRST, ".txt", 4},
+                    SearchCase{LSS_PREFIX, LIT_FIRST, ".TXT e.exe and more", LIT_NONE},
+                    SearchCase{0, LIT_FIRST, "APPLE", 0},
+                    SearchCase{0, LIT_FIRST, "appl", LIT_NONE},
+                    SearchCase{LSS_SUBSTRING, LIT_FIRST, "PIE", 3},
+                    SearchCase{LSS_PREFIX, LIT_FIRST, "zz", LIT_NONE}));
+
+TEST_F(ListBoxTest, SelectionMessagesAndTheWalk) {
+  HWND list = MakeList(kExtended);
+  EXPECT_EQ(static_cast<SHORT>(
+                SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0))),
+            LIT_NONE);
+  for (int i : {1, 3, 4}) WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(i), MPFROMSHORT(TRUE));
+  EXPECT_EQ(Selection(list), (std::set<int>{1, 3, 4})) << "extended selection keeps all three";
+  WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(3), MPFROMSHORT(FALSE));
+  EXPECT_EQ(Selection(list), (std::set<int>{1, 4}));
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(list, LM_DELETEITEM, MPFROMSHORT(0), 0)), 9u);
+  EXPECT_EQ(Selection(list), (std::set<int>{0, 3})) << "the selection moves with its items";
+  WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(LIT_NONE), MPFROMSHORT(FALSE));
+  EXPECT_TRUE(Selection(list).empty());
+
+  HWND single = Create(WC_LISTBOX, kSingle, "", 220, 10, 100, 100, 102);
+  for (const char* name : kNames) {
+    WinSendMsg(single, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(name));
+  }
+  WinSendMsg(single, LM_SELECTITEM, MPFROMSHORT(2), MPFROMSHORT(TRUE));
+  WinSendMsg(single, LM_SELECTITEM, MPFROMSHORT(6), MPFROMSHORT(TRUE));
+  EXPECT_EQ(Selection(single), std::set<int>{6}) << "single selection keeps only the last";
+  EXPECT_TRUE(WinSendMsg(single, LM_DELETEALL, 0, 0));
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(single, LM_QUERYITEMCOUNT, 0, 0)), 0u);
+  EXPECT_TRUE(Selection(single).empty());
+}
+
+TEST_F(ListBoxTest, TopIndexIsKeptWithinTheList) {
+  HWND list = MakeList(kExtended, 0);
+  EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(list, LM_QUERYTOPINDEX, 0, 0))),
+            LIT_NONE);
+  for (const char* name : kNames) {
+    WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(name));
+  }
+  WinSendMsg(list, LM_SETTOPINDEX, MPFROMSHORT(3), 0);
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(list, LM_QUERYTOPINDEX, 0, 0)), 3);
+  WinSendMsg(list, LM_SETTOPINDEX, MPFROMSHORT(9), 0);
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(list, LM_QUERYTOPINDEX, 0, 0)), 10 - kVisibleRows)
+      << "the list never scrolls past its last full page";
+  WinSetFocus(HWND_DESKTOP, list);
+  Key(list, VK_HOME);
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(list, LM_QUERYTOPINDEX, 0, 0)), 0)
+      << "moving the cursor to the first item scrolls it into view";
+}
+
+TEST_F(ListBoxTest, ScrollBarArrowsAndThumbScroll) {
+  HWND list = MakeList(kExtended);
+  const LONG barX = 200 - 2 - 7;
+  const auto top = [list] { return SHORT1FROMMR(WinSendMsg(list, LM_QUERYTOPINDEX, 0, 0)); };
+  Click(list, barX, 8);  // the down arrow at the bottom of the bar
+  EXPECT_EQ(top(), 1);
+  EXPECT_EQ(Codes(kListId), (std::vector<USHORT>{LN_SETFOCUS, LN_SCROLL}));
+  Click(list, barX, height_ - 8);  // the up arrow
+  EXPECT_EQ(top(), 0);
+  // Drag the thumb, just below the up arrow, far down: the list ends at its last page.
+  const LONG thumbY = height_ - 2 - 14 - 3;
+  WinSendMsg(list, WM_BUTTON1DOWN, MPFROM2SHORT(barX, thumbY), 0);
+  WinSendMsg(list, WM_MOUSEMOVE, MPFROM2SHORT(barX, -200), 0);
+  WinSendMsg(list, WM_BUTTON1UP, MPFROM2SHORT(barX, -200), 0);
+  EXPECT_EQ(top(), 10 - kVisibleRows);
+  EXPECT_TRUE(Selection(list).empty()) << "scrolling selects nothing";
+}
+
+}  // namespace
+}  // namespace controls_test

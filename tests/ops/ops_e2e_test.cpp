@@ -1,0 +1,763 @@
+// The file operations end to end: the program runs headless under a script on folders
+// the test makes, and the test checks what the user saw and what is on disk after it.
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "support/e2e.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A text as the transcript writes it: backslashes doubled.
+std::string Shown(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\' || c == '"') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+// Answers the prompt dialog with a text in place of what it was pre-filled with.
+std::string Prompt(const std::string& text) {
+  std::string script = "await 400\nwait\nkey End\nkey Shift+Home\nkey Delete\n";
+  if (!text.empty()) script += "type " + text + "\n";
+  return script + "wait\npush 403\n";
+}
+
+// Selects pane items: the first alone, the others added.
+std::string Select(int list, std::initializer_list<int> items) {
+  std::string script;
+  bool first = true;
+  for (int item : items) {
+    script += "click " + std::to_string(list) + " " + std::to_string(item) +
+              (first ? "\n" : " +ctrl\n");
+    first = false;
+  }
+  return script;
+}
+
+std::string Repeat(const std::string& line, int times) {
+  std::string script;
+  for (int i = 0; i < times; ++i) script += line;
+  return script;
+}
+
+class OpsTest : public testing::Test {
+ protected:
+  // Runs the program with both panes sorted by name, C:\ on the left and D:\ on the right
+  // unless the extra configuration says otherwise.
+  e2e::Result Play(const std::string& script, const std::string& config = "") {
+    const fs::path ini = tree_.path("test.ini");
+    std::ofstream(ini) << "dirl: c:\\\ndirr: d:\\\nsort: name\npara: off\n" << config;
+    e2e::Options options;
+    options.script = "wait\n" + script + "wait\n";
+    options.args = {ini.string()};
+    options.timeoutSeconds = 120;
+    e2e::Result result = e2e::Run(tree_, options);
+    EXPECT_EQ(result.status, 0) << result.transcript << result.errors;
+    EXPECT_EQ(result.transcript.find("timeout:"), std::string::npos) << result.transcript;
+    return result;
+  }
+
+  // The message boxes the user saw, in order.
+  static std::vector<std::string> Boxes(const e2e::Result& result) {
+    return e2e::LinesStartingWith(result.transcript, "box ");
+  }
+  static std::string Texts(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const auto& line : lines) all += line + "\n";
+    return all;
+  }
+  static bool Saw(const e2e::Result& result, const std::string& text) {
+    return result.transcript.find(text) != std::string::npos;
+  }
+
+  fs::path C(const std::string& relative = "") const { return tree_.path("c") / relative; }
+  fs::path D(const std::string& relative = "") const { return tree_.path("d") / relative; }
+  void File(const std::string& relative, const std::string& content = "x",
+            const std::string& lastWrite = "") {
+    tree_.file(relative, content, lastWrite);
+  }
+  void Dir(const std::string& relative) { tree_.dir(relative); }
+
+  // C:\ holds TREE (two levels below it, an empty folder, a dot folder, a long name) and
+  // the files A.TXT and Makefile. In name order the pane shows TREE, a.txt, makefile.
+  void MakeSourceTree() {
+    File("c/A.TXT", "alpha");
+    File("c/Makefile", "all:");
+    File("c/TREE/ONE.TXT", "one");
+    File("c/TREE/ReadMe.md", "read me");
+    File("c/TREE/a long name.txt", "long");
+    File("c/TREE/.git/config", "dot folder");
+    File("c/TREE/SUB/TWO.TXT", "two");
+    File("c/TREE/SUB/DEEP/THREE.TXT", "three");
+    Dir("c/TREE/EMPTY");
+  }
+  static constexpr int kTree = 0, kA = 1, kMakefile = 2;
+
+  // Every file below a folder, relative, with its content.
+  static std::map<std::string, std::string> Contents(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (auto it = fs::recursive_directory_iterator(root);
+         it != fs::recursive_directory_iterator(); ++it) {
+      std::string relative = fs::relative(it->path(), root).string();
+      if (it->is_symlink()) {
+        files[relative] = "-> " + fs::read_symlink(it->path()).string();
+        it.disable_recursion_pending();
+      } else if (it->is_directory()) {
+        files[relative + "/"] = "";
+      } else {
+        files[relative] = ReadAll(it->path());
+      }
+    }
+    return files;
+  }
+
+  e2e::TempTree tree_;
+};
+
+// ---------------------------------------------------------------------------------------
+// Copy
+
+struct CopyCase {
+  const char* name;
+  const char* typed;    // the answer to "copy files to"
+  const char* landsIn;  // host folder below the test tree
+  bool targetExists;
+};
+
+class CopyTargetTest : public OpsTest, public testing::WithParamInterface<CopyCase> {};
+
+TEST_P(CopyTargetTest, FilesAndTreeArriveComplete) {
+  const CopyCase& c = GetParam();
+  MakeSourceTree();
+  if (c.targetExists) Dir(c.landsIn);
+  e2e::Result r = Play(Select(101, {kTree, kA, kMakefile}) + "key F5\n" + Prompt(c.typed));
+  EXPECT_TRUE(Boxes(r).empty()) << "copying to " << c.typed << " showed:\n" << Texts(Boxes(r));
+
+  const fs::path target = tree_.path(c.landsIn);
+  EXPECT_EQ(ReadAll(target / "A.TXT"), "alpha");
+  // The host names come along, also in a tree rebuilt folder by folder.
+  EXPECT_EQ(ReadAll(target / "Makefile"), "all:") << "the copy of Makefile lost its name";
+  auto expected = Contents(C("TREE"));
+  EXPECT_EQ(Contents(target / "TREE"), expected) << "copy to " << c.typed << " is incomplete";
+  // The source is untouched.
+  EXPECT_EQ(ReadAll(C("A.TXT")), "alpha");
+  EXPECT_EQ(Contents(C("TREE")), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, CopyTargetTest,
+    testing::Values(CopyCase{"NewFolder", "D:\\NEW", "d/NEW", false},
+                    CopyCase{"ExistingFolder", "D:\\OLD", "d/OLD", true},
+                    CopyCase{"TrailingBackslash", "D:\\NEW\\", "d/NEW", false},
+                    CopyCase{"BareDrive", "D:", "d", false},
+                    CopyCase{"RootTyped", "D:\\", "d", false},
+                    CopyCase{"Relative", "BACKUP", "c/BACKUP", false}),
+    [](const testing::TestParamInfo<CopyCase>& info) { return info.param.name; });
+
+TEST_F(OpsTest, CopyReplacesExistingFilesWithoutAsking) {
+  File("c/A.TXT", "new");
+  File("c/B.TXT", "new b");
+  File("d/A.TXT", "old");
+  File("d/B.TXT", "old b");
+  e2e::Result r = Play(Select(101, {0, 1}) + "key F5\n" + Prompt("D:"));
+  EXPECT_TRUE(Boxes(r).empty()) << Texts(Boxes(r));
+  EXPECT_EQ(ReadAll(D("A.TXT")), "new");
+  EXPECT_EQ(ReadAll(D("B.TXT")), "new b");
+}
+
+TEST_F(OpsTest, CopyRecreatesALinkInsteadOfGoingThroughIt) {
+  File("d/KEEP/K.TXT", "kept");
+  File("c/TREE/F.TXT", "f");
+  fs::create_directory_symlink(D("KEEP"), C("TREE/LINK"));
+  e2e::Result r = Play(Select(101, {0}) + "key F5\n" + Prompt("D:\\NEW"));
+  EXPECT_TRUE(Boxes(r).empty()) << Texts(Boxes(r));
+  EXPECT_TRUE(fs::is_symlink(D("NEW/TREE/LINK"))) << "the link was not copied as a link";
+  EXPECT_EQ(ReadAll(D("NEW/TREE/F.TXT")), "f");
+}
+
+TEST_F(OpsTest, CopyIntoItsOwnTreeIsRefusedBeforeAnythingIsWritten) {
+  File("c/TREE/SUB/F.TXT", "f");
+  for (const char* typed : {"C:\\TREE\\SUB", "TREE\\NEW", "C:\\TREE"}) {
+    e2e::Result r = Play(Select(101, {0}) + "key F5\n" + Prompt(typed) + "answer OK\n");
+    ASSERT_EQ(Boxes(r).size(), 1u) << typed << "\n" << Texts(Boxes(r));
+    EXPECT_NE(Boxes(r)[0].find(Shown("cannot copy C:\\TREE into itself")), std::string::npos)
+        << Boxes(r)[0];
+    EXPECT_EQ(Contents(C("TREE")),
+              (std::map<std::string, std::string>{{"SUB/", ""}, {"SUB/F.TXT", "f"}}))
+        << "copying TREE to " << typed << " wrote into the tree";
+  }
+}
+
+TEST_F(OpsTest, MissingParentOfTargetStopsBeforeCopying) {
+  File("c/A.TXT", "a");
+  e2e::Result r = Play(Select(101, {0}) + "key F5\n" + Prompt("D:\\NEW\\SUB") + "answer OK\n");
+  ASSERT_EQ(Boxes(r).size(), 1u) << Texts(Boxes(r));
+  EXPECT_NE(Boxes(r)[0].find("error creating subdirectory = 3"), std::string::npos)
+      << Boxes(r)[0];
+  EXPECT_FALSE(fs::exists(D("NEW")));
+}
+
+TEST_F(OpsTest, TargetThatIsAFileIsReportedOnce) {
+  File("c/A.TXT", "a");
+  File("c/B.TXT", "b");
+  File("d/NEW", "a file, not a folder");
+  e2e::Result r = Play(Select(101, {0, 1}) + "key F5\n" + Prompt("D:\\NEW") + "answer OK\n");
+  ASSERT_EQ(Boxes(r).size(), 1u) << Texts(Boxes(r));
+  EXPECT_NE(Boxes(r)[0].find("error creating subdirectory = "), std::string::npos)
+      << Boxes(r)[0];
+  EXPECT_EQ(ReadAll(D("NEW")), "a file, not a folder");
+}
+
+TEST_F(OpsTest, PathTooLongForItsBufferIsReportedAndSkipped) {
+  // Fifteen levels of eight characters: the innermost file's path passes 127 characters.
+  std::string deep = "c/TREE";
+  for (int i = 0; i < 15; ++i) deep += "/LEVEL" + std::to_string(10 + i);
+  File(deep + "/F.TXT", "deep");
+  File("c/TREE/NEAR.TXT", "near");
+  e2e::Result r = Play(Select(101, {0}) + "key F5\n" + Prompt("D:") + "answer OK\n");
+  std::vector<std::string> boxes = Boxes(r);
+  ASSERT_EQ(boxes.size(), 1u) << Texts(boxes);
+  EXPECT_NE(boxes[0].find("error = SYS0206"), std::string::npos) << Texts(boxes);
+  EXPECT_NE(boxes[0].find("copy C:"), std::string::npos) << Texts(boxes);
+  EXPECT_EQ(ReadAll(D("TREE/NEAR.TXT")), "near");
+}
+
+// ---------------------------------------------------------------------------------------
+// Move
+
+TEST_F(OpsTest, MoveWithinTheDriveTakesFilesAndTrees) {
+  MakeSourceTree();
+  auto expected = Contents(C("TREE"));
+  e2e::Result r = Play(Select(101, {kTree, kA}) + "key F6\n" + Prompt("C:\\MOVED"));
+  EXPECT_TRUE(Boxes(r).empty()) << Texts(Boxes(r));
+  EXPECT_EQ(Contents(C("MOVED/TREE")), expected) << "the moved tree is incomplete";
+  EXPECT_EQ(ReadAll(C("MOVED/A.TXT")), "alpha");
+  EXPECT_FALSE(fs::exists(C("TREE"))) << "the emptied source tree was not removed";
+  EXPECT_FALSE(fs::exists(C("A.TXT")));
+  EXPECT_TRUE(fs::exists(C("Makefile")));
+}
+
+TEST_F(OpsTest, MoveToAnotherDriveFailsForEveryFileAndKeepsTheSources) {
+  File("c/A.TXT", "a");
+  File("c/DIR/B.TXT", "b");
+  // DIR, a.txt
+  e2e::Result r =
+      Play(Select(101, {0, 1}) + "key F6\n" + Prompt("D:\\X") + Repeat("answer OK\n", 3));
+  std::vector<std::string> boxes = Boxes(r);
+  ASSERT_EQ(boxes.size(), 3u) << Texts(boxes);
+  EXPECT_NE(boxes[0].find(Shown("move C:\\DIR\\B.TXT error = SYS0017")), std::string::npos)
+      << boxes[0];
+  EXPECT_NE(boxes[1].find(Shown("remove C:\\DIR error = SYS")), std::string::npos) << boxes[1];
+  EXPECT_NE(boxes[2].find(Shown("move C:\\A.TXT error = SYS0017")), std::string::npos)
+      << boxes[2];
+  EXPECT_EQ(ReadAll(C("A.TXT")), "a");
+  EXPECT_EQ(ReadAll(C("DIR/B.TXT")), "b");
+  EXPECT_TRUE(fs::is_directory(D("X/DIR"))) << "the target folders are made before the moves";
+}
+
+TEST_F(OpsTest, MoveOntoAnExistingFileIsRefused) {
+  File("c/A.TXT", "new");
+  File("c/T/A.TXT", "old");
+  e2e::Result r = Play(Select(101, {1}) + "key F6\n" + Prompt("C:\\T") + "answer OK\n");
+  ASSERT_EQ(Boxes(r).size(), 1u) << Texts(Boxes(r));
+  EXPECT_NE(Boxes(r)[0].find(Shown("move C:\\A.TXT error = SYS")), std::string::npos);
+  EXPECT_EQ(ReadAll(C("A.TXT")), "new");
+  EXPECT_EQ(ReadAll(C("T/A.TXT")), "old");
+}
+
+TEST_F(OpsTest, CancelledOrEmptyPromptDoesNothing) {
+  File("c/A.TXT", "a");
+  e2e::Result r = Play(Select(101, {0}) + "key F5\nawait 400\npush 404\nwait\n" + "key F6\n" +
+                       Prompt("") + "wait\ndump 101\n");
+  EXPECT_TRUE(Boxes(r).empty()) << Texts(Boxes(r));
+  EXPECT_FALSE(Saw(r, "dialog open 500")) << "the progress dialog opened without a target";
+  EXPECT_EQ(Contents(D()), (std::map<std::string, std::string>{}));
+  EXPECT_NE(e2e::LinesStartingWith(r.transcript, "101 ").back().find("enabled"),
+            std::string::npos);
+}
+
+// ---------------------------------------------------------------------------------------
+// Erase
+
+struct EraseCase {
+  const char* name;
+  const char* config;
+  const char* answers;  // to the question, if any
+  bool asked;
+  bool erased;
+};
+
+class EraseQuestionTest : public OpsTest, public testing::WithParamInterface<EraseCase> {};
+
+TEST_P(EraseQuestionTest, EraseAsksOnlyWhenTheOptionIsOn) {
+  const EraseCase& c = GetParam();
+  File("c/A.TXT", "a");
+  File("c/TREE/B.TXT", "b");
+  File("c/TREE/.hidden/C.TXT", "c");
+  File("c/TREE/SUB/D.TXT", "d");
+  e2e::Result r = Play(Select(101, {0, 1}) + "key F8\n" + c.answers, c.config);
+  std::vector<std::string> boxes = Boxes(r);
+  ASSERT_EQ(boxes.size(), c.asked ? 1u : 0u) << Texts(boxes);
+  if (c.asked) {
+    EXPECT_NE(boxes[0].find("you are about to erase data \\n  do you wish to continue?"),
+              std::string::npos)
+        << boxes[0];
+  }
+  EXPECT_EQ(fs::exists(C("A.TXT")), !c.erased);
+  EXPECT_EQ(fs::exists(C("TREE")), !c.erased) << "the tree with a dot folder was not erased";
+  EXPECT_EQ(Saw(r, "dialog open 500"), c.erased);
+}
+
+INSTANTIATE_TEST_SUITE_P(Question, EraseQuestionTest,
+                         testing::Values(EraseCase{"AskedYes", "", "answer Yes\n", true, true},
+                                         EraseCase{"AskedNo", "", "answer No\n", true, false},
+                                         EraseCase{"NotAsked", "dele: off\n", "", false, true}),
+                         [](const testing::TestParamInfo<EraseCase>& info) {
+                           return info.param.name;
+                         });
+
+TEST_F(OpsTest, EraseWithAReadOnlyFileGoesOnOrStops) {
+  for (const char* answer : {"OK", "Cancel"}) {
+    File("c/TREE/SUB/RO.TXT", "read only");
+    File("c/TREE/SUB/OTHER.TXT", "o");
+    File("c/TREE/B.TXT", "b");
+    File("d/KEEP/K.TXT", "kept");
+    fs::create_directory_symlink(D("KEEP"), C("TREE/LINK"));
+    fs::permissions(C("TREE/SUB/RO.TXT"), fs::perms::owner_read | fs::perms::group_read);
+    const bool goOn = std::string(answer) == "OK";
+    e2e::Result r = Play(Select(101, {0}) + "key F8\nanswer Yes\nanswer " + answer + "\n" +
+                         (goOn ? Repeat("answer OK\n", 2) : ""));
+    std::vector<std::string> boxes = Boxes(r);
+    ASSERT_GE(boxes.size(), 2u) << Texts(boxes);
+    EXPECT_NE(boxes[1].find(Shown("delete C:\\TREE\\SUB\\RO.TXT error = SYS0005")),
+              std::string::npos)
+        << boxes[1];
+    EXPECT_NE(boxes[1].find("MB_OKCANCEL"), std::string::npos) << boxes[1];
+    EXPECT_TRUE(fs::exists(C("TREE/SUB/RO.TXT")));
+    EXPECT_EQ(ReadAll(D("KEEP/K.TXT")), "kept") << "erase went through a link";
+    if (goOn) {
+      ASSERT_EQ(boxes.size(), 4u) << Texts(boxes);
+      EXPECT_NE(boxes[2].find(Shown("remove C:\\TREE\\SUB error = SYS")), std::string::npos);
+      EXPECT_NE(boxes[3].find(Shown("remove C:\\TREE error = SYS")), std::string::npos);
+      EXPECT_FALSE(fs::exists(C("TREE/SUB/OTHER.TXT")));
+      EXPECT_FALSE(fs::exists(C("TREE/B.TXT")));
+      EXPECT_FALSE(fs::is_symlink(C("TREE/LINK")));
+    } else {
+      EXPECT_EQ(boxes.size(), 2u) << "the walk went on after Cancel:\n" << Texts(boxes);
+    }
+    fs::permissions(C("TREE/SUB/RO.TXT"), fs::perms::owner_write, fs::perm_options::add);
+    fs::remove_all(C("TREE"));
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Size
+
+unsigned long long Allocated(const fs::path& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 ? (unsigned long long)st.st_blocks * 512 : 0;
+}
+
+std::string TotalBox(unsigned long long total) {
+  char text[64];
+  snprintf(text, sizeof text, "total file space allocated = %.9llu", total);
+  return text;
+}
+
+TEST_F(OpsTest, SizeAddsUpWhatIsSelected) {
+  File("c/ONE.TXT", "1");
+  File("c/TREE/A.TXT", std::string(10000, 'a'));
+  File("c/TREE/.dot/B.TXT", std::string(5000, 'b'));
+  File("c/TREE/SUB/C.TXT", "c");
+  const unsigned long long one = Allocated(C("ONE.TXT"));
+  const unsigned long long tree = Allocated(C("TREE/A.TXT")) + Allocated(C("TREE/.dot/B.TXT")) +
+                                  Allocated(C("TREE/SUB/C.TXT"));
+  // TREE, one.txt
+  struct {
+    std::string select;
+    unsigned long long total;
+  } cases[] = {{"click 101 0 +ctrl\n", 0},
+               {Select(101, {1}), one},
+               {Select(101, {0}), tree},
+               {Select(101, {0, 1}), tree + one}};
+  for (const auto& c : cases) {
+    e2e::Result r = Play(c.select + "key F4\nanswer OK\n");
+    ASSERT_EQ(Boxes(r).size(), 1u) << Texts(Boxes(r));
+    EXPECT_NE(Boxes(r)[0].find(TotalBox(c.total)), std::string::npos)
+        << "expected " << TotalBox(c.total) << ", saw " << Boxes(r)[0];
+    EXPECT_NE(Boxes(r)[0].find("style=MB_OK|MB_INFORMATION"), std::string::npos) << Boxes(r)[0];
+  }
+}
+
+TEST_F(OpsTest, SizeShowsTheFirstFileAloneAfterCancelAtTheSecond) {
+  File("c/A.TXT", "1");
+  File("c/B.TXT", "2");
+  // Both panes show C:\; B.TXT is erased through the right pane while the left one still
+  // lists it, so that Size cannot read it.
+  e2e::Result r = Play(Select(101, {0, 1}) + "key Tab\n" + Select(102, {1}) + "key F8\nwait\n" +
+                           "key Tab\nwait\nkey F4\nanswer Cancel\nanswer OK\n",
+                       "dirr: c:\\\ndele: off\n");
+  std::vector<std::string> boxes = Boxes(r);
+  ASSERT_EQ(boxes.size(), 2u) << Texts(boxes);
+  EXPECT_NE(boxes[0].find(Shown("invalid file info in C:\\B.TXT error = SYS0002")),
+            std::string::npos)
+      << boxes[0];
+  EXPECT_NE(boxes[1].find(TotalBox(Allocated(C("A.TXT")))), std::string::npos) << boxes[1];
+}
+
+// ---------------------------------------------------------------------------------------
+// Find
+
+struct FindCase {
+  const char* name;
+  const char* typed;
+  std::set<std::string> titles;  // the hits, by the title of their box
+};
+
+class FindTest : public OpsTest, public testing::WithParamInterface<FindCase> {};
+
+TEST_P(FindTest, FindShowsEveryHitAndTheCount) {
+  const FindCase& c = GetParam();
+  File("c/README.TXT", "r");
+  File("c/READ.ME", "r");
+  File("c/NOTES.TXT", "n");
+  File("c/SUB/readme.txt", "r");
+  File("c/SUB/DEEP/REDME.TXT", "r");
+  e2e::Result r =
+      Play("key Ctrl+f\n" + Prompt(c.typed) + Repeat("answer Yes\n", (int)c.titles.size()) +
+               "answer OK\nwait\n" + Select(101, {2}) + "key F4\nanswer OK\n",
+           "dirl: c:\\sub\n");
+  std::vector<std::string> boxes = Boxes(r);
+  ASSERT_EQ(boxes.size(), c.titles.size() + 2) << Texts(boxes);
+  std::set<std::string> titles;
+  for (size_t i = 0; i < c.titles.size(); ++i) {
+    EXPECT_NE(boxes[i].find("do you wish to continue searching?"), std::string::npos);
+    size_t start = boxes[i].find("title=\"") + 7;
+    titles.insert(boxes[i].substr(start, boxes[i].find('"', start) - start));
+  }
+  std::set<std::string> expected;
+  for (const auto& title : c.titles) expected.insert(Shown(title));
+  EXPECT_EQ(titles, expected) << "Find with " << c.typed;
+  char count[64];
+  snprintf(count, sizeof count, "total number of file(s) found = %zu", c.titles.size());
+  EXPECT_NE(boxes[c.titles.size()].find(count), std::string::npos) << boxes[c.titles.size()];
+  // Back in C:\SUB: Size of the selected readme.txt finds it by its bare name.
+  EXPECT_NE(boxes.back().find(TotalBox(Allocated(C("SUB/readme.txt")))), std::string::npos)
+      << boxes.back();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, FindTest,
+    testing::Values(
+        FindCase{
+            "AllText",
+            "*.TXT",
+            {"\\README.TXT", "\\NOTES.TXT", "\\SUB\\readme.txt", "\\SUB\\DEEP\\REDME.TXT"}},
+        FindCase{"QuestionMark", "R?ADME.TXT", {"\\README.TXT", "\\SUB\\readme.txt"}},
+        FindCase{"LowerCaseTyped", "readme.txt", {"\\README.TXT", "\\SUB\\readme.txt"}},
+        FindCase{"LongPattern", "ABCDEFGHIJKLMNOPQRSTUVWXYZ.TXT", {}}),
+    [](const testing::TestParamInfo<FindCase>& info) { return info.param.name; });
+
+TEST_F(OpsTest, FindStopsAtNoAndCountsThatHit) {
+  File("c/A.TXT", "a");
+  File("c/SUB/B.TXT", "b");
+  e2e::Result r = Play("key Ctrl+f\n" + Prompt("*.TXT") + "answer No\nanswer OK\n");
+  std::vector<std::string> boxes = Boxes(r);
+  ASSERT_EQ(boxes.size(), 2u) << Texts(boxes);
+  EXPECT_NE(boxes[1].find("total number of file(s) found = 1"), std::string::npos) << boxes[1];
+}
+
+TEST_F(OpsTest, FindOnAnEmptyDriveSaysSoAndCountsNothing) {
+  e2e::Result r = Play("key Ctrl+f\n" + Prompt("*.*") + "answer OK\nanswer OK\n",
+                       "dirl: d:\\\ndirr: c:\\\n");
+  std::vector<std::string> boxes = Boxes(r);
+  ASSERT_EQ(boxes.size(), 2u) << Texts(boxes);
+  EXPECT_NE(boxes[0].find("error opening directory search = SYS0018"), std::string::npos)
+      << boxes[0];
+  EXPECT_NE(boxes[1].find("total number of file(s) found = 0"), std::string::npos) << boxes[1];
+}
+
+// ---------------------------------------------------------------------------------------
+// Attributes
+
+bool ReadOnly(const fs::path& path) {
+  return (fs::status(path).permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
+std::string StoredAttributes(const fs::path& path) {
+  char value[64] = {};
+  ssize_t n = getxattr(path.c_str(), "user.DOSATTRIB", value, sizeof value - 1);
+  return n > 0 ? std::string(value, n) : "";
+}
+
+TEST_F(OpsTest, AttributesOnFilesAndTrees) {
+  // a.txt is read-only; TREE holds a read-only file two levels down.
+  File("c/A.TXT", "a");
+  File("c/TREE/SUB/B.TXT", "b");
+  File("c/TREE/.dot/C.TXT", "c");
+  for (const char* file : {"c/A.TXT", "c/TREE/SUB/B.TXT", "c/TREE/.dot/C.TXT"}) {
+    fs::permissions(tree_.path(file), fs::perms::owner_read);
+  }
+  // Read-only: one click (left unchanged to off). Then the legend as the dialog shows it.
+  e2e::Result r =
+      Play(Select(101, {0, 1}) + "menu 206\nawait 600\nwait\ndump 609\ndump 610\ndump 611\n" +
+           "click 604\npush 605\nwait\ndump 101\n");
+  EXPECT_TRUE(Boxes(r).empty()) << Texts(Boxes(r));
+  EXPECT_TRUE(Saw(r, "609 ")) << r.transcript;
+  for (const char* legend : {"609 ", "610 ", "611 "}) {
+    auto lines = e2e::LinesStartingWith(r.transcript, legend);
+    ASSERT_FALSE(lines.empty()) << legend;
+  }
+  EXPECT_NE(e2e::LinesStartingWith(r.transcript, "609 ")[0].find("check=1"), std::string::npos);
+  EXPECT_NE(e2e::LinesStartingWith(r.transcript, "610 ")[0].find("check=0"), std::string::npos);
+  EXPECT_NE(e2e::LinesStartingWith(r.transcript, "611 ")[0].find("check=2"), std::string::npos);
+  for (const char* file : {"c/A.TXT", "c/TREE/SUB/B.TXT", "c/TREE/.dot/C.TXT"}) {
+    EXPECT_FALSE(ReadOnly(tree_.path(file))) << file << " is still read-only";
+  }
+}
+
+TEST_F(OpsTest, AttributesCancelledOrClosedChangeNothing) {
+  File("c/A.TXT", "a");
+  fs::permissions(C("A.TXT"), fs::perms::owner_read);
+  e2e::Result r =
+      Play(Select(101, {0}) + "menu 206\nawait 600\nwait\nclick 604\npush 606\nwait\n");
+  EXPECT_TRUE(ReadOnly(C("A.TXT"))) << "Cancel changed the file";
+  EXPECT_TRUE(Boxes(r).empty()) << Texts(Boxes(r));
+}
+
+TEST_F(OpsTest, ArchiveAndSystemAreStoredForTheFilesOfATree) {
+  File("c/TREE/A.TXT", "a");
+  File("c/TREE/SUB/B.TXT", "b");
+  // Archive: two clicks (off, then on); system: two clicks.
+  e2e::Result r = Play(Select(101, {0}) +
+                       "menu 206\nawait 600\nwait\nclick 601\nclick 601\nclick 602\nclick 602\n"
+                       "push 605\nwait\n");
+  EXPECT_TRUE(Boxes(r).empty()) << Texts(Boxes(r));
+  for (const char* file : {"c/TREE/A.TXT", "c/TREE/SUB/B.TXT"}) {
+    std::string stored = StoredAttributes(tree_.path(file));
+    ASSERT_FALSE(stored.empty()) << file;
+    EXPECT_EQ(std::stoul(stored.substr(2), nullptr, 16) & 0x24, 0x24u) << file << " " << stored;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Date and time
+
+struct tm LastWrite(const fs::path& path) {
+  struct stat st {};
+  stat(path.c_str(), &st);
+  struct tm local {};
+  localtime_r(&st.st_mtime, &local);
+  return local;
+}
+
+std::string Stamp(const fs::path& path) {
+  struct tm t = LastWrite(path);
+  char text[32];
+  strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &t);
+  return text;
+}
+
+// Replaces what a spin button shows (its fields hold at most four digits).
+std::string Field(int id, const std::string& text) {
+  std::string script =
+      "click " + std::to_string(id) + "\nwait\nkey End\n" + Repeat("key Backspace\n", 4);
+  if (!text.empty()) script += "type " + text + "\n";
+  return script + "wait\n";
+}
+
+struct StampCase {
+  const char* name;
+  std::string fields;  // what the user does in the dialog before OK or Cancel
+  const char* button;
+  const char* expected;  // last-write time of each file afterwards
+};
+
+class TimestampTest : public OpsTest, public testing::WithParamInterface<StampCase> {};
+
+TEST_P(TimestampTest, EachPartChangesOrStays) {
+  const StampCase& c = GetParam();
+  File("c/A.TXT", "a", "1996-03-05 14:07:20");
+  File("c/TREE/SUB/B.TXT", "b", "1996-03-05 14:07:20");
+  e2e::Result r = Play(Select(101, {0, 1}) + "menu 239\nawait 700\nwait\n" + c.fields +
+                       "push " + c.button + "\nwait\n");
+  EXPECT_TRUE(Boxes(r).empty()) << Texts(Boxes(r));
+  EXPECT_EQ(Stamp(C("A.TXT")), c.expected) << c.name;
+  EXPECT_EQ(Stamp(C("TREE/SUB/B.TXT")), c.expected) << c.name;
+}
+
+const std::string kBlankDate = Field(701, "") + Field(702, "") + Field(703, "");
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, TimestampTest,
+    testing::Values(StampCase{"BlankDateNoon",
+                              kBlankDate + Field(704, "12") + Field(705, "0") + Field(715, "0"),
+                              "706", "1996-03-05 12:00:00"},
+                    StampCase{"FullYear",
+                              Field(701, "15") + Field(702, "6") + Field(703, "2024") +
+                                  Field(704, "") + Field(705, "") + Field(715, ""),
+                              "706", "2024-06-15 14:07:20"},
+                    StampCase{"SecondsHalved",
+                              kBlankDate + Field(704, "") + Field(705, "") + Field(715, "59"),
+                              "706", "1996-03-05 14:07:58"},
+                    StampCase{"AllBlank",
+                              kBlankDate + Field(704, "") + Field(705, "") + Field(715, ""),
+                              "706", "1996-03-05 14:07:20"},
+                    StampCase{"InvalidField", Field(701, "45"), "706", "1996-03-05 14:07:20"},
+                    StampCase{"Cancel", Field(704, "3"), "707", "1996-03-05 14:07:20"}),
+    [](const testing::TestParamInfo<StampCase>& info) { return info.param.name; });
+
+TEST_F(OpsTest, DateFieldsStartAtTodayWithTheFullYear) {
+  File("c/A.TXT", "a");
+  e2e::Result r = Play(Select(101, {0}) + "menu 239\nawait 700\nwait\ndump 703\npush 707\n");
+  time_t now = time(nullptr);
+  struct tm local {};
+  localtime_r(&now, &local);
+  auto year = e2e::LinesStartingWith(r.transcript, "703 ");
+  ASSERT_FALSE(year.empty()) << r.transcript;
+  EXPECT_NE(year[0].find("value=" + std::to_string(1900 + local.tm_year)), std::string::npos)
+      << year[0];
+}
+
+// ---------------------------------------------------------------------------------------
+// The progress dialog, the lock and Abort
+
+struct ProgressCase {
+  const char* name;
+  const char* config;
+  const char* lines[4];
+};
+
+class ProgressTextTest : public OpsTest, public testing::WithParamInterface<ProgressCase> {};
+
+// The Size total box waits while the progress dialog shows its last texts.
+TEST_P(ProgressTextTest, DialogShowsTheLinesOfTheOption) {
+  const ProgressCase& c = GetParam();
+  File("c/TREE/A.TXT", "a");
+  e2e::Result r = Play(Select(101, {0}) +
+                           "key F4\nwait\ndump 501\ndump 502\ndump 503\ndump 504\ndump 505\n"
+                           "dump 101\ndump 111\nanswer OK\nwait\ndump 101\ndump 111\n",
+                       c.config);
+  for (int i = 0; i < 4; ++i) {
+    std::string id = std::to_string(501 + i) + " ";
+    auto lines = e2e::LinesStartingWith(r.transcript, id);
+    ASSERT_EQ(lines.size(), 1u) << r.transcript;
+    EXPECT_NE(lines[0].find("text=\"" + Shown(c.lines[i]) + "\""), std::string::npos)
+        << "line " << i + 1 << ": " << lines[0];
+  }
+  // Abort is off while the box waits; the window is locked until the end.
+  auto abort = e2e::LinesStartingWith(r.transcript, "505 ");
+  ASSERT_EQ(abort.size(), 1u);
+  EXPECT_NE(abort[0].find("disabled"), std::string::npos) << abort[0];
+  for (const char* id : {"101 ", "111 "}) {
+    auto lines = e2e::LinesStartingWith(r.transcript, id);
+    ASSERT_EQ(lines.size(), 2u) << r.transcript;
+    EXPECT_NE(lines[0].find("disabled"), std::string::npos) << "not locked: " << lines[0];
+    EXPECT_NE(lines[1].find("enabled"), std::string::npos) << "not unlocked: " << lines[1];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Option, ProgressTextTest,
+    testing::Values(
+        ProgressCase{"NamesOn", "", {"", "checking size of", "C:\\TREE\\A.TXT", ""}},
+        ProgressCase{"NamesOff", "fils: off\n", {"", "please wait", "counting bytes", ""}}),
+    [](const testing::TestParamInfo<ProgressCase>& info) { return info.param.name; });
+
+TEST_F(OpsTest, CopyProgressReadsSourceToTarget) {
+  File("c/A.TXT", "a");
+  Dir("d/NEW/A.TXT");  // a folder in the way makes the copy fail, so the lines can be read
+  e2e::Result r = Play(Select(101, {0}) + "key F5\n" + Prompt("D:\\NEW") +
+                       "wait\ndump 501\ndump 502\ndump 503\ndump 504\nanswer OK\n");
+  const char* expected[] = {"copying", "C:\\A.TXT", "to", "D:\\NEW"};
+  for (int i = 0; i < 4; ++i) {
+    auto lines = e2e::LinesStartingWith(r.transcript, std::to_string(501 + i) + " ");
+    ASSERT_EQ(lines.size(), 1u) << r.transcript;
+    EXPECT_NE(lines[0].find("text=\"" + Shown(expected[i]) + "\""), std::string::npos)
+        << lines[0];
+  }
+  ASSERT_EQ(Boxes(r).size(), 1u);
+  EXPECT_NE(Boxes(r)[0].find(Shown("copy C:\\A.TXT error = SYS")), std::string::npos);
+}
+
+TEST_F(OpsTest, EnterEscapeAndCloseLeaveTheProgressDialog) {
+  File("c/A.TXT", "a");
+  e2e::Result r = Play(Select(101, {0}) + "key F4\nwait\nkey Enter\nkey Esc\nwait\ndump 501\n" +
+                       "answer OK\n");
+  EXPECT_EQ(e2e::LinesStartingWith(r.transcript, "501 ").size(), 1u)
+      << "the progress dialog went away:\n"
+      << r.transcript;
+}
+
+// Abort while the worker waits in the attributes dialog (Abort stays on there).
+TEST_F(OpsTest, AbortThenTheNextCommandWorks) {
+  File("c/TREE/SUB/A.TXT", "a");
+  File("c/TREE/SUB/B.TXT", "b");
+  fs::permissions(C("TREE/SUB/A.TXT"), fs::perms::owner_read);
+  e2e::Result r =
+      Play(Select(101, {0}) + "menu 206\nawait 600\nwait\nclick 604\npush 505\nwait\n" +
+           "dump windows\ndump 101\n" + Select(101, {0}) + "key F4\nanswer OK\n");
+  EXPECT_TRUE(ReadOnly(C("TREE/SUB/A.TXT"))) << "the aborted operation changed a file";
+  auto windows = e2e::LinesStartingWith(r.transcript, "window ");
+  for (const auto& line : windows) {
+    EXPECT_EQ(line.find("window 500 "), std::string::npos) << "progress dialog still shown";
+    EXPECT_EQ(line.find("window 600 "), std::string::npos) << "attributes dialog still shown";
+  }
+  auto pane = e2e::LinesStartingWith(r.transcript, "101 ");
+  ASSERT_FALSE(pane.empty());
+  EXPECT_NE(pane[0].find("enabled"), std::string::npos) << "still locked after Abort";
+  std::vector<std::string> boxes = Boxes(r);
+  ASSERT_EQ(boxes.size(), 1u) << Texts(boxes);
+  EXPECT_NE(
+      boxes[0].find(TotalBox(Allocated(C("TREE/SUB/A.TXT")) + Allocated(C("TREE/SUB/B.TXT")))),
+      std::string::npos)
+      << boxes[0];
+}
+
+// Abort in the middle of a copy of many files: what arrived is whole, nothing half
+// written is left, and a command after it acts on the pane's own folder.
+TEST_F(OpsTest, AbortInTheMiddleOfACopyLeavesNoPartialFile) {
+  const std::string block(1 << 20, 'k');
+  for (int i = 0; i < 300; ++i) File("c/BIG/SUB/F" + std::to_string(1000 + i) + ".BIN", block);
+  File("c/Z.TXT", "z");
+  // BIG, z.txt
+  e2e::Result r =
+      Play(Select(101, {0}) + "key F5\n" + Prompt("D:\\COPY") + "await 500\npush 505\nwait\n" +
+           Select(101, {1}) + "key F4\nanswer OK\n");
+  std::vector<std::string> boxes = Boxes(r);
+  ASSERT_EQ(boxes.size(), 1u) << Texts(boxes);
+  EXPECT_NE(boxes[0].find(TotalBox(Allocated(C("Z.TXT")))), std::string::npos)
+      << "the command after Abort did not act on C:\\: " << boxes[0];
+  size_t copied = 0;
+  if (fs::exists(D("COPY/BIG/SUB"))) {
+    for (const auto& entry : fs::directory_iterator(D("COPY/BIG/SUB"))) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(fs::exists(C("BIG/SUB") / name)) << "left behind: " << name;
+      EXPECT_EQ(fs::file_size(entry.path()), block.size()) << "half written: " << name;
+      ++copied;
+    }
+  }
+  EXPECT_LT(copied, 300u) << "Abort did not stop the copy";
+}
+
+}  // namespace

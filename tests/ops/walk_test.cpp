@@ -1,0 +1,337 @@
+// The walks under Erase, Copy, Size and Find on real folders, with the window system
+// replaced by a recorder: the pane's selection, the progress posts, and the message
+// boxes with the answers the user gives.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <deque>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "config/config.h"
+#include "ops/walk.h"
+#include "panes/panes.h"
+#include "platform/dos/drive_map.h"
+#include "shell/shell.h"
+#include "support/e2e.h"
+
+namespace {
+
+struct Recorder {
+  std::vector<SHORT> selection;  // ascending list-box indexes
+  std::vector<std::string> events;
+  std::deque<ULONG> answers;  // to the boxes in turn; OK when none is left
+};
+Recorder g_rec;
+
+ULONG Box(PCSZ title, ULONG style, PCSZ format, va_list args) {
+  vsnprintf(g_msg, sizeof g_msg, format, args);
+  g_rec.events.push_back(std::string("box ") + (title == nullptr ? "-" : title) + " " +
+                         ((style & MB_OKCANCEL) != 0 ? "okcancel " : "") + g_msg);
+  if (g_rec.answers.empty()) return MBID_OK;
+  ULONG answer = g_rec.answers.front();
+  g_rec.answers.pop_front();
+  return answer;
+}
+
+}  // namespace
+
+// What the walks use of the rest of the program and of the window system.
+char g_msg[MSG_BUFFER_SIZE];
+ULONG g_displayNames = 1;
+PANE g_panes[2];
+BYTE g_activePane;
+
+ULONG ShowMessage(PCSZ title, ULONG style, PCSZ format, ...) {
+  va_list args;
+  va_start(args, format);
+  ULONG answer = Box(title, style, format, args);
+  va_end(args);
+  return answer;
+}
+
+ULONG ShowError(PCSZ format, ...) {
+  va_list args;
+  va_start(args, format);
+  ULONG answer = Box(nullptr, MB_OK | MB_ERROR, format, args);
+  va_end(args);
+  return answer;
+}
+
+ULONG ShowDesktopBox(PCSZ text, PCSZ title, ULONG) {
+  g_rec.events.push_back(std::string("box ") + (title == nullptr ? "-" : title) + " " + text);
+  return MBID_OK;
+}
+
+MRESULT WinSendMsg(HWND, ULONG msg, MPARAM mp1, MPARAM) {
+  if (msg != LM_QUERYSELECTION) return 0;
+  SHORT after = (SHORT)SHORT1FROMMP(mp1);
+  for (SHORT item : g_rec.selection) {
+    if (item > after) return MRFROMSHORT(item);
+  }
+  return MRFROMSHORT(LIT_NONE);
+}
+
+void PostProgress(ULONG code) {
+  if (code == PRG_ABORT_OFF) g_rec.events.push_back("abort off");
+  if (code == PRG_ABORT_ON) g_rec.events.push_back("abort on");
+}
+
+void PostProgressText(ULONG line, PCSZ text) {
+  g_rec.events.push_back("line " + std::to_string(line - PRG_LINE1 + 1) + " " + text);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class WalkTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    tree_.dir("c");
+    tree_.dir("d");
+    setenv("KESTRAND_DRIVES",
+           ("C=" + tree_.path("c").string() + ";D=" + tree_.path("d").string()).c_str(), 1);
+    ASSERT_EQ(chdir(tree_.path("c").c_str()), 0);
+    dos::ReloadDriveMapForTests();
+    ASSERT_EQ(DosSetDefaultDisk(3), NO_ERROR);
+    g_rec = Recorder();
+    g_displayNames = 1;
+    g_activePane = 0;
+    snprintf(g_panes[0].path, sizeof g_panes[0].path, "C:\\");
+    g_panes[0].table.count = 0;
+  }
+
+  // Shows the named entries of C:\ in the pane, in the order given, and selects them.
+  void Show(std::initializer_list<const char*> names) {
+    ASSERT_EQ(DosSetCurrentDir("C:\\"), NO_ERROR);
+    LINETABLE* table = &g_panes[0].table;
+    for (const char* name : names) {
+      FILEFINDBUF3 found;
+      HDIR hdir = HDIR_CREATE;
+      ULONG count = 1;
+      ASSERT_EQ(DosFindFirst(name, &hdir, 0x37, &found, sizeof found, &count, FIL_STANDARD),
+                NO_ERROR)
+          << name;
+      DosFindClose(hdir);
+      FormatLine(table->lines[table->count], &found, FALSE);
+      g_rec.selection.push_back((SHORT)table->count++);
+    }
+  }
+
+  std::string CurrentDir() {
+    BYTE dir[CCHMAXPATH] = {};
+    ULONG size = sizeof dir;
+    DosQueryCurrentDir(3, dir, &size);
+    return reinterpret_cast<char*>(dir);
+  }
+
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> boxes;
+    for (const auto& e : g_rec.events) {
+      if (e.rfind("box ", 0) == 0) boxes.push_back(e);
+    }
+    return boxes;
+  }
+
+  // Every box comes between Abort off and Abort on.
+  void ExpectBracketedBoxes() const {
+    const auto& e = g_rec.events;
+    for (size_t i = 0; i < e.size(); ++i) {
+      if (e[i].rfind("box ", 0) != 0) continue;
+      ASSERT_TRUE(i > 0 && e[i - 1] == "abort off") << "Abort stays on during: " << e[i];
+      ASSERT_TRUE(i + 1 < e.size() && e[i + 1] == "abort on")
+          << "Abort stays off after: " << e[i];
+    }
+  }
+
+  void File(const std::string& relative, const std::string& content = "x") {
+    tree_.file(relative, content);
+  }
+  fs::path Path(const std::string& relative) const { return tree_.path(relative); }
+
+  e2e::TempTree tree_;
+};
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const auto& line : lines) all += line + "\n";
+  return all;
+}
+
+class EraseWalkTest : public WalkTest, public testing::WithParamInterface<ULONG> {};
+
+TEST_P(EraseWalkTest, ReadOnlyFileStopsOrSkipsAndTheWalkComesBackUp) {
+  const bool goOn = GetParam() == MBID_OK;
+  File("c/TREE/A/B/C/RO.TXT", "ro");
+  File("d/OUT/KEEP.TXT", "kept");
+  fs::create_directory_symlink(Path("d/OUT"), Path("c/TREE/A/LINK"));
+  fs::permissions(Path("c/TREE/A/B/C/RO.TXT"), fs::perms::owner_read);
+  Show({"TREE"});
+  g_rec.answers = {GetParam()};
+  EraseSelection(NULLHANDLE, "C:\\", &g_panes[0].table);
+
+  std::vector<std::string> boxes = Boxes();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes[0], "box - okcancel delete C:\\TREE\\A\\B\\C\\RO.TXT error = SYS0005");
+  if (goOn) {
+    // Each directory above the file that stayed cannot be removed; the link went.
+    EXPECT_EQ(boxes.size(), 5u) << Joined(boxes);
+    EXPECT_EQ(boxes.back(), "box - remove C:\\TREE error = SYS0145") << Joined(boxes);
+  } else {
+    EXPECT_EQ(boxes.size(), 1u) << "the walk went on after Cancel:\n" << Joined(boxes);
+  }
+  ExpectBracketedBoxes();
+  EXPECT_EQ(CurrentDir(), "") << "the walk did not come back to C:\\";
+  EXPECT_TRUE(fs::exists(Path("d/OUT/KEEP.TXT"))) << "Erase went through a link";
+  fs::permissions(Path("c/TREE/A/B/C/RO.TXT"), fs::perms::owner_write, fs::perm_options::add);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answer, EraseWalkTest, testing::Values(MBID_OK, MBID_CANCEL));
+
+TEST_F(WalkTest, EraseOfASelectedLinkRemovesTheLinkOnly) {
+  File("d/OUT/KEEP.TXT", "kept");
+  fs::create_directory_symlink(Path("d/OUT"), Path("c/LINK"));
+  Show({"LINK"});
+  EraseSelection(NULLHANDLE, "C:\\", &g_panes[0].table);
+  EXPECT_TRUE(Boxes().empty()) << Joined(Boxes());
+  EXPECT_FALSE(fs::is_symlink(Path("c/LINK")));
+  EXPECT_TRUE(fs::exists(Path("d/OUT/KEEP.TXT")));
+}
+
+TEST_F(WalkTest, SizeIsNotWrappedAt32BitsAndCountsALinkItself) {
+  File("c/TREE/SMALL.TXT", "s");
+  int fd = open(Path("c/TREE/BIG.BIN").c_str(), O_CREAT | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(posix_fallocate(fd, 0, 5LL << 30), 0);
+  close(fd);
+  File("d/OUT/ELSEWHERE.BIN", std::string(100000, 'e'));
+  fs::create_directory_symlink(Path("d/OUT"), Path("c/TREE/LINK"));
+  unsigned long long expected = 0;
+  for (const char* file : {"c/TREE/SMALL.TXT", "c/TREE/BIG.BIN", "c/TREE/LINK"}) {
+    struct stat st {};
+    lstat(Path(file).c_str(), &st);
+    expected += (unsigned long long)st.st_blocks * 512;
+  }
+  Show({"TREE"});
+  SizeSelection(NULLHANDLE, "C:\\", &g_panes[0].table);
+  char total[80];
+  snprintf(total, sizeof total, "box  total file space allocated = %.9llu", expected);
+  ASSERT_EQ(Boxes().size(), 1u) << Joined(Boxes());
+  EXPECT_EQ(Boxes()[0], total);
+  ExpectBracketedBoxes();
+}
+
+TEST_F(WalkTest, CopyOfATreeKeepsFolderNamesAndLinks) {
+  File("c/TREE/.git/config", "dot");
+  File("c/TREE/My Folder/Notes.md", "notes");
+  File("c/TREE/src/main.c", "int main;");
+  fs::create_directory_symlink(Path("d"), Path("c/TREE/LINK"));
+  Show({"TREE"});
+  CopySelection(NULLHANDLE, "C:\\", &g_panes[0].table, "D:\\NEW");
+  EXPECT_TRUE(Boxes().empty()) << Joined(Boxes());
+  EXPECT_TRUE(fs::exists(Path("d/NEW/TREE/.git/config")));
+  EXPECT_TRUE(fs::exists(Path("d/NEW/TREE/My Folder/Notes.md")));
+  EXPECT_TRUE(fs::exists(Path("d/NEW/TREE/src/main.c"))) << "src came out as SRC";
+  EXPECT_TRUE(fs::is_symlink(Path("d/NEW/TREE/LINK")));
+  EXPECT_EQ(CurrentDir(), "");
+}
+
+// The walk goes down the source tree, so a relative target must keep pointing where it
+// did when the copy began.
+TEST_F(WalkTest, RelativeTargetsReceiveTheWholeTree) {
+  File("c/TREE/SUB/F.TXT", "f");
+  File("d/PLACE/.keep", "");
+  ASSERT_EQ(DosSetCurrentDir("D:\\PLACE"), NO_ERROR);
+  Show({"TREE"});
+  for (const char* target : {"BACKUP", "D:NEAR", "\\ROOTED"}) {
+    g_rec.events.clear();
+    CopySelection(NULLHANDLE, "C:\\", &g_panes[0].table, target);
+    EXPECT_TRUE(Boxes().empty()) << target << "\n" << Joined(Boxes());
+  }
+  EXPECT_TRUE(fs::exists(Path("c/BACKUP/TREE/SUB/F.TXT")));
+  EXPECT_TRUE(fs::exists(Path("d/PLACE/NEAR/TREE/SUB/F.TXT")));
+  EXPECT_TRUE(fs::exists(Path("c/ROOTED/TREE/SUB/F.TXT")));
+}
+
+TEST_F(WalkTest, CopyIntoItsOwnTreeIsRefused) {
+  File("c/TREE/SUB/F.TXT", "f");
+  Show({"TREE"});
+  for (const char* target :
+       {"C:\\TREE", "C:\\TREE\\SUB\\NEW", "tree\\sub", "C:\\X\\..\\TREE", "\\TREE\\.\\SUB"}) {
+    g_rec.events.clear();
+    CopySelection(NULLHANDLE, "C:\\", &g_panes[0].table, target);
+    ASSERT_EQ(Boxes().size(), 1u) << target << "\n" << Joined(Boxes());
+    EXPECT_EQ(Boxes()[0], "box - cannot copy C:\\TREE into itself") << target;
+    EXPECT_FALSE(fs::exists(Path("c/TREE/SUB/NEW")));
+    EXPECT_FALSE(fs::exists(Path("c/TREE/SUB/TREE")));
+  }
+  // A sibling whose name begins with the same letters is no part of the tree.
+  g_rec.events.clear();
+  CopySelection(NULLHANDLE, "C:\\", &g_panes[0].table, "C:\\TREE2");
+  EXPECT_TRUE(Boxes().empty()) << Joined(Boxes());
+  EXPECT_TRUE(fs::exists(Path("c/TREE2/TREE/SUB/F.TXT")));
+}
+
+TEST_F(WalkTest, PathsThatDoNotFitAreReportedAndSkipped) {
+  std::string deep = "c/TREE";
+  for (int i = 0; i < 15; ++i) deep += "/LEVEL" + std::to_string(10 + i);
+  File(deep + "/F.TXT", "deep");
+  File("c/TREE/NEAR.TXT", "near");
+  Show({"TREE"});
+  CopySelection(NULLHANDLE, "C:\\", &g_panes[0].table, "D:");
+  ASSERT_EQ(Boxes().size(), 1u) << Joined(Boxes());
+  EXPECT_NE(Boxes()[0].find("copy C:\\TREE\\LEVEL10"), std::string::npos) << Boxes()[0];
+  EXPECT_NE(Boxes()[0].find("F.TXT error = SYS0206"), std::string::npos) << Boxes()[0];
+  EXPECT_TRUE(fs::exists(Path("d/TREE/NEAR.TXT")));
+  EXPECT_EQ(CurrentDir(), "");
+}
+
+TEST_F(WalkTest, ProgressTextsFollowTheOption) {
+  File("c/A.TXT", "a");
+  Show({"A.TXT"});
+  for (ULONG names : {1u, 0u}) {
+    g_displayNames = names;
+    g_rec.events.clear();
+    CopySelection(NULLHANDLE, "C:\\", &g_panes[0].table, "D:\\NEW");
+    std::vector<std::string> expected;
+    if (names == 1) expected = {"line 2 C:\\A.TXT", "line 4 D:\\NEW"};
+    EXPECT_EQ(g_rec.events, expected) << "display names " << names;
+  }
+}
+
+TEST_F(WalkTest, FindIgnoresCaseAndReturnsToThePane) {
+  File("c/SUB/readme.txt", "r");
+  File("c/SUB/.hid/README.TXT", "r");
+  File("c/READ.ME", "r");
+  snprintf(g_panes[0].path, sizeof g_panes[0].path, "C:\\SUB");
+  ASSERT_EQ(DosSetCurrentDir("C:\\SUB"), NO_ERROR);
+  g_rec.answers = {MBID_YES, MBID_YES};
+  FindOnDrive("README.TXT");
+  std::vector<std::string> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 3u) << Joined(boxes);
+  // The file stored in lower case, and the one in a dot folder (listed by its alias).
+  EXPECT_EQ(std::count(boxes.begin(), boxes.end(),
+                       "box \\SUB\\readme.txt do you wish to continue searching?"),
+            1)
+      << Joined(boxes);
+  EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(),
+                          [](const std::string& b) {
+                            return b.rfind("box \\SUB\\", 0) == 0 &&
+                                   b.find("~") != std::string::npos &&
+                                   b.find("\\README.TXT do you") != std::string::npos;
+                          }),
+            1)
+      << Joined(boxes);
+  EXPECT_EQ(boxes.back(), "box  total number of file(s) found = 2");
+  ExpectBracketedBoxes();
+  EXPECT_EQ(CurrentDir(), "SUB");
+}
+
+}  // namespace

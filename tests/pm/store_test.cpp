@@ -1,0 +1,159 @@
+// tests/pm/store_test.cpp: the window-position store: a frame's place and the
+// presentation parameters of the frame and its children, stored and restored exactly, and
+// a broken profile file that is ignored.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/pm/window_pos_store.h"
+#include "pm/harness.h"
+
+namespace {
+
+using namespace pmtest;
+namespace fs = std::filesystem;
+
+class StoreTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    StartWindowSystem();
+    dir_ = fs::temp_directory_path() / ("pm-store-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    profile_ = (dir_ / "profile").string();
+    setenv("KESTRAND_PROFILE", profile_.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("KESTRAND_PROFILE");
+    fs::remove_all(dir_);
+  }
+  HWND MakeFrame(HWND* pane) {
+    ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER;
+    HWND client = NULLHANDLE;
+    HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, kRecorderClass, "Stored", 0,
+                                    NULLHANDLE, kResources, &client);
+    *pane = CreateRecorder(client, 101, 0, 0, 10, 10, WS_VISIBLE, client);
+    return frame;
+  }
+  fs::path dir_;
+  std::string profile_;
+};
+
+TEST_F(StoreTest, RestoresPlaceAndPresentationParametersExactly) {
+  HWND pane;
+  HWND frame = MakeFrame(&pane);
+  WinSetWindowPos(frame, HWND_TOP, 123, 45, 640, 480, SWP_MOVE | SWP_SIZE);
+  ULONG colour = 0x00FFFFCC;
+  const char font[] = "8.Courier";
+  WinSetPresParam(pane, PP_BACKGROUNDCOLOR, sizeof colour, &colour);
+  WinSetPresParam(pane, PP_FONTNAMESIZE, sizeof font, const_cast<char*>(font));
+  WinSetPresParam(WinWindowFromID(frame, FID_CLIENT), PP_BACKGROUNDCOLOR, sizeof colour,
+                  &colour);
+  ASSERT_TRUE(WinStoreWindowPos("Kestrand/2", "SizePos", frame));
+  WinDestroyWindow(frame);
+
+  HWND freshPane;
+  HWND fresh = MakeFrame(&freshPane);
+  EXPECT_FALSE(WinIsWindowVisible(fresh));
+  ASSERT_TRUE(WinRestoreWindowPos("Kestrand/2", "SizePos", fresh));
+  SWP pos;
+  WinQueryWindowPos(fresh, &pos);
+  EXPECT_EQ(pos.x, 123);
+  EXPECT_EQ(pos.y, 45);
+  EXPECT_EQ(pos.cx, 640);
+  EXPECT_EQ(pos.cy, 480);
+  EXPECT_TRUE(WinIsWindowVisible(fresh)) << "restoring shows the frame";
+  ULONG got = 0;
+  EXPECT_EQ(
+      WinQueryPresParam(freshPane, PP_BACKGROUNDCOLOR, 0, nullptr, 4, &got, QPF_NOINHERIT), 4u);
+  EXPECT_EQ(got, colour);
+  char gotFont[32] = {0};
+  WinQueryPresParam(freshPane, PP_FONTNAMESIZE, 0, nullptr, sizeof gotFont, gotFont,
+                    QPF_NOINHERIT);
+  EXPECT_STREQ(gotFont, "8.Courier");
+  got = 0;
+  WinQueryPresParam(WinWindowFromID(fresh, FID_CLIENT), PP_BACKGROUNDCOLOR, 0, nullptr, 4, &got,
+                    QPF_NOINHERIT);
+  EXPECT_EQ(got, colour);
+  EXPECT_FALSE(WinRestoreWindowPos("Kestrand/2", "OtherKey", fresh)) << "no entry: FALSE";
+  WinDestroyWindow(fresh);
+  ProcessPending();
+}
+
+TEST_F(StoreTest, AStoreKeepsOtherEntriesAndReplacesItsOwn) {
+  HWND pane;
+  HWND frame = MakeFrame(&pane);
+  WinSetWindowPos(frame, HWND_TOP, 1, 2, 300, 200, SWP_MOVE | SWP_SIZE);
+  ASSERT_TRUE(WinStoreWindowPos("App", "One", frame));
+  WinSetWindowPos(frame, HWND_TOP, 5, 6, 310, 210, SWP_MOVE | SWP_SIZE);
+  ASSERT_TRUE(WinStoreWindowPos("App", "Two", frame));
+  WinSetWindowPos(frame, HWND_TOP, 7, 8, 320, 220, SWP_MOVE | SWP_SIZE);
+  ASSERT_TRUE(WinStoreWindowPos("App", "One", frame));
+  pm::StoredEntries entries = pm::LoadProfile(profile_);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[std::make_pair(std::string("App"), std::string("One"))].x, 7);
+  EXPECT_EQ(entries[std::make_pair(std::string("App"), std::string("Two"))].cx, 310);
+  WinDestroyWindow(frame);
+  ProcessPending();
+}
+
+struct BrokenCase {
+  const char* what;
+  const char* text;
+  size_t entries;
+};
+
+class BrokenProfileTest : public testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenProfileTest, IsReadAsFarAsItMakesSense) {
+  pm::StoredEntries entries = pm::ParseProfile(GetParam().text);
+  EXPECT_EQ(entries.size(), GetParam().entries) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, BrokenProfileTest,
+    testing::Values(
+        BrokenCase{"empty", "", 0},
+        BrokenCase{"binary rubbish", "\x01\x02\xff\xfe entry pos\n\n", 0},
+        BrokenCase{"an entry without a place", "entry \"A\" \"K\"\npp . 3 ffffcc00\nend\n", 0},
+        BrokenCase{"a place with a zero size", "entry \"A\" \"K\"\npos 1 2 0 5\nend\n", 0},
+        BrokenCase{"a cut-off place", "entry \"A\" \"K\"\npos 1 2 3\nend\n", 0},
+        BrokenCase{"bad presentation parameters skipped",
+                   "entry \"A\" \"K\"\npos 1 2 3 4\npp ../x 3 ff\npp . 3 fz\nend\n", 1},
+        BrokenCase{"an unquoted name", "entry A K\npos 1 2 3 4\nend\n", 0},
+        BrokenCase{"a good entry after a broken one",
+                   "entry \"A\"\npos 1 2 3 4\nentry \"B\" \"K\"\npos 1 2 3 4\n", 1}));
+
+TEST_F(StoreTest, ABrokenFileIsIgnoredAndReplacedWhole) {
+  {
+    std::ofstream out(profile_, std::ios::binary);
+    out << "entry \"Kestrand/2\" \"SizePos\"\npos 10 10 nonsense\n\x00\x01garbage";
+  }
+  HWND pane;
+  HWND frame = MakeFrame(&pane);
+  EXPECT_FALSE(WinRestoreWindowPos("Kestrand/2", "SizePos", frame));
+  WinSetWindowPos(frame, HWND_TOP, 3, 4, 200, 100, SWP_MOVE | SWP_SIZE);
+  ASSERT_TRUE(WinStoreWindowPos("Kestrand/2", "SizePos", frame));
+  EXPECT_EQ(pm::LoadProfile(profile_).size(), 1u);
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    EXPECT_EQ(entry.path().filename(), "profile") << "no temporary file is left behind";
+  }
+  WinDestroyWindow(frame);
+  ProcessPending();
+}
+
+TEST_F(StoreTest, TextsWithQuotesSurviveTheFile) {
+  pm::StoredEntries entries;
+  entries[{"My \"app\"\\", "key"}] =
+      pm::StoredWindow{1, 2, 3, 4, {{"8008/101", 15, {'8', '.', 'C', 0}}}};
+  pm::StoredEntries back = pm::ParseProfile(pm::FormatProfile(entries));
+  ASSERT_EQ(back.size(), 1u);
+  const pm::StoredWindow& w = back.begin()->second;
+  EXPECT_EQ(back.begin()->first.first, "My \"app\"\\");
+  ASSERT_EQ(w.presParams.size(), 1u);
+  EXPECT_EQ(w.presParams[0].path, "8008/101");
+  EXPECT_EQ(w.presParams[0].value, (std::vector<BYTE>{'8', '.', 'C', 0}));
+}
+
+}  // namespace

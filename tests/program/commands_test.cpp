@@ -1,0 +1,337 @@
+// tests/program/commands_test.cpp: Select all, Unselect all, Compare, the drive dialog,
+// Make directory, Create new file, and the lock while a worker command runs.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "program/program_run.h"
+
+namespace {
+
+using program::Dump;
+using program::LastDump;
+
+// A drive list item without volume information.
+std::string NoInformation(char letter) {
+  return letter + std::string(21, ' ') + "0 (" + std::string(8, ' ') + "0 free)";
+}
+
+const char kSelectionIni[] = "dirl: c:\\sub\ndirr: d:\\\n";
+
+void MakeSelectionTree(const e2e::TempTree& tree) {
+  tree.dir("c/sub/d1");
+  tree.dir("c/sub/d2");
+  tree.file("c/sub/f1.txt");
+  tree.file("c/sub/f2.txt");
+  tree.file("c/sub/f3.txt");
+}
+
+struct SelectCase {
+  const char* name;
+  const char* options;  // more configuration lines
+  const char* keys;     // what the user does after clicking the first directory
+  std::vector<int> selected;
+};
+
+class Selection : public testing::TestWithParam<SelectCase> {};
+
+// Lines: 0 parent, 1 D1, 2 D2, 3 f1.txt, 4 f2.txt, 5 f3.txt.
+TEST_P(Selection, SelectsWhatTheOptionSays) {
+  const SelectCase& c = GetParam();
+  e2e::TempTree tree;
+  MakeSelectionTree(tree);
+  const e2e::Result r = program::RunWithIni(
+      tree, std::string(kSelectionIni) + c.options,
+      std::string("wait\nclick 101 1\nwait\n") + c.keys + "wait\ndump 101\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const Dump d = LastDump(r.transcript, 101);
+  ASSERT_EQ(d.names(),
+            (std::vector<std::string>{"..", "D1", "D2", "f1.txt", "f2.txt", "f3.txt"}));
+  EXPECT_EQ(d.selected(), c.selected) << d.head;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, Selection,
+    testing::Values(SelectCase{"FilesOnly", "", "key Ctrl+s\n", {3, 4, 5}},
+                    SelectCase{"FilesOnlyWithShift", "", "key Ctrl+S\n", {3, 4, 5}},
+                    SelectCase{
+                        "WithDirectories", "plus: off\n", "key Ctrl+s\n", {1, 2, 3, 4, 5}},
+                    SelectCase{"UnselectAll", "", "key Ctrl+s\nwait\nkey Ctrl+u\n", {}},
+                    SelectCase{"UnselectNothing", "", "key Ctrl+u\nwait\nkey Ctrl+u\n", {}}),
+    [](const testing::TestParamInfo<SelectCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// Compare: C:\L against D:\R. Each file is given with its last-write time and size.
+struct FileSpec {
+  const char* path;  // below the tree, "c/l/..." or "d/r/..."; a trailing / makes a folder
+                     // (made older when it has a stamp)
+  const char* stamp;
+  int size;
+};
+
+struct CompareCase {
+  const char* name;
+  std::vector<FileSpec> files;
+  std::vector<std::string> left;  // the names selected afterwards
+  std::vector<std::string> right;
+  const char* ini = "dirl: c:\\l\ndirr: d:\\r\n";
+};
+
+std::vector<std::string> SelectedNames(const Dump& d) {
+  std::vector<std::string> names;
+  const std::vector<std::string> all = d.names();
+  for (int i : d.selected()) names.push_back(all[(size_t)i]);
+  return names;
+}
+
+class Compare : public testing::TestWithParam<CompareCase> {};
+
+TEST_P(Compare, SelectsWhatDiffers) {
+  const CompareCase& c = GetParam();
+  e2e::TempTree tree;
+  tree.dir("c/l");
+  tree.dir("d/r");
+  for (const FileSpec& f : c.files) {
+    const std::string p = f.path;
+    if (p.back() == '/') {
+      tree.dir(p);
+      // A folder given a time is made two days older than now.
+      if (f.stamp[0]) {
+        e2e::fs::last_write_time(
+            tree.path(p), e2e::fs::file_time_type::clock::now() - std::chrono::hours(48));
+      }
+    } else {
+      tree.file(p, std::string((size_t)f.size, 'x'), f.stamp);
+    }
+  }
+  const bool identical = c.left.empty() && c.right.empty();
+  const e2e::Result r =
+      program::RunWithIni(tree, c.ini,
+                          std::string("wait\nkey Ctrl+c\n") + (identical ? "answer OK\n" : "") +
+                              "wait\ndump 101\ndump 102\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const std::vector<std::string> boxes = program::Boxes(r.transcript);
+  if (identical) {
+    ASSERT_EQ(boxes.size(), 1u) << r.transcript;
+    EXPECT_EQ(program::QuotedOf(boxes[0], "text"), "the directories appear to be identical");
+    EXPECT_NE(boxes[0].find("MB_INFORMATION"), std::string::npos) << boxes[0];
+  } else {
+    EXPECT_TRUE(boxes.empty()) << r.transcript;
+  }
+  EXPECT_EQ(SelectedNames(LastDump(r.transcript, 101)), c.left);
+  EXPECT_EQ(SelectedNames(LastDump(r.transcript, 102)), c.right);
+}
+
+const char kOld[] = "2001-02-03 04:05:00";
+const char kNew[] = "2001-02-03 04:06:00";
+
+INSTANTIATE_TEST_SUITE_P(
+    All, Compare,
+    testing::Values(
+        CompareCase{"SameFiles", {{"c/l/a.txt", kOld, 1}, {"d/r/a.txt", kOld, 1}}, {}, {}},
+        CompareCase{"ParentLinesDiffer",
+                    {{"c/l/a.txt", kOld, 1}, {"d/r/a.txt", kOld, 1}, {"c/", "older", 0}},
+                    {},
+                    {}},
+        CompareCase{
+            "SizesAreNotCompared", {{"c/l/a.txt", kOld, 1}, {"d/r/a.txt", kOld, 9}}, {}, {}},
+        CompareCase{"NewerOnTheLeft",
+                    {{"c/l/a.txt", kNew, 1},
+                     {"d/r/a.txt", kOld, 1},
+                     {"c/l/b.txt", kOld, 1},
+                     {"d/r/b.txt", kOld, 1}},
+                    {"a.txt"},
+                    {}},
+        CompareCase{
+            "NewerOnTheRight", {{"c/l/a.txt", kOld, 1}, {"d/r/a.txt", kNew, 1}}, {}, {"a.txt"}},
+        CompareCase{"FileAgainstDirectory",
+                    {{"c/l/same", kOld, 1}, {"d/r/same/", "", 0}},
+                    {"same"},
+                    {"SAME"}},
+        CompareCase{"EmptyAgainstFull",
+                    {{"d/r/a.txt", kOld, 1}, {"d/r/b.txt", kOld, 1}},
+                    {},
+                    {"a.txt", "b.txt"}},
+        CompareCase{"OnlyOnOneSide",
+                    {{"c/l/a.txt", kOld, 1}, {"d/r/b.txt", kOld, 1}},
+                    {"a.txt"},
+                    {"b.txt"}},
+        CompareCase{"SameDirectory",
+                    {{"c/l/a.txt", kOld, 1}, {"c/l/sub/", "", 0}},
+                    {},
+                    {},
+                    "dirl: c:\\l\ndirr: c:\\l\n"}),
+    [](const testing::TestParamInfo<CompareCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// A directory made on the right side while the left pane is active shows in the compare
+// only when both panes are read again first.
+TEST(Compare, UpdatesBothPanesFirstWhenAsked) {
+  for (const bool update : {true, false}) {
+    e2e::TempTree tree;
+    tree.file("c/l/a.txt", "x", kOld);
+    tree.file("d/r/a.txt", "x", kOld);
+    const std::string ini =
+        std::string("dirl: c:\\l\ndirr: d:\\r\n") + (update ? "" : "upco: off\n");
+    const e2e::Result r = program::RunWithIni(
+        tree, ini,
+        std::string("wait\nkey F7\nawait 400\ntype D:\\R\\NEW\nkey Enter\nwait\nkey Ctrl+c\n") +
+            (update ? "" : "answer OK\n") + "wait\ndump 102\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(SelectedNames(LastDump(r.transcript, 102)),
+              update ? std::vector<std::string>{"NEW"} : std::vector<std::string>{})
+        << (update ? "with" : "without") << " update before compare:\n"
+        << r.transcript;
+  }
+}
+
+// The drive dialog lists every drive; Enter on one makes it the active pane's drive.
+TEST(DriveDialog, WithoutFullInformationTouchesNoDrive) {
+  e2e::TempTree tree;
+  const e2e::Result r = program::RunWithIni(
+      tree, "info: off\n", "wait\nkey F12\nawait 300\ndump 301\nkey Esc\nwait\ndump 107\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const Dump list = LastDump(r.transcript, 301);
+  ASSERT_EQ(list.items.size(), 2u) << list.head;
+  EXPECT_EQ(list.items[0].text, NoInformation('C'));
+  EXPECT_EQ(list.items[1].text, NoInformation('D'));
+  EXPECT_EQ(LastDump(r.transcript, 107).text(), "C:\\") << "Esc changed the pane";
+}
+
+TEST(DriveDialog, FullInformationAndADriveWithoutMedium) {
+  e2e::TempTree tree;
+  e2e::Options options;
+  options.env["KESTRAND_DRIVES"] = "C=" + tree.path("c").string() +
+                                   ";D=" + tree.path("d").string() +
+                                   ";E=" + tree.path("gone").string();
+  const e2e::Result r = program::RunWithIni(
+      tree, "",
+      "wait\nkey F12\nawait 300\ndump 301\nkey Down\nkey Down\nkey Down\nkey Enter\nwait\n"
+      "dump 107\ndump 103\nkey F12\nawait 300\nkey Down\nkey Down\nkey Enter\nwait\n"
+      "dump 107\ndump 103\n",
+      options);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_TRUE(program::Boxes(r.transcript).empty()) << r.transcript;
+  const Dump list = LastDump(r.transcript, 301);
+  ASSERT_EQ(list.items.size(), 3u) << list.head;
+  const std::string& c = list.items[0].text;
+  ASSERT_GE(c.size(), 14u);
+  EXPECT_EQ(c[0], 'C');
+  EXPECT_GT(std::stoull(c.substr(14)), 0u) << "drive C: shows no size: " << c;
+  EXPECT_EQ(list.items[2].text, NoInformation('E'))
+      << "a drive without a medium shows an empty label and zero sizes";
+  const std::vector<Dump> paths = program::DumpsOf(r.transcript, 107);
+  const std::vector<Dump> current = program::DumpsOf(r.transcript, 103);
+  ASSERT_EQ(paths.size(), 2u);
+  ASSERT_EQ(current.size(), 2u);
+  EXPECT_EQ(paths[0].text(), "C:\\") << "choosing a drive without a medium changed the pane";
+  EXPECT_EQ(current[0].text(), "[C:\\]");
+  EXPECT_EQ(paths[1].text(), "D:\\") << "Enter on D did not change the active pane";
+  EXPECT_EQ(current[1].text(), "[D:\\]");
+}
+
+// Make directory and Create new file ask for a name in the prompt dialog.
+struct PromptCase {
+  const char* name;
+  const char* command;  // the step that starts it
+  const char* answer;   // the steps in the dialog
+  const char* box;      // the start of the message shown, or ""
+  const char* made;     // what exists afterwards below c/, or ""
+};
+
+class Prompt : public testing::TestWithParam<PromptCase> {};
+
+TEST_P(Prompt, MakesWhatIsNamed) {
+  const PromptCase& c = GetParam();
+  e2e::TempTree tree;
+  tree.dir("c/olddir");
+  tree.file("c/old.txt", "keep", "2001-02-03 04:05:06");
+  const auto stamp = e2e::fs::last_write_time(tree.path("c/old.txt"));
+  const bool boxed = c.box[0] != '\0';
+  const e2e::Result r =
+      program::RunWithIni(tree, "dirl: c:\\\ndirr: c:\\\n",
+                          std::string("wait\n") + c.command + "await 400\ndump 401\n" +
+                              c.answer + (boxed ? "answer OK\n" : "") + "wait\ndump 101\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const std::vector<std::string> boxes = program::Boxes(r.transcript);
+  if (boxed) {
+    ASSERT_EQ(boxes.size(), 1u) << r.transcript;
+    EXPECT_EQ(program::QuotedOf(boxes[0], "text").rfind(c.box, 0), 0u) << boxes[0];
+  } else {
+    EXPECT_TRUE(boxes.empty()) << r.transcript;
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : e2e::fs::directory_iterator(tree.path("c"))) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> expected{"old.txt", "olddir"};
+  if (c.made[0]) expected.push_back(c.made);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected) << "what is in the folder after the command";
+  std::ifstream old(tree.path("c/old.txt"));
+  std::string content((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(content, "keep");
+  EXPECT_EQ(e2e::fs::last_write_time(tree.path("c/old.txt")), stamp);
+  if (c.made[0]) {
+    const std::vector<std::string> shown = LastDump(r.transcript, 101).names();
+    bool listed = false;
+    for (const std::string& n : shown) listed = listed || n == c.made || n == "NEWDIR";
+    EXPECT_TRUE(listed) << "the active pane does not list the new entry";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, Prompt,
+    testing::Values(PromptCase{"DirectoryCancel", "key F7\n", "type X\npush 404\n", "", ""},
+                    PromptCase{"DirectoryEmpty", "key F7\n", "key Enter\n", "", ""},
+                    PromptCase{"DirectoryTrailingBackslash", "key F7\n",
+                               "type NEWDIR\\\nkey Enter\n", "", "NEWDIR"},
+                    PromptCase{"DirectoryExists", "key F7\n", "type OLDDIR\nkey Enter\n",
+                               "error creating subdirectory = ", ""},
+                    PromptCase{"DirectoryBackslashOnly", "key F7\n", "type \\\nkey Enter\n",
+                               "error creating subdirectory = ", ""},
+                    PromptCase{"FileCancel", "menu 254\n", "type X\npush 404\n", "", ""},
+                    PromptCase{"FileEmpty", "menu 254\n", "push 403\n", "", ""},
+                    PromptCase{"FileTrailingBackslash", "menu 254\n",
+                               "type new.txt\\\nkey Enter\n", "", "new.txt"},
+                    PromptCase{"FileExists", "menu 254\n", "type OLD.TXT\nkey Enter\n",
+                               "file OLD.TXT already exists", ""}),
+    [](const testing::TestParamInfo<PromptCase>& info) {
+      return std::string(info.param.name);
+    });
+
+TEST(Prompt, AsksForWhatItMakes) {
+  e2e::TempTree tree;
+  const e2e::Result r =
+      program::RunWithIni(tree, "",
+                          "wait\nkey F7\nawait 400\ndump 401\npush 404\nwait\nmenu 254\nawait "
+                          "400\ndump 401\npush 404\nwait\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const std::vector<Dump> prompts = program::DumpsOf(r.transcript, 401);
+  ASSERT_EQ(prompts.size(), 2u) << r.transcript;
+  EXPECT_EQ(prompts[0].text(), "enter name of subdirectory");
+  EXPECT_EQ(prompts[1].text(), "enter name of new file");
+}
+
+// While the worker runs a command (here: Copy waiting in its prompt), the menu bar, the
+// command line box and both panes are disabled; its end enables them again.
+TEST(WorkerLock, DisablesTheWindowUntilTheWorkerEnds) {
+  e2e::TempTree tree;
+  tree.file("c/a.txt");
+  const e2e::Result r = program::RunWithIni(
+      tree, "dirl: c:\\\ndirr: d:\\\n",
+      "wait\nkey F5\nawait 400\ndump 101\ndump 102\ndump 111\npush 404\nwait\n"
+      "dump 101\ndump 102\ndump 111\nkey F2\nwait\ndump 103\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  for (int id : {101, 102, 111}) {
+    const std::vector<Dump> dumps = program::DumpsOf(r.transcript, id);
+    ASSERT_EQ(dumps.size(), 2u) << r.transcript;
+    EXPECT_TRUE(dumps[0].has("disabled")) << "control " << id << " while the worker runs";
+    EXPECT_TRUE(dumps[1].has("enabled")) << "control " << id << " after the worker ended";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+// tests/program/config_test.cpp: what a configuration file sets, as the menu, the panes
+// and the message boxes show it, for start-up and for Re-read.
+#include <gtest/gtest.h>
+
+#include "program/program_run.h"
+
+namespace {
+
+using program::MenuChecked;
+using program::MenuText;
+
+// Each case starts the program on a file and looks at what the user sees.
+struct Shown {
+  int menuItem;      // a menu item, or 0
+  int checked;       // 1 checked, 0 not, -1 not looked at
+  const char* text;  // the item's text, or nullptr
+};
+
+struct ConfigCase {
+  const char* name;
+  std::string ini;
+  std::vector<Shown> shown;
+  int boxes = 0;            // message boxes the reading shows
+  const char* script = "";  // more steps before the menu is looked at
+};
+
+class ConfigFile : public testing::TestWithParam<ConfigCase> {};
+
+TEST_P(ConfigFile, ShowsItsSettings) {
+  const ConfigCase& c = GetParam();
+  e2e::TempTree tree;
+  std::string script;
+  for (int i = 0; i < c.boxes; ++i) script += "answer OK\n";
+  script += "wait\n";
+  script += c.script;
+  for (const Shown& s : c.shown) script += "dump menu " + std::to_string(s.menuItem) + "\n";
+  const e2e::Result r = program::RunWithIni(tree, c.ini, script);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(program::Boxes(r.transcript).size(), (size_t)c.boxes) << r.transcript;
+  for (const Shown& s : c.shown) {
+    if (s.checked >= 0) {
+      EXPECT_EQ(MenuChecked(r.transcript, s.menuItem), s.checked == 1)
+          << "menu item " << s.menuItem << " with the file:\n"
+          << c.ini;
+    }
+    if (s.text) {
+      EXPECT_EQ(MenuText(r.transcript, s.menuItem), s.text)
+          << "menu item " << s.menuItem << " with the file:\n"
+          << c.ini;
+    }
+  }
+}
+
+std::string LongPieces() {
+  // 127 characters make the first piece; the rest of the line is read as a line of its own.
+  return "cn01: " + std::string(121, 'x') + "cn02: Second\n";
+}
+
+std::string Garbage() {
+  std::string junk;
+  unsigned seed = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    junk += (char)(seed >> 16);
+  }
+  junk += std::string(5000, 'y') + "\n";
+  junk += std::string("cn\0\0: x\n", 8);
+  return junk + "\ncn03: Survivor\n";
+}
+
+const ConfigCase kCases[] = {
+    {"KeyInUpperCase", "DELE: Off\n", {{241, 0, nullptr}}},
+    {"NoIsOn", "dele: off\ndele: no\n", {{241, 1, nullptr}}},
+    {"ZeroIsOn", "dele: off\ndele: 0\n", {{241, 1, nullptr}}},
+    {"EmptyIsOn", "dele: off\ndele:\n", {{241, 1, nullptr}}},
+    {"OfflineIsOff", "upco: offline\n", {{242, 0, nullptr}}},
+    {"NoBlankAfterColon", "dele: off\ndele:off\n", {{241, 1, nullptr}}},
+    {"ColonInColumnSix", "dele : off\n", {{241, 1, nullptr}}},
+    {"PlusOffTurnsOn", "plus: off\n", {{243, 1, nullptr}}},
+    {"PlusOnTurnsOff", "plus: off\nplus: on\n", {{243, 0, nullptr}}},
+    {"EveryOptionOff",
+     "dele: off\nupco: off\ninfo: off\nfils: off\nppro: on\npcom: off\nplus: off\n",
+     {{241, 0, nullptr},
+      {242, 0, nullptr},
+      {243, 1, nullptr},
+      {246, 0, nullptr},
+      {255, 0, nullptr},
+      {256, 1, nullptr},
+      {257, 0, nullptr}}},
+    {"Defaults",
+     "",
+     {{234, 0, nullptr},
+      {235, 0, nullptr},
+      {236, 1, nullptr},
+      {237, 0, nullptr},
+      {238, 0, nullptr},
+      {241, 1, nullptr},
+      {242, 1, nullptr},
+      {243, 0, nullptr},
+      {246, 1, nullptr},
+      {255, 1, nullptr},
+      {256, 0, nullptr},
+      {257, 1, nullptr},
+      {217, -1, "Program  1\tCtrl+F1"},
+      {225, -1, "Program  9\tCtrl+F9"},
+      {226, -1, "Program 10\tCtrl+F10"}}},
+    {"LongTitleIsCut",
+     "cn05: ABCDEFGHIJKLMNOPQRSTUVWXYZ\n",
+     {{221, -1, "ABCDEFGHIJKLMNOPQRST\tCtrl+F5"}}},
+    {"TitleOfTwelve", "cn12: Last\n", {{228, -1, "Last\tCtrl+F12"}}},
+    {"TrailingBlanksAndHighBytes",
+     "cn01: Tool\x82s  \x82\xff\t \r\n",
+     {{217, -1, "Tool\u00e9s\tCtrl+F1"}}},
+    {"LongLineIsReadInPieces",
+     LongPieces(),
+     {{217, -1, "xxxxxxxxxxxxxxxxxxxx\tCtrl+F1"}, {218, -1, "Second\tCtrl+F2"}}},
+    {"BinaryBytesAndEndlessLines", Garbage(), {{219, -1, "Survivor\tCtrl+F3"}}},
+    {"SortWordIgnoresCase", "sort: SIZE\n", {{236, 0, nullptr}, {237, 1, nullptr}}},
+    {"SortWordMayGoOn", "sort: sized\n", {{237, 1, nullptr}}},
+    {"SortNamesIsName", "sort: Names\n", {{235, 1, nullptr}, {236, 0, nullptr}}},
+    {"SortDatetime", "sort: datetime\n", {{238, 1, nullptr}}},
+    {"SortUnsorted", "sort: unsorted\n", {{234, 1, nullptr}}},
+    {"LastSortWins", "sort: size\nsort: name\n", {{235, 1, nullptr}, {237, 0, nullptr}}},
+    {"InvalidSortKeepsTheLastValid",
+     "sort: size\nsort: random\n",
+     {{236, 0, nullptr}, {237, 1, nullptr}},
+     1},
+    {"EachInvalidSortHasItsBox", "sort: random\nsort: dates\n", {{236, 1, nullptr}}, 2},
+    {"TwiceTheSameKey", "cn02: First\ncn02: Again\n", {{218, -1, "Again\tCtrl+F2"}}},
+    {"ReReadKeepsMenuChoice",
+     "cn01: Only\n",
+     {{241, 0, nullptr}},
+     0,
+     "menu 241\nwait\nkey Ctrl+r\nwait\n"},
+    {"ReReadRestoresConfiguredSort",
+     "cn01: Only\n",
+     {{235, 0, nullptr}, {236, 1, nullptr}},
+     0,
+     "menu 235\nwait\nkey Ctrl+R\nwait\n"},
+    {"ToggleTwice", "", {{241, 1, nullptr}}, 0, "menu 241\nwait\nmenu 241\nwait\n"},
+    {"ToggleOnce",
+     "",
+     {{241, 0, nullptr}, {256, 1, nullptr}},
+     0,
+     "menu 241\nwait\nmenu 256\nwait\n"},
+    {"SortFromMenuMovesTheMark",
+     "sort: extension\n",
+     {{235, 1, nullptr}, {236, 0, nullptr}},
+     0,
+     "menu 235\nwait\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(All, ConfigFile, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<ConfigCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(ConfigFile, InvalidSortNamesTheFileNotTheValue) {
+  e2e::TempTree tree;
+  const e2e::Result r = program::RunWithIni(tree, "sort: random\n", "answer OK\nwait\n");
+  const std::vector<std::string> boxes = program::Boxes(r.transcript);
+  ASSERT_EQ(boxes.size(), 1u) << r.transcript;
+  EXPECT_EQ(program::QuotedOf(boxes[0], "text"),
+            "invalid sort choice in configuration file: " + tree.path("k.ini").string());
+}
+
+// Associations go to the hidden list box 108 in file order, and a Re-read rebuilds it.
+TEST(ConfigFile, AssociationsAreKeptInFileOrderAndRebuilt) {
+  e2e::TempTree tree;
+  const e2e::Result r =
+      program::RunWithIni(tree, ".txt: editor.exe\nnote: ignored\n.c  : cc.exe  \n",
+                          "wait\ndump 108\nkey Ctrl+r\nwait\ndump 108\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const std::vector<program::Dump> dumps = program::DumpsOf(r.transcript, 108);
+  ASSERT_EQ(dumps.size(), 2u) << r.transcript;
+  for (const program::Dump& d : dumps) {
+    ASSERT_EQ(d.items.size(), 2u) << "the association list after a read: " << d.head;
+    EXPECT_EQ(d.items[0].text, ".txt: editor.exe");
+    EXPECT_EQ(d.items[1].text, ".c  : cc.exe");
+  }
+}
+
+// Start directories are found whatever their case; the panes show the names as the file
+// system keeps them.
+TEST(ConfigFile, DirectoriesAreOpenedWhateverTheirCase) {
+  e2e::TempTree tree;
+  tree.dir("c/temp");
+  tree.dir("d/work");
+  const e2e::Result r = program::RunWithIni(tree, "dirl: c:\\Temp\ndirr: d:\\work\\\n",
+                                            "wait\ndump 107\ndump 106\ndump 103\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_TRUE(program::Boxes(r.transcript).empty()) << r.transcript;
+  EXPECT_EQ(program::LastDump(r.transcript, 107).text(), "C:\\temp");
+  EXPECT_EQ(program::LastDump(r.transcript, 106).text(), "D:\\work");
+  EXPECT_EQ(program::LastDump(r.transcript, 103).text(), "[C:\\temp]");
+}
+
+}  // namespace
+
+namespace {
+
+// Re-read with a file from which a title's line was removed: the item keeps its title.
+// The file is replaced by copying a new version over it with the program itself.
+TEST(ConfigFile, ReReadKeepsWhatTheFileNoLongerSays) {
+  e2e::TempTree tree;
+  tree.file("d/k.ini", "cn03: Tools\ndirl: c:\\\ndirr: d:\\\n");
+  tree.file("c/k.ini", "cn04: Other\ndirl: c:\\\ndirr: d:\\\n");
+  e2e::Options options;
+  options.args = {"D:\\K.INI"};
+  options.script =
+      "wait\nkey F5\nawait 400\npush 403\nwait\nkey Ctrl+r\nwait\ndump menu 219\n"
+      "dump menu 220\n";
+  const e2e::Result r = program::Run(tree, options);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  ASSERT_EQ(MenuText(r.transcript, 220), "Other\tCtrl+F4") << "the new file was not read";
+  EXPECT_EQ(MenuText(r.transcript, 219), "Tools\tCtrl+F3");
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+// tests/program/panes_test.cpp: the two panes: their labels and summaries, refreshing and
+// sorting, the start directories, and moving the focus between the panes.
+#include <gtest/gtest.h>
+
+#include "program/program_run.h"
+#include "program/screen_pixels.h"
+
+namespace {
+
+using program::Dump;
+using program::LastDump;
+using program::Summary;
+
+// The summary counts every line, the parent line included, and the allocated bytes.
+TEST(PaneSummary, CountsLinesAndAllocatedBytes) {
+  e2e::TempTree tree;
+  tree.dir("c/empty");
+  tree.file("d/one/only.txt", std::string(5000, 'a'));
+  const e2e::Result r = program::RunWithIni(tree, "dirl: c:\\empty\ndirr: d:\\one\n",
+                                            "wait\ndump 109\ndump 110\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const unsigned long long one = program::AllocatedBytes(tree.path("d/one/only.txt"));
+  EXPECT_EQ(LastDump(r.transcript, 109).text(), Summary("1 file uses 0 bytes"))
+      << "a subdirectory that holds nothing shows its parent line";
+  EXPECT_EQ(LastDump(r.transcript, 110).text(),
+            Summary("2 files use " + std::to_string(one) + " bytes"));
+}
+
+TEST(PaneSummary, RootsShowNoParentLine) {
+  e2e::TempTree tree;
+  tree.file("d/top.txt", std::string(100, 'b'));
+  const e2e::Result r =
+      program::RunWithIni(tree, "dirl: c:\\\ndirr: d:\n",
+                          "wait\ndump 109\ndump 110\ndump 101\ndump 107\ndump 106\ndump 103\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const unsigned long long top = program::AllocatedBytes(tree.path("d/top.txt"));
+  EXPECT_EQ(LastDump(r.transcript, 109).text(), Summary("0 files use 0 bytes"));
+  EXPECT_EQ(LastDump(r.transcript, 110).text(),
+            Summary("1 file uses " + std::to_string(top) + " bytes"));
+  EXPECT_EQ(LastDump(r.transcript, 101).field("count"), 0);
+  EXPECT_EQ(LastDump(r.transcript, 107).text(), "C:\\");
+  EXPECT_EQ(LastDump(r.transcript, 106).text(), "D:\\");
+  EXPECT_EQ(LastDump(r.transcript, 103).text(), "[C:\\]");
+}
+
+// A directory with more entries than a pane holds says how many it does not show.
+TEST(PaneSummary, SaysHowManyEntriesAreNotShown) {
+  e2e::TempTree tree;
+  for (int i = 0; i < 2100; ++i) tree.file("c/many/f" + std::to_string(i) + ".txt");
+  const e2e::Result r =
+      program::RunWithIni(tree, "dirl: c:\\many\ndirr: d:\\\n", "wait\ndump 109\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(LastDump(r.transcript, 109).text(),
+            Summary("2048 files use 0 bytes (53 more not shown)"))
+      << "2100 files and the parent line";
+}
+
+// Update reads only the active pane again: both panes show C:\, a new directory made
+// there appears in the other pane only after its own Update.
+TEST(PaneRefresh, UpdateRereadsOnlyTheActivePane) {
+  e2e::TempTree tree;
+  tree.file("c/a.txt");
+  const e2e::Result r = program::RunWithIni(
+      tree, "dirl: c:\\\ndirr: c:\\\n",
+      "wait\nkey F7\nawait 400\ntype NEW\nkey Enter\nwait\ndump 101\ndump 102\n"
+      "key Tab\nwait\nkey F2\nwait\ndump 102\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const std::vector<Dump> right = program::DumpsOf(r.transcript, 102);
+  ASSERT_EQ(right.size(), 2u) << r.transcript;
+  EXPECT_EQ(LastDump(r.transcript, 101).names(), (std::vector<std::string>{"NEW", "a.txt"}));
+  EXPECT_EQ(right[0].names(), (std::vector<std::string>{"a.txt"}))
+      << "the inactive pane was read again";
+  EXPECT_EQ(right[1].names(), (std::vector<std::string>{"NEW", "a.txt"}))
+      << "Update did not read the active pane";
+}
+
+// A sort order chosen from the menu re-sorts the active pane only.
+TEST(PaneRefresh, SortChoiceResortsTheActivePane) {
+  e2e::TempTree tree;
+  tree.file("c/a.zz");
+  tree.file("c/b.aa");
+  const e2e::Result r = program::RunWithIni(tree, "dirl: c:\\\ndirr: c:\\\n",
+                                            "wait\nmenu 235\nwait\ndump 101\ndump 102\n"
+                                            "dump menu 235\ndump menu 236\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(LastDump(r.transcript, 101).names(), (std::vector<std::string>{"a.zz", "b.aa"}));
+  EXPECT_EQ(LastDump(r.transcript, 102).names(), (std::vector<std::string>{"b.aa", "a.zz"}))
+      << "the inactive pane was re-sorted";
+  EXPECT_TRUE(program::MenuChecked(r.transcript, 235));
+  EXPECT_FALSE(program::MenuChecked(r.transcript, 236));
+}
+
+// The user chooses name order, then Re-read with a file that names the size order: the
+// check mark and the panes go back to size.
+TEST(PaneRefresh, ReReadSortsByTheConfiguredOrder) {
+  e2e::TempTree tree;
+  tree.file("c/big.aa", std::string(300, 'x'));
+  tree.file("c/small.bb", "x");
+  const e2e::Result r =
+      program::RunWithIni(tree, "sort: size\ndirl: c:\\\ndirr: c:\\\n",
+                          "wait\nmenu 235\nwait\ndump 101\nkey Ctrl+r\nwait\n"
+                          "dump 101\ndump 102\ndump menu 235\ndump menu 237\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const std::vector<Dump> left = program::DumpsOf(r.transcript, 101);
+  ASSERT_EQ(left.size(), 2u) << r.transcript;
+  EXPECT_EQ(left[0].names(), (std::vector<std::string>{"big.aa", "small.bb"}));
+  EXPECT_EQ(left[1].names(), (std::vector<std::string>{"small.bb", "big.aa"}));
+  EXPECT_EQ(LastDump(r.transcript, 102).names(),
+            (std::vector<std::string>{"small.bb", "big.aa"}));
+  EXPECT_TRUE(program::MenuChecked(r.transcript, 237));
+  EXPECT_FALSE(program::MenuChecked(r.transcript, 235));
+}
+
+struct IniDirectoriesCase {
+  const char* name;
+  const char* ini;
+  const char* left;  // the path labels afterwards
+  const char* right;
+  const char* current;
+  int boxes;
+};
+
+class IniDirectories : public testing::TestWithParam<IniDirectoriesCase> {};
+
+TEST_P(IniDirectories, OpenInBothPanes) {
+  const IniDirectoriesCase& c = GetParam();
+  e2e::TempTree tree;
+  tree.dir("c/OS2");
+  tree.dir("c/WORK");
+  e2e::Options options;
+  options.workingDirectory = tree.path("c/WORK");
+  std::string script;
+  for (int i = 0; i < c.boxes; ++i) script += "answer OK\n";
+  const e2e::Result r = program::RunWithIni(
+      tree, c.ini, script + "wait\ndump 107\ndump 106\ndump 103\n", options);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const std::vector<std::string> boxes = program::Boxes(r.transcript);
+  ASSERT_EQ(boxes.size(), (size_t)c.boxes) << r.transcript;
+  if (c.boxes) {
+    EXPECT_EQ(program::QuotedOf(boxes[0], "text"),
+              "one or both directories in ini file invalid");
+  }
+  EXPECT_EQ(LastDump(r.transcript, 107).text(), c.left);
+  EXPECT_EQ(LastDump(r.transcript, 106).text(), c.right);
+  EXPECT_EQ(LastDump(r.transcript, 103).text(), c.current);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, IniDirectories,
+    testing::Values(IniDirectoriesCase{"TrailingBackslashAndBareDrive",
+                                       "dirl: c:\\os2\\\ndirr: d:\n", "C:\\OS2", "D:\\",
+                                       "[C:\\OS2]", 0},
+                    IniDirectoriesCase{"MissingDirectory", "dirl: c:\\gone\ndirr: d:\\\n",
+                                       "C:\\WORK", "C:\\WORK", "[C:\\WORK]", 1},
+                    IniDirectoriesCase{"MissingDrive", "dirl: c:\\os2\ndirr: q:\\\n", "C:\\OS2",
+                                       "C:\\OS2", "[C:\\OS2]", 1},
+                    IniDirectoriesCase{"OnlyOneGiven", "dirl: c:\\os2\n", "C:\\WORK",
+                                       "C:\\WORK", "[C:\\WORK]", 0}),
+    [](const testing::TestParamInfo<IniDirectoriesCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// Tab moves between the panes, Esc between the panes and the command line box; the pane
+// that gets the focus becomes the active one.
+TEST(PaneFocus, TabAndEscMoveTheFocus) {
+  e2e::TempTree tree;
+  const e2e::Result r = program::RunWithIni(
+      tree, "dirl: c:\\\ndirr: d:\\\n",
+      "wait\ndump 101\nkey Tab\nwait\ndump 102\ndump 103\nkey Esc\nwait\ndump 102\n"
+      "dump windows\nkey Tab\nwait\ndump 101\ndump 102\nkey Esc\nwait\ndump 102\ndump 103\n"
+      "key Tab\nwait\ndump 101\ndump 103\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const std::vector<Dump> left = program::DumpsOf(r.transcript, 101);
+  const std::vector<Dump> right = program::DumpsOf(r.transcript, 102);
+  const std::vector<Dump> current = program::DumpsOf(r.transcript, 103);
+  ASSERT_EQ(left.size(), 3u) << r.transcript;
+  ASSERT_EQ(right.size(), 4u) << r.transcript;
+  ASSERT_EQ(current.size(), 3u) << r.transcript;
+  EXPECT_TRUE(left[0].has("focus")) << "start-up leaves the focus on the left pane";
+  EXPECT_TRUE(right[0].has("focus")) << "Tab did not move to the right pane";
+  EXPECT_EQ(current[0].text(), "[D:\\]") << "the right pane did not become active";
+  EXPECT_FALSE(right[1].has("focus")) << "Esc did not leave the pane";
+  EXPECT_FALSE(left[1].has("focus") || right[2].has("focus"))
+      << "Tab in the command line box moved the focus";
+  EXPECT_TRUE(right[3].has("focus")) << "Esc did not return to the active (right) pane";
+  EXPECT_EQ(current[1].text(), "[D:\\]");
+  EXPECT_TRUE(left[2].has("focus")) << "Tab did not return to the left pane";
+  EXPECT_EQ(current[2].text(), "[C:\\]");
+}
+
+}  // namespace
+
+namespace {
+
+// A colour dropped on the inactive pane becomes the inactive-pane colour and moves with
+// that role; the next start restores both, and the client's colour, from the saved state.
+TEST(PaneColours, FollowTheRoleAndComeBackRestored) {
+  e2e::TempTree tree;
+  const std::string before = tree.path("before.png").string();
+  const std::string after = tree.path("after.png").string();
+  const std::string restored = tree.path("restored.png").string();
+  const char kDumps[] = "dump windows\ndump 32776\ndump 101\ndump 102\n";
+  const e2e::Result first = program::RunWithIni(
+      tree, "dirl: c:\\\ndirr: d:\\\n",
+      std::string("wait\ndrop 102 color 00FF00\ndrop 32776 color 336699\nwait\nscreenshot ") +
+          before + "\nkey Tab\nwait\nscreenshot " + after + "\n" + kDumps);
+  ASSERT_EQ(first.status, 0) << first.errors;
+  EXPECT_EQ(program::ColourInside(before, first.transcript, 102), 0x00FF00u)
+      << "the dropped colour is not shown on the right pane";
+  EXPECT_EQ(program::ColourInside(after, first.transcript, 102), 0xFFFFCCu)
+      << "after Tab the active right pane must show the active-pane colour";
+  EXPECT_EQ(program::ColourInside(after, first.transcript, 101), 0x00FF00u)
+      << "after Tab the inactive left pane must show the dropped colour";
+  EXPECT_EQ(program::ColourInside(after, first.transcript, 32776), 0x336699u)
+      << "the client does not show the colour dropped on it";
+
+  const e2e::Result second = program::RunWithIni(
+      tree, "dirl: c:\\\ndirr: d:\\\n", "wait\nscreenshot " + restored + "\n" + kDumps);
+  ASSERT_EQ(second.status, 0) << second.errors;
+  EXPECT_EQ(program::ColourInside(restored, second.transcript, 32776), 0x336699u)
+      << "the client colour did not come back";
+  // Leaving gave the left pane the focus, so it was stored as the active pane.
+  EXPECT_EQ(program::ColourInside(restored, second.transcript, 101), 0xFFFFCCu);
+  EXPECT_EQ(program::ColourInside(restored, second.transcript, 102), 0x00FF00u);
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// tests/program/program_unit_test.cpp: what no script shows: the configuration file name
+// derived from the program's path, the stored user program commands and default program,
+// and the main window ignoring the user while a worker command runs.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "config/config.h"
+#include "panes/panes.h"
+#include "platform/pm/resources.h"
+#include "shell/shell.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct NameCase {
+  const char* name;
+  const char* program;
+  const char* ini;  // nullptr: does not fit
+};
+
+class ConfigName : public testing::TestWithParam<NameCase> {};
+
+TEST_P(ConfigName, IsTheProgramPathWithIni) {
+  const NameCase& c = GetParam();
+  char out[CCHMAXPATH];
+  const BOOL fits = ConfigNameFromProgram(c.program, out, sizeof out);
+  if (c.ini) {
+    EXPECT_TRUE(fits) << c.program;
+    EXPECT_STREQ(out, c.ini) << "program " << c.program;
+  } else {
+    EXPECT_FALSE(fits) << "a name too long was taken as " << out;
+  }
+}
+
+const std::string kDeep = "C:\\" + std::string(100, 'D') + "\\" + std::string(50, 'E');
+const std::string kDeepIni = kDeep + "\\PROG.ini";
+const std::string kDeepProgram = kDeep + "\\PROG.EXE";
+const std::string kTooLong = "/" + std::string(CCHMAXPATH - 4, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    All, ConfigName,
+    testing::Values(
+        NameCase{"OnDrive", "C:\\APPS\\FM.EXE", "C:\\APPS\\FM.ini"},
+        NameCase{"KeepsTheCase", "C:\\APPS\\fm.exe", "C:\\APPS\\fm.ini"},
+        NameCase{"HostPath", "/usr/local/bin/kestrand", "/usr/local/bin/kestrand.ini"},
+        NameCase{"DotInFolder", "/opt/v1.2/kestrand", "/opt/v1.2/kestrand.ini"},
+        NameCase{"NoExtension", "C:\\A.B\\PROG", "C:\\A.B\\PROG.ini"},
+        NameCase{"BothSeparatorsLastDot", "D:\\X/Y\\Z.TAR.GZ", "D:\\X/Y\\Z.TAR.ini"},
+        NameCase{"DriveWithoutDirectory", "C:PROG.EXE", "C:PROG.ini"},
+        NameCase{"LongerThan79", kDeepProgram.c_str(), kDeepIni.c_str()},
+        NameCase{"TooLong", kTooLong.c_str(), nullptr}),
+    [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
+
+// The configuration reader on a real file, for the stores that only a launch would show.
+class ConfigStore : public testing::Test {
+ protected:
+  void Read(const std::string& content) {
+    const fs::path file =
+        fs::temp_directory_path() / ("kestrand-unit-" + std::to_string(getpid()) + ".ini");
+    std::ofstream(file, std::ios::binary) << content;
+    SetConfigFileName(file.c_str(), TRUE);
+    ReadConfigFile();
+    fs::remove(file);
+  }
+  void SetUp() override { SetConfigDefaults(); }
+};
+
+TEST_F(ConfigStore, UserProgramCommands) {
+  Read("cf01: editor.exe %s   \ncf12: " + std::string(100, 'c') + "\ncf05: \n");
+  EXPECT_STREQ(g_userCommands[0], "editor.exe %s") << "trailing blanks were kept";
+  EXPECT_EQ(std::string(g_userCommands[11]), std::string(CONFIG_VALUE_MAX, 'c'))
+      << "a command longer than the store is cut to its size";
+  EXPECT_STREQ(g_userCommands[4], "");
+  Read("cf02: second\n");
+  EXPECT_STREQ(g_userCommands[0], "editor.exe %s") << "a read restored a default";
+  EXPECT_STREQ(g_userCommands[1], "second");
+}
+
+struct DefaultProgramCase {
+  std::string line;
+  std::string stored;
+};
+
+TEST_F(ConfigStore, DefaultProgram) {
+  const DefaultProgramCase cases[] = {
+      {"entr: e.exe\n", "e.exe"},
+      {"entr: OFF\n", ""},
+      {"entr: e.exe\nentr:\n", ""},
+      {"entr: offline.exe\n", ""},
+      {"entr: " + std::string(90, 'p') + "\n", std::string(CONFIG_VALUE_MAX, 'p')},
+  };
+  for (const DefaultProgramCase& c : cases) {
+    SetConfigDefaults();
+    Read(c.line);
+    EXPECT_EQ(std::string(g_defaultProgram), c.stored) << "with the line " << c.line;
+  }
+}
+
+TEST_F(ConfigStore, PanePathsAreUpperCasedAndBounded) {
+  Read("dirl: c:\\Temp\\\xe9t\xe9x\ndirr: d:\\" + std::string(200, 'z') + "\n");
+  EXPECT_STREQ(g_panes[0].path, "C:\\TEMP\\\xe9T\xe9X") << "only ASCII letters change case";
+  EXPECT_LT(strlen(g_panes[1].path), (size_t)PANE_PATH_SIZE);
+  EXPECT_EQ(std::string(g_panes[1].path), "D:\\" + std::string(127 - 9, 'Z'))
+      << "the value of a long line is what its first 127 characters hold";
+}
+
+// The icon is drawn by hand as text: every row must be whole and use the palette only.
+TEST(ProgramIcon, IsAWholeSixteenColourPictureWithMask) {
+  const ResourceModule& module = ProgramResources();
+  ASSERT_EQ(module.iconCount, 1u);
+  const IconRes& icon = module.icons[0];
+  EXPECT_EQ(icon.id, 100);
+  ASSERT_EQ(icon.width, 64);
+  ASSERT_EQ(icon.height, 64);
+  EXPECT_EQ(icon.hotX, 32);
+  EXPECT_EQ(icon.hotY, 32);
+  size_t transparent = 0;
+  for (int row = 0; row < icon.height; ++row) {
+    const std::string pixels = icon.rows[row];
+    ASSERT_EQ(pixels.size(), 64u) << "icon row " << row;
+    for (char c : pixels) {
+      EXPECT_TRUE(c == '.' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))
+          << "icon row " << row << " holds '" << c << "'";
+      transparent += c == '.';
+    }
+  }
+  EXPECT_GT(transparent, 0u) << "the mask leaves nothing transparent";
+  EXPECT_LT(transparent, 64u * 64u / 2) << "the picture is mostly transparent";
+}
+
+// The whole main window, for what it does while a worker command runs.
+class MainWindow : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static bool created = false;
+    if (created) return;
+    created = true;
+    SetStartupDefaults();
+    g_hab = WinInitialize(0);
+    g_hmq = WinCreateMsgQueue(g_hab, 0);
+    ASSERT_TRUE(CreateMainWindow());
+    WinSetWindowPos(g_hwndFrame, HWND_TOP, 0, 0, 600, 400,
+                    SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+  }
+  void TearDown() override { g_busy = 0; }
+};
+
+MPARAM KeyFlags(UCHAR scan) { return MPFROMLONG(KC_SCANCODE | ((ULONG)scan << 24)); }
+
+TEST_F(MainWindow, BusyClientSwallowsKeysAndNotifications) {
+  WinSetFocus(HWND_DESKTOP, g_hwndLeftList);
+  g_activePane = 0;
+  g_busy = 1;
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(g_hwndClient, WM_CHAR, KeyFlags(15), MPVOID)), (ULONG)TRUE);
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), g_hwndLeftList) << "Tab moved the focus while busy";
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(g_hwndClient, WM_CHAR, KeyFlags(1), MPVOID)), (ULONG)TRUE);
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), g_hwndLeftList) << "Esc moved the focus while busy";
+  WinSendMsg(g_hwndClient, WM_CONTROL, MPFROM2SHORT(102, LN_SETFOCUS),
+             MPFROMHWND(g_hwndRightList));
+  EXPECT_EQ(g_activePane, 0) << "a pane became active while busy";
+
+  g_busy = 0;
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(g_hwndClient, WM_CHAR, KeyFlags(15), MPVOID)), (ULONG)TRUE);
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), g_hwndRightList) << "Tab did not move the focus";
+  EXPECT_EQ(g_activePane, 1);
+}
+
+TEST_F(MainWindow, KeyReleasesAndOtherKeysGoToDefaultProcessing) {
+  WinSetFocus(HWND_DESKTOP, g_hwndLeftList);
+  WinSendMsg(g_hwndClient, WM_CHAR, MPFROMLONG(KC_SCANCODE | KC_KEYUP | (15u << 24)), MPVOID);
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), g_hwndLeftList)
+      << "the release of Tab moved the focus";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("KESTRAND_BACKEND", "headless", 1);
+  const fs::path root =
+      fs::temp_directory_path() / ("kestrand-unit-" + std::to_string(getpid()));
+  fs::create_directories(root / "c");
+  setenv("KESTRAND_DRIVES", ("C=" + (root / "c").string()).c_str(), 1);
+  setenv("KESTRAND_PROFILE", (root / "profile").c_str(), 1);
+  unsetenv("KESTRAND_SCRIPT");
+  testing::InitGoogleTest(&argc, argv);
+  const int result = RUN_ALL_TESTS();
+  std::error_code ignored;
+  fs::remove_all(root, ignored);
+  DosExit(EXIT_PROCESS, (ULONG)result);
+}

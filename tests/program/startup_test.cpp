@@ -1,0 +1,235 @@
+// tests/program/startup_test.cpp: start-up: where the configuration file comes from, the
+// argument check, the frame's placement and the layout of its controls.
+#include <gtest/gtest.h>
+
+#include "program/program_run.h"
+
+namespace {
+
+using e2e::fs::path;
+using program::DumpsOf;
+using program::LastDump;
+using program::MenuText;
+
+const char kProgram1[] = "menu 217\n";
+
+// No argument: the configuration file is the program's own path with ".ini", both for a
+// program on a drive and for one outside every drive.
+struct BesideCase {
+  const char* program;  // below the tree's root
+  const char* ini;
+  const char* label;
+};
+
+class ConfigBesideProgram : public testing::TestWithParam<BesideCase> {};
+
+TEST_P(ConfigBesideProgram, IsReadWithoutArgument) {
+  const BesideCase& c = GetParam();
+  e2e::TempTree tree;
+  const path program = tree.path(c.program);
+  e2e::fs::create_directories(program.parent_path());
+  e2e::fs::copy_file(e2e::BinDir() / "kestrand", program);
+  tree.file(c.ini, std::string("cn01: ") + c.label + "\n");
+  e2e::Options options;
+  options.program = program;
+  options.script = std::string("wait\ndump ") + kProgram1;
+  const e2e::Result r = program::Run(tree, options);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_TRUE(program::Boxes(r.transcript).empty())
+      << "the user saw a message box at start-up:\n"
+      << r.transcript;
+  EXPECT_EQ(MenuText(r.transcript, 217), std::string(c.label) + "\tCtrl+F1")
+      << "the Programs menu does not show the name set beside the program";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, ConfigBesideProgram,
+    testing::Values(BesideCase{"c/apps/fm.exe", "c/apps/FM.ini", "OnDrive"},
+                    BesideCase{"outside/kestrand", "outside/kestrand.ini", "Outside"},
+                    BesideCase{"outside/v1.2/kestrand", "outside/v1.2/kestrand.ini",
+                               "DottedFolder"}),
+    [](const testing::TestParamInfo<BesideCase>& info) {
+      return std::string(info.param.label);
+    });
+
+// The sample configuration file installed beside the program reads without a message and
+// keeps every option at its default.
+TEST(Startup, ShippedSampleFileReadsCleanly) {
+  e2e::TempTree tree;
+  e2e::Options options;
+  options.script = "wait\n";
+  for (int id : {217, 218, 236, 241, 242, 243, 246, 255, 256, 257}) {
+    options.script += "dump menu " + std::to_string(id) + "\n";
+  }
+  const e2e::Result r = program::Run(tree, options);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_TRUE(program::Boxes(r.transcript).empty()) << r.transcript;
+  EXPECT_EQ(MenuText(r.transcript, 217), "List entry\tCtrl+F1");
+  EXPECT_EQ(MenuText(r.transcript, 218), "Echo name\tCtrl+F2");
+  for (int id : {236, 241, 242, 246, 255, 257}) {
+    EXPECT_TRUE(program::MenuChecked(r.transcript, id)) << "menu item " << id;
+  }
+  for (int id : {243, 256}) EXPECT_FALSE(program::MenuChecked(r.transcript, id)) << id;
+}
+
+// One argument names the configuration file, as a user types it.
+struct ArgumentCase {
+  const char* name;
+  const char* argument;
+  const char* workingDirectory;  // below the tree's root
+};
+
+class ConfigArgument : public testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(ConfigArgument, IsReadUnchanged) {
+  const ArgumentCase& c = GetParam();
+  e2e::TempTree tree;
+  tree.file("d/cfg/my.cfg", "cn01: FromArgument\n");
+  tree.file("d/cfg/my.ini", "cn01: WrongFile\n");
+  e2e::Options options;
+  std::string argument = c.argument;
+  if (argument == "ABSOLUTE") argument = tree.path("d/cfg/my.cfg").string();
+  options.args = {argument};
+  options.workingDirectory = tree.path(c.workingDirectory);
+  options.script = std::string("wait\ndump ") + kProgram1;
+  const e2e::Result r = program::Run(tree, options);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_TRUE(program::Boxes(r.transcript).empty())
+      << "argument " << argument << " was not read:\n"
+      << r.transcript;
+  EXPECT_EQ(MenuText(r.transcript, 217), "FromArgument\tCtrl+F1") << "argument " << argument;
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ConfigArgument,
+                         testing::Values(ArgumentCase{"AbsoluteHostPath", "ABSOLUTE", "c"},
+                                         ArgumentCase{"RelativeHostPath", "cfg/my.cfg", "d"},
+                                         ArgumentCase{"BareName", "my.cfg", "d/cfg"},
+                                         ArgumentCase{"DrivePath", "D:\\CFG\\MY.CFG", "c"},
+                                         ArgumentCase{"DrivePathLowerCase", "d:\\cfg\\my.cfg",
+                                                      "c"}),
+                         [](const testing::TestParamInfo<ArgumentCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(Startup, TwoArgumentsShowTheBoxAndEndWithoutWindow) {
+  e2e::TempTree tree;
+  e2e::Options options;
+  options.args = {"one.ini", "two.ini"};
+  options.script = "answer OK\n";
+  const e2e::Result r = program::Run(tree, options);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  const std::vector<std::string> boxes = program::Boxes(r.transcript);
+  ASSERT_EQ(boxes.size(), 1u) << r.transcript;
+  EXPECT_EQ(program::QuotedOf(boxes[0], "text"),
+            "\nprogram started incorrectly - too many arguments");
+  EXPECT_NE(boxes[0].find("MB_ERROR"), std::string::npos) << boxes[0];
+  EXPECT_FALSE(program::FrameRect(r.transcript)) << "the main window was shown";
+  EXPECT_TRUE(e2e::LinesStartingWith(r.transcript, "window ").empty()) << r.transcript;
+}
+
+TEST(Startup, MissingConfigurationFileIsReportedOnceAndDefaultsHold) {
+  e2e::TempTree tree;
+  e2e::Options options;
+  const std::string missing = tree.path("none.ini").string();
+  options.args = {missing};
+  options.script =
+      "answer OK\nwait\ndump windows\ndump menu 217\ndump menu 228\ndump menu 236\n"
+      "dump menu 241\n";
+  const e2e::Result r = program::Run(tree, options);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  const std::vector<std::string> boxes = program::Boxes(r.transcript);
+  ASSERT_EQ(boxes.size(), 1u) << r.transcript;
+  EXPECT_EQ(program::QuotedOf(boxes[0], "text"), "error with configuration file: " + missing);
+  EXPECT_EQ(MenuText(r.transcript, 217), "Program  1\tCtrl+F1");
+  EXPECT_EQ(MenuText(r.transcript, 228), "Program 12\tCtrl+F12");
+  EXPECT_TRUE(program::MenuChecked(r.transcript, 236));
+  EXPECT_TRUE(program::MenuChecked(r.transcript, 241));
+  EXPECT_EQ(program::FrameRect(r.transcript), (program::Rect{128, 96, 768, 576}))
+      << "a 1024 x 768 screen gives a 768 x 576 frame at (128, 96):\n"
+      << r.transcript;
+}
+
+// The frame comes back where the user left it, with the colours dropped on it, unless the
+// configuration turns that off.
+TEST(Startup, RestoresPlacementUnlessTurnedOff) {
+  e2e::TempTree tree;
+  const e2e::Result first =
+      program::RunWithIni(tree, "", "wait\nresize 500 300\nwait\ndump windows\n");
+  ASSERT_EQ(first.status, 0) << first.errors;
+  const std::optional<program::Rect> left = program::FrameRect(first.transcript);
+  ASSERT_TRUE(left) << first.transcript;
+  ASSERT_NE(*left, (program::Rect{128, 96, 768, 576})) << "resize did not change the frame";
+
+  const e2e::Result second = program::RunWithIni(tree, "", "wait\ndump windows\n");
+  EXPECT_EQ(program::FrameRect(second.transcript), left)
+      << "the frame was not restored where the first run left it:\n"
+      << second.transcript;
+
+  const e2e::Result third = program::RunWithIni(tree, "para: off\n", "wait\ndump windows\n");
+  EXPECT_EQ(program::FrameRect(third.transcript), (program::Rect{128, 96, 768, 576}))
+      << "with para: off the frame must come up at the default placement:\n"
+      << third.transcript;
+}
+
+// Exit from the menu ends the program at once: the placement stored is the one of the
+// last save, not where the frame was when the user left.
+TEST(Startup, ExitYesEndsAtOnceWithoutStoring) {
+  e2e::TempTree tree;
+  const e2e::Result first =
+      program::RunWithIni(tree, "", "wait\nresize 500 300\nwait\nmenu 230\nanswer Yes\n");
+  EXPECT_EQ(first.status, 0) << first.errors;
+  const std::vector<std::string> boxes = program::Boxes(first.transcript);
+  ASSERT_EQ(boxes.size(), 1u) << first.transcript;
+  EXPECT_EQ(program::QuotedOf(boxes[0], "text"), "       Leaving Kestrand/2, are you sure?");
+  EXPECT_NE(boxes[0].find("MB_YESNO"), std::string::npos) << boxes[0];
+
+  const e2e::Result second = program::RunWithIni(tree, "", "wait\ndump windows\n");
+  EXPECT_EQ(program::FrameRect(second.transcript), (program::Rect{128, 96, 768, 576}))
+      << "Exit stored the frame state:\n"
+      << second.transcript;
+}
+
+TEST(Startup, ExitNoChangesNothing) {
+  e2e::TempTree tree;
+  const e2e::Result r =
+      program::RunWithIni(tree, "", "wait\nmenu 230\nanswer No\nwait\ndump windows\n");
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_TRUE(program::FrameRect(r.transcript)) << "the program ended on No:\n" << r.transcript;
+}
+
+// The layout of the controls for a client of W x H; an odd width lays out as the even one.
+struct LayoutCase {
+  int w, h;
+};
+
+class Layout : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(Layout, PlacesEveryControl) {
+  const LayoutCase& c = GetParam();
+  e2e::TempTree tree;
+  const e2e::Result r = program::RunWithIni(
+      tree, "",
+      "wait\nresize " + std::to_string(c.w) + " " + std::to_string(c.h) +
+          "\nwait\ndump 101\ndump 102\ndump 109\ndump 110\ndump 107\ndump 106\ndump 111\n"
+          "dump 103\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  struct Expected {
+    int id;
+    program::Rect rect;
+  };
+  const Expected expected[] = {
+      {101, {3, 3, 295, 266}},    {102, {302, 3, 295, 266}}, {109, {3, 271, 295, 24}},
+      {110, {302, 271, 295, 24}}, {107, {3, 295, 295, 24}},  {106, {302, 295, 295, 24}},
+      {111, {3, 271, 400, 100}},  {103, {3, 373, 400, 24}},
+  };
+  for (const Expected& e : expected) {
+    const program::Dump d = LastDump(r.transcript, e.id);
+    EXPECT_EQ((program::Rect{d.field("x"), d.field("y"), d.field("cx"), d.field("cy")}), e.rect)
+        << "control " << e.id << " at a client of " << c.w << " x " << c.h << ": " << d.head;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Layout,
+                         testing::Values(LayoutCase{600, 400}, LayoutCase{601, 400}));
+
+}  // namespace

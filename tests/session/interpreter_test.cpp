@@ -1,0 +1,198 @@
+// tests/session/interpreter_test.cpp: kestrand-cmd on its own, as a console runs it.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <cstdlib>
+
+#include "platform/dos/drive_map.h"
+#include "platform/dos/host_paths.h"
+#include "session/run_process.h"
+#include "support/e2e.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using session_test::ReadFile;
+using session_test::RunProgram;
+using session_test::WriteExecutable;
+
+// A C: drive with a folder, a note, a batch file and a program of the user's, and a D:.
+class InterpreterTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    tree_.file("c/Sub/Note.txt", "note text\n");
+    tree_.file("c/run.cmd", "@ECHO OFF\r\nECHO from batch\r\nREM not run\r\nCD SUB\r\nCD\r\n");
+    WriteExecutable(tree_.path("c/Tool"), "#!/bin/sh\necho \"tool:\" \"$@\"\n");
+    tree_.file("d/DATA/X.TXT", "on d\n");
+    drives_ = "C=" + tree_.path("c").string() + ";D=" + tree_.path("d").string();
+  }
+
+  session_test::Run Cmd(const std::vector<std::string>& args, const std::string& input = "") {
+    std::vector<std::string> argv{(e2e::BinDir() / "kestrand-cmd").string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProgram(argv, tree_.path("c"), {{"KESTRAND_DRIVES", drives_}}, input);
+  }
+
+  // The text with {C} replaced by the host folder of C:.
+  std::string Expand(std::string text) const {
+    const std::string c = tree_.path("c").string();
+    for (size_t at = text.find("{C}"); at != std::string::npos; at = text.find("{C}", at)) {
+      text.replace(at, 3, c);
+    }
+    return text;
+  }
+
+  e2e::TempTree tree_;
+  std::string drives_;
+};
+
+struct LineCase {
+  const char* what;
+  std::vector<std::string> args;  // as the session passes them: one text after the name
+  const char* input;
+  const char* output;  // everything the console shows; {C} is C:'s host folder
+  int status;
+};
+
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.what; }
+
+class InterpreterLineTest : public InterpreterTest,
+                            public testing::WithParamInterface<LineCase> {};
+
+TEST_P(InterpreterLineTest, ShowsWhatTheUserExpects) {
+  const LineCase& c = GetParam();
+  session_test::Run run = Cmd(c.args, c.input);
+  EXPECT_EQ(run.output, Expand(c.output)) << c.what;
+  EXPECT_EQ(run.status, c.status) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, InterpreterLineTest,
+    testing::Values(
+        LineCase{"& runs each part in order", {"/C ECHO one & ECHO two"}, "", "one\ntwo\n", 0},
+        LineCase{"& inside quotes is text", {"/C ECHO \"a & b\""}, "", "\"a & b\"\n", 0},
+        LineCase{"words of the command line are one line",
+                 {"/C", "ECHO", "x", "&", "ECHO", "y"},
+                 "",
+                 "x\ny\n",
+                 0},
+        LineCase{"PAUSE waits for Enter",
+                 {"/C PAUSE & ECHO after"},
+                 "\n",
+                 "Press Enter to continue . . .after\n",
+                 0},
+        LineCase{"PAUSE at the end of input goes on",
+                 {"/C PAUSE & ECHO after"},
+                 "",
+                 "Press Enter to continue . . .\nafter\n",
+                 0},
+        LineCase{"CD alone shows, CD SUB enters, CD .. leaves",
+                 {"/C CD & CD SUB & CD & CD .. & CD"},
+                 "",
+                 "C:\\\nC:\\Sub\nC:\\\n",
+                 0},
+        LineCase{"CD.. and CD\\ without a blank",
+                 {"/C CD SUB & CD.. & CD & CD SUB & CD\\ & CD"},
+                 "",
+                 "C:\\\nC:\\\n",
+                 0},
+        LineCase{"CD \\ goes to the root", {"/C CD SUB & CD \\ & CD"}, "", "C:\\\n", 0},
+        LineCase{"a missing folder is named",
+                 {"/C CD NOWHERE"},
+                 "",
+                 "'NOWHERE' is not a directory here (SYS0003).\n",
+                 1},
+        LineCase{"D: changes drive and back", {"/C D: & CD & C: & CD"}, "", "D:\\\nC:\\\n", 0},
+        LineCase{"CD on another drive changes that drive only",
+                 {"/C CD D:\\DATA & CD & D: & CD"},
+                 "",
+                 "C:\\\nD:\\DATA\n",
+                 0},
+        LineCase{"a drive outside the map",
+                 {"/C Q: & CD"},
+                 "",
+                 "Drive Q: is not available (SYS0015).\nC:\\\n",
+                 0},
+        LineCase{"a program of the user's, any case, .EXE left off on the host",
+                 {"/C TOOL.EXE a b"},
+                 "",
+                 "tool: a b\n",
+                 0},
+        LineCase{"a host program on PATH runs in the current folder",
+                 {"/C CD SUB & PWD"},
+                 "",
+                 "{C}/Sub\n",
+                 0},
+        LineCase{"a drive-letter argument reaches the program as a host path",
+                 {"/C CAT C:\\SUB\\NOTE.TXT D:\\DATA\\X.TXT"},
+                 "",
+                 "note text\non d\n",
+                 0},
+        LineCase{"a bare name reaches the program as its host name",
+                 {"/C CD SUB & ..\\TOOL note.txt"},
+                 "",
+                 "tool: Note.txt\n",
+                 0},
+        LineCase{"a missing program",
+                 {"/C NOSUCH & ECHO next"},
+                 "",
+                 "'NOSUCH' is not a program or a command here.\nnext\n",
+                 0},
+        LineCase{"a missing program's status",
+                 {"/C NOSUCH"},
+                 "",
+                 "'NOSUCH' is not a program or a command here.\n",
+                 1},
+        LineCase{"the last command's status", {"/C TRUE & FALSE"}, "", "", 1},
+        LineCase{"EXIT ends the line with its status",
+                 {"/C ECHO a & EXIT 3 & ECHO b"},
+                 "",
+                 "a\n",
+                 3},
+        LineCase{
+            "a batch file runs line by line", {"/C run.cmd"}, "", "from batch\nC:\\Sub\n", 0},
+        LineCase{"a batch file by its bare name", {"/C RUN"}, "", "from batch\nC:\\Sub\n", 0},
+        LineCase{"code page 850 from the program becomes UTF-8",
+                 {"/C ECHO caf\x82"},
+                 "",
+                 "caf\xc3\xa9\n",
+                 0},
+        LineCase{"the prompt shows the drive form", {}, "CD SUB\nEXIT\n", "C:\\>C:\\Sub>", 0},
+        LineCase{"the prompt ends with its input", {}, "", "C:\\>\n", 0}));
+
+TEST_F(InterpreterTest, DirListsTheCurrentFolder) {
+  session_test::Run run = Cmd({"/C DIR"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.output.find(" Directory of C:\\"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Sub           <DIR>"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("run.cmd"), std::string::npos) << run.output;
+}
+
+// Hostile host names appear to the program only as aliases without separators, and the
+// interpreter hands nothing to a host shell: the name can add no command.
+TEST_F(InterpreterTest, HostileNamesRunNothing) {
+  const char* names[] = {"a;rm -rf x & b.txt", "$(touch PWNED)", "`touch PWNED`.txt"};
+  tree_.dir("c/x");
+  tree_.file("c/x/keep", "kept");
+  setenv("KESTRAND_DRIVES", drives_.c_str(), 1);
+  const fs::path previous = fs::current_path();
+  fs::current_path(tree_.path("c"));
+  dos::ReloadDriveMapForTests();
+  for (const char* name : names) {
+    tree_.file(std::string("c/") + name, std::string("inside ") + name);
+    auto alias = dos::ProgramNameOf(tree_.path(std::string("c/") + name).string());
+    ASSERT_TRUE(alias) << name;
+    const std::string bare = alias->substr(alias->rfind('\\') + 1);
+    session_test::Run run = Cmd({"/C CAT " + *alias + " & TOOL " + bare});
+    EXPECT_EQ(run.output, std::string("inside ") + name + "tool: " + name + "\n")
+        << "alias " << *alias << " of " << name;
+  }
+  fs::current_path(previous);
+  unsetenv("KESTRAND_DRIVES");
+  dos::ReloadDriveMapForTests();
+  EXPECT_FALSE(fs::exists(tree_.path("c/PWNED")));
+  EXPECT_FALSE(fs::exists(tree_.path("PWNED")));
+  EXPECT_EQ(ReadFile(tree_.path("c/x/keep")), "kept");
+}
+
+}  // namespace
