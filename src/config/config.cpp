@@ -27,6 +27,7 @@ char g_configFile[CCHMAXPATH];
 namespace {
 
 BOOL g_configNameTooLong;
+char g_configOpenName[CCHMAXPATH];  // the configuration file name as every read opens it
 
 // The options that take "off" for off and anything else for on.
 struct FLAGKEY {
@@ -131,6 +132,29 @@ void ApplyPiece(char* piece) {
   }
 }
 
+// A relative name is taken from the current directory at start-up, where the user started
+// the program: the panes move the current directory later, and a Re-read must still open
+// the same file.
+void AnchorName(PCSZ name, char* out, size_t cbOut) {
+  CopyBounded(out, name, cbOut);
+  const BOOL rooted = name[0] == '/' || name[0] == '\\' || (name[0] && name[1] == ':');
+  if (!name[0] || rooted) return;
+  ULONG drive = 0;
+  ULONG map = 0;
+  BYTE directory[CCHMAXPATH] = {0};
+  ULONG cb = sizeof directory;
+  if (DosQueryCurrentDisk(&drive, &map) != NO_ERROR ||
+      DosQueryCurrentDir(drive, directory, &cb) != NO_ERROR) {
+    return;
+  }
+  directory[sizeof directory - 1] = 0;
+  const char* dir = (const char*)directory;
+  char anchored[CCHMAXPATH];
+  const int written = snprintf(anchored, sizeof anchored, "%c:\\%s%s%s",
+                               (char)('A' + drive - 1), dir, dir[0] ? "\\" : "", name);
+  if (written > 0 && (size_t)written < sizeof anchored) CopyBounded(out, anchored, cbOut);
+}
+
 }  // namespace
 
 void SetConfigDefaults() {
@@ -150,6 +174,7 @@ void SetConfigDefaults() {
 void SetConfigFileName(PCSZ name, BOOL usable) {
   g_configNameTooLong = !usable || strlen(name) >= sizeof g_configFile;
   CopyBounded(g_configFile, name, sizeof g_configFile);
+  AnchorName(g_configFile, g_configOpenName, sizeof g_configOpenName);
 }
 
 BOOL ConfigNameFromProgram(PCSZ program, char* out, size_t cbOut) {
@@ -165,13 +190,17 @@ BOOL ConfigNameFromProgram(PCSZ program, char* out, size_t cbOut) {
 }
 
 void ReadConfigFile() {
-  FILE* file = g_configNameTooLong ? nullptr : DosFopen(g_configFile, "r");
-  if (!file) {
+  FILE* file = g_configNameTooLong ? nullptr : DosFopen(g_configOpenName, "r");
+  char piece[PIECE_SIZE];
+  // A name that opens but cannot be read, such as a directory's, is no configuration
+  // file either: nothing is changed.
+  BOOL more = file != nullptr && fgets(piece, sizeof piece, file) != nullptr;
+  if (!file || (!more && ferror(file))) {
+    if (file) fclose(file);
     ShowError("error with configuration file: %s", g_configFile);
     return;
   }
   WinSendMsg(g_hwndAssocList, LM_DELETEALL, MPVOID, MPVOID);
-  char piece[PIECE_SIZE];
-  while (fgets(piece, sizeof piece, file)) ApplyPiece(piece);
+  for (; more; more = fgets(piece, sizeof piece, file) != nullptr) ApplyPiece(piece);
   fclose(file);
 }

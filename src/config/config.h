@@ -24,7 +24,8 @@ extern char g_configFile[CCHMAXPATH];
 void SetConfigDefaults();
 // Keeps the configuration file name. A name that is not usable (too long for g_configFile,
 // or cut on the way) is kept for the message only: every read then reports the file
-// instead of opening another one.
+// instead of opening another one. A relative name is opened from the current directory
+// at the time of this call, whatever directory is current at a later read.
 void SetConfigFileName(PCSZ name, BOOL usable);
 // The configuration file of a program: its path with the extension replaced by ".ini"
 // (either separator accepted). FALSE when the result does not fit in cbOut bytes; out

@@ -80,3 +80,9 @@ BOOL NameMatchesPattern(PCSZ name, PCSZ pattern) {
   edited[sizeof edited - 1] = '\0';
   return SameLetters(reinterpret_cast<PCSZ>(edited), name);
 }
+
+void UpperCase(char* text) {
+  for (; *text != '\0'; ++text) {
+    if (*text >= 'a' && *text <= 'z') *text = (char)(*text - 'a' + 'A');
+  }
+}

@@ -1,5 +1,6 @@
-// ops/choices.h: what the attribute and timestamp dialogs hand to their file steps,
-// and how Find matches a name, kept apart from the windows so they can be checked alone.
+// ops/choices.h: what the attribute and timestamp dialogs hand to their file steps, how
+// Find matches a name, and the upper-casing of names and patterns, kept apart from the
+// windows so they can be checked alone.
 #pragma once
 
 #include "platform/dos/dos.h"
@@ -53,3 +54,7 @@ void ApplyTimestampChoice(const TIMECHOICE* choice, FILESTATUS3* status);
 // True when the pattern, applied to the name with the wildcard editing of level 1, gives
 // the name back (letters compared without regard to case).
 BOOL NameMatchesPattern(PCSZ name, PCSZ pattern);
+
+// In-place conversion of the ASCII letters to upper case (the names the walks use, and
+// Find's pattern).
+void UpperCase(char* text);

@@ -23,7 +23,9 @@ BOOL TimestampDialog(TIMECHOICE* choice) {
 void InitTimeFields(HWND hwnd) {
   DATETIME now = {};
   APIRET rc = DosGetDateTime(&now);
-  if (rc != NO_ERROR) ShowError("error getting system date and time = %hu", (USHORT)rc);
+  if (rc != NO_ERROR) {
+    WalkBox(nullptr, MB_OK | MB_ERROR, "error getting system date and time = %hu", (USHORT)rc);
+  }
   const LONG values[TIME_FIELDS] = {now.day,   now.month,   now.year,
                                     now.hours, now.minutes, now.seconds};
   for (int i = 0; i < TIME_FIELDS; ++i) {

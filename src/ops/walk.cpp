@@ -251,9 +251,3 @@ ULONG WalkBox(PCSZ title, ULONG style, PCSZ format, ...) {
   PostProgress(PRG_ABORT_ON);
   return answer;
 }
-
-void UpperCase(char* text) {
-  for (; *text != '\0'; ++text) {
-    if (*text >= 'a' && *text <= 'z') *text = (char)(*text - 'a' + 'A');
-  }
-}

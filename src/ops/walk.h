@@ -2,6 +2,7 @@
 // the progress texts they post, and the message boxes they bracket for Abort.
 #pragma once
 
+#include "ops/choices.h"
 #include "ops/ops.h"
 #include "panes/panes.h"
 #include "res/kestrand.h"
@@ -61,9 +62,6 @@ ULONG WalkBox(PCSZ title, ULONG style, PCSZ format, ...) __attribute__((format(p
 // Progress to the main window: a code, and a text line whose copy the message owns.
 void PostProgress(ULONG code);
 void PostProgressText(ULONG line, PCSZ text);
-
-// In-place conversion of the ASCII letters to upper case.
-void UpperCase(char* text);
 
 // The operations (Parts of the dispatcher's command table).
 void EraseSelection(HWND list, PCSZ panePath, const LINETABLE* table);

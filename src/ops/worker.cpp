@@ -23,7 +23,8 @@ namespace {
 // The worker's own generation, tagged on everything it posts to the main window.
 thread_local ULONG t_generation;
 // Set in a worker started by Abort: before its first command it makes the active pane's
-// path current again, since the stopped worker may have left it anywhere in a tree.
+// path current again. Abort has done so already, but a change of directory that the
+// stopped worker had under way when it was stopped may still have landed after that.
 thread_local BOOL t_reactivate;
 
 // A command posted while no worker window could take it. g_hwndWorker and the flag are

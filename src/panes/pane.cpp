@@ -12,8 +12,9 @@ LONG g_activeColour = PANE_COLOUR;
 LONG g_inactiveColour = PANE_COLOUR;
 ULONG g_colourTracking = 1;
 
-// Room for the directory part of a pane path: the path less "C:\".
-#define DIRECTORY_SIZE (PANE_PATH_SIZE - 3)
+// The directory part of a pane path is read into 80 bytes: a current directory of more
+// than 79 characters fails with the platform's buffer-overflow code.
+#define DIRECTORY_SIZE 80
 
 namespace {
 
@@ -61,12 +62,12 @@ void ShowSummary(int pane, const LINETABLE& table) {
 }
 
 // The pane paths as the configuration file gives them: "D:" becomes "D:\" and a trailing
-// backslash goes, except at a root.
+// backslash goes, except at a root such as "C:\" (a lone "\" so becomes empty).
 void NormaliseIniPath(char* path) {
   const size_t length = strlen(path);
   if (length == 2) {
     strcat(path, "\\");
-  } else if (length > 3 && path[length - 1] == '\\') {
+  } else if (length != 3 && length > 0 && path[length - 1] == '\\') {
     path[length - 1] = '\0';
   }
 }

@@ -170,5 +170,27 @@ TEST_F(MenuTest, MouseOpensAndChooses) {
   EXPECT_EQ(commands[0].flag, TRUE) << "chosen with the mouse";
 }
 
+TEST_F(MenuTest, WhileOpenTheMenuHoldsTheMouse) {
+  const auto font = pm::FontOf(bar_);
+  WinSetFocus(HWND_DESKTOP, window_);
+  Click(bar_, 12, 15);
+  HWND files = TopPullDown();
+  ASSERT_NE(files, NULLHANDLE);
+  // The window system hands every click to the bar now, in the bar's coordinates.
+  RECTL r;
+  WinQueryWindowRect(files, &r);
+  POINTL copy{30, r.yTop - 2 - (font->metrics().height + 6) / 2};
+  WinMapWindowPoints(files, bar_, &copy, 1);
+  Click(bar_, copy.x, copy.y);
+  EXPECT_EQ(Commands(), std::vector<USHORT>{203}) << "a click on Copy through the bar";
+  ClearEvents();
+  Click(bar_, 12, 15);
+  ASSERT_NE(TopPullDown(), NULLHANDLE);
+  Click(bar_, 350, -200);  // on the window below, far from the menu
+  EXPECT_EQ(TopPullDown(), NULLHANDLE) << "a click outside closes the menu";
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), window_);
+  EXPECT_TRUE(Commands().empty());
+}
+
 }  // namespace
 }  // namespace controls_test

@@ -76,7 +76,9 @@ class LaunchE2eTest : public testing::Test {
     options.env["KESTRAND_SESSION_LOG"] = tree_.path("sessions.log").string();
     const char* path = std::getenv("PATH");
     options.env["PATH"] = tree_.path("bin").string() + ":" + (path ? path : "/usr/bin:/bin");
-    return e2e::Run(tree_, options);
+    e2e::Result result = e2e::Run(tree_, options);
+    EXPECT_EQ(result.errors, "") << "the program complained on standard error";
+    return result;
   }
 
   std::vector<std::string> Sessions() const {
@@ -259,6 +261,17 @@ TEST_F(LaunchE2eTest, EnterOnAFileWithoutExtensionStartsTheDefaultProgram) {
   Play("key Enter\nwait\nkey Down\nkey Enter", "entr: opener\n");
   const std::string expected = "opener: 1 [makefile] in " + tree_.path("c/SUB").string() + "\n";
   EXPECT_EQ(ConsoleShows(expected), expected);
+}
+
+TEST_F(LaunchE2eTest, ASessionOutlivesTheProgram) {
+  tree_.file("c/job.run", "");
+  WriteExecutable(tree_.path("bin/waiter"),
+                  "#!/bin/sh\nwhile [ ! -e go ]; do sleep 0.05; done\necho \"still here\"\n");
+  e2e::Result result = Play("key Enter", ".run: waiter\n");
+  ASSERT_EQ(result.status, 0) << result.transcript << result.errors;
+  // The program has ended; only now is the session told to go on.
+  tree_.file("c/go", "");
+  EXPECT_EQ(ConsoleShows("still here\n"), "still here\n");
 }
 
 // Names the host may hold, which no command line could carry safely, reach a program as

@@ -144,6 +144,11 @@ struct CopyCase {
   bool targetExists;
 };
 
+void PrintTo(const CopyCase& c, std::ostream* os) {
+  *os << "the typed target lands in " << c.landsIn
+      << (c.targetExists ? ", which is there already" : "");
+}
+
 class CopyTargetTest : public OpsTest, public testing::WithParamInterface<CopyCase> {};
 
 TEST_P(CopyTargetTest, FilesAndTreeArriveComplete) {
@@ -154,14 +159,15 @@ TEST_P(CopyTargetTest, FilesAndTreeArriveComplete) {
   EXPECT_TRUE(Boxes(r).empty()) << "copying to " << c.typed << " showed:\n" << Texts(Boxes(r));
 
   const fs::path target = tree_.path(c.landsIn);
-  EXPECT_EQ(ReadAll(target / "A.TXT"), "alpha");
+  EXPECT_EQ(ReadAll(target / "A.TXT"), "alpha") << "a.txt did not arrive for " << c.typed;
   // The host names come along, also in a tree rebuilt folder by folder.
-  EXPECT_EQ(ReadAll(target / "Makefile"), "all:") << "the copy of Makefile lost its name";
+  EXPECT_EQ(ReadAll(target / "Makefile"), "all:")
+      << "the copy of Makefile to " << c.typed << " lost its name";
   auto expected = Contents(C("TREE"));
   EXPECT_EQ(Contents(target / "TREE"), expected) << "copy to " << c.typed << " is incomplete";
   // The source is untouched.
-  EXPECT_EQ(ReadAll(C("A.TXT")), "alpha");
-  EXPECT_EQ(Contents(C("TREE")), expected);
+  EXPECT_EQ(ReadAll(C("A.TXT")), "alpha") << "copying changed the source a.txt";
+  EXPECT_EQ(Contents(C("TREE")), expected) << "copying changed the source tree";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -181,8 +187,8 @@ TEST_F(OpsTest, CopyReplacesExistingFilesWithoutAsking) {
   File("d/B.TXT", "old b");
   e2e::Result r = Play(Select(101, {0, 1}) + "key F5\n" + Prompt("D:"));
   EXPECT_TRUE(Boxes(r).empty()) << Texts(Boxes(r));
-  EXPECT_EQ(ReadAll(D("A.TXT")), "new");
-  EXPECT_EQ(ReadAll(D("B.TXT")), "new b");
+  EXPECT_EQ(ReadAll(D("A.TXT")), "new") << "the old D:\\A.TXT was not replaced";
+  EXPECT_EQ(ReadAll(D("B.TXT")), "new b") << "the old D:\\B.TXT was not replaced";
 }
 
 TEST_F(OpsTest, CopyRecreatesALinkInsteadOfGoingThroughIt) {
@@ -192,7 +198,7 @@ TEST_F(OpsTest, CopyRecreatesALinkInsteadOfGoingThroughIt) {
   e2e::Result r = Play(Select(101, {0}) + "key F5\n" + Prompt("D:\\NEW"));
   EXPECT_TRUE(Boxes(r).empty()) << Texts(Boxes(r));
   EXPECT_TRUE(fs::is_symlink(D("NEW/TREE/LINK"))) << "the link was not copied as a link";
-  EXPECT_EQ(ReadAll(D("NEW/TREE/F.TXT")), "f");
+  EXPECT_EQ(ReadAll(D("NEW/TREE/F.TXT")), "f") << "the file beside the link was not copied";
 }
 
 TEST_F(OpsTest, CopyIntoItsOwnTreeIsRefusedBeforeAnythingIsWritten) {
@@ -214,7 +220,7 @@ TEST_F(OpsTest, MissingParentOfTargetStopsBeforeCopying) {
   ASSERT_EQ(Boxes(r).size(), 1u) << Texts(Boxes(r));
   EXPECT_NE(Boxes(r)[0].find("error creating subdirectory = 3"), std::string::npos)
       << Boxes(r)[0];
-  EXPECT_FALSE(fs::exists(D("NEW")));
+  EXPECT_FALSE(fs::exists(D("NEW"))) << "the refused target's parent was made";
 }
 
 TEST_F(OpsTest, TargetThatIsAFileIsReportedOnce) {
@@ -225,7 +231,8 @@ TEST_F(OpsTest, TargetThatIsAFileIsReportedOnce) {
   ASSERT_EQ(Boxes(r).size(), 1u) << Texts(Boxes(r));
   EXPECT_NE(Boxes(r)[0].find("error creating subdirectory = "), std::string::npos)
       << Boxes(r)[0];
-  EXPECT_EQ(ReadAll(D("NEW")), "a file, not a folder");
+  EXPECT_EQ(ReadAll(D("NEW")), "a file, not a folder")
+      << "the file in the target's place changed";
 }
 
 TEST_F(OpsTest, PathTooLongForItsBufferIsReportedAndSkipped) {
@@ -239,7 +246,7 @@ TEST_F(OpsTest, PathTooLongForItsBufferIsReportedAndSkipped) {
   ASSERT_EQ(boxes.size(), 1u) << Texts(boxes);
   EXPECT_NE(boxes[0].find("error = SYS0206"), std::string::npos) << Texts(boxes);
   EXPECT_NE(boxes[0].find("copy C:"), std::string::npos) << Texts(boxes);
-  EXPECT_EQ(ReadAll(D("TREE/NEAR.TXT")), "near");
+  EXPECT_EQ(ReadAll(D("TREE/NEAR.TXT")), "near") << "the copy stopped at the long path";
 }
 
 // ---------------------------------------------------------------------------------------
@@ -251,10 +258,10 @@ TEST_F(OpsTest, MoveWithinTheDriveTakesFilesAndTrees) {
   e2e::Result r = Play(Select(101, {kTree, kA}) + "key F6\n" + Prompt("C:\\MOVED"));
   EXPECT_TRUE(Boxes(r).empty()) << Texts(Boxes(r));
   EXPECT_EQ(Contents(C("MOVED/TREE")), expected) << "the moved tree is incomplete";
-  EXPECT_EQ(ReadAll(C("MOVED/A.TXT")), "alpha");
+  EXPECT_EQ(ReadAll(C("MOVED/A.TXT")), "alpha") << "a.txt did not arrive";
   EXPECT_FALSE(fs::exists(C("TREE"))) << "the emptied source tree was not removed";
-  EXPECT_FALSE(fs::exists(C("A.TXT")));
-  EXPECT_TRUE(fs::exists(C("Makefile")));
+  EXPECT_FALSE(fs::exists(C("A.TXT"))) << "a.txt was copied, not moved";
+  EXPECT_TRUE(fs::exists(C("Makefile"))) << "the unselected makefile was moved";
 }
 
 TEST_F(OpsTest, MoveToAnotherDriveFailsForEveryFileAndKeepsTheSources) {
@@ -270,8 +277,8 @@ TEST_F(OpsTest, MoveToAnotherDriveFailsForEveryFileAndKeepsTheSources) {
   EXPECT_NE(boxes[1].find(Shown("remove C:\\DIR error = SYS")), std::string::npos) << boxes[1];
   EXPECT_NE(boxes[2].find(Shown("move C:\\A.TXT error = SYS0017")), std::string::npos)
       << boxes[2];
-  EXPECT_EQ(ReadAll(C("A.TXT")), "a");
-  EXPECT_EQ(ReadAll(C("DIR/B.TXT")), "b");
+  EXPECT_EQ(ReadAll(C("A.TXT")), "a") << "the source a.txt was lost";
+  EXPECT_EQ(ReadAll(C("DIR/B.TXT")), "b") << "the source b.txt was lost";
   EXPECT_TRUE(fs::is_directory(D("X/DIR"))) << "the target folders are made before the moves";
 }
 
@@ -280,9 +287,10 @@ TEST_F(OpsTest, MoveOntoAnExistingFileIsRefused) {
   File("c/T/A.TXT", "old");
   e2e::Result r = Play(Select(101, {1}) + "key F6\n" + Prompt("C:\\T") + "answer OK\n");
   ASSERT_EQ(Boxes(r).size(), 1u) << Texts(Boxes(r));
-  EXPECT_NE(Boxes(r)[0].find(Shown("move C:\\A.TXT error = SYS")), std::string::npos);
-  EXPECT_EQ(ReadAll(C("A.TXT")), "new");
-  EXPECT_EQ(ReadAll(C("T/A.TXT")), "old");
+  EXPECT_NE(Boxes(r)[0].find(Shown("move C:\\A.TXT error = SYS")), std::string::npos)
+      << Boxes(r)[0];
+  EXPECT_EQ(ReadAll(C("A.TXT")), "new") << "the refused move lost its source";
+  EXPECT_EQ(ReadAll(C("T/A.TXT")), "old") << "the move replaced the file in the target";
 }
 
 TEST_F(OpsTest, CancelledOrEmptyPromptDoesNothing) {
@@ -291,9 +299,11 @@ TEST_F(OpsTest, CancelledOrEmptyPromptDoesNothing) {
                        Prompt("") + "wait\ndump 101\n");
   EXPECT_TRUE(Boxes(r).empty()) << Texts(Boxes(r));
   EXPECT_FALSE(Saw(r, "dialog open 500")) << "the progress dialog opened without a target";
-  EXPECT_EQ(Contents(D()), (std::map<std::string, std::string>{}));
+  EXPECT_EQ(Contents(D()), (std::map<std::string, std::string>{}))
+      << "a cancelled command wrote to D:";
   EXPECT_NE(e2e::LinesStartingWith(r.transcript, "101 ").back().find("enabled"),
-            std::string::npos);
+            std::string::npos)
+      << "the window stayed locked after the prompt was cancelled";
 }
 
 // ---------------------------------------------------------------------------------------
@@ -306,6 +316,10 @@ struct EraseCase {
   bool asked;
   bool erased;
 };
+
+void PrintTo(const EraseCase& c, std::ostream* os) {
+  *os << (c.asked ? "asked" : "not asked") << (c.erased ? ", erased" : ", kept");
+}
 
 class EraseQuestionTest : public OpsTest, public testing::WithParamInterface<EraseCase> {};
 
@@ -323,9 +337,11 @@ TEST_P(EraseQuestionTest, EraseAsksOnlyWhenTheOptionIsOn) {
               std::string::npos)
         << boxes[0];
   }
-  EXPECT_EQ(fs::exists(C("A.TXT")), !c.erased);
-  EXPECT_EQ(fs::exists(C("TREE")), !c.erased) << "the tree with a dot folder was not erased";
-  EXPECT_EQ(Saw(r, "dialog open 500"), c.erased);
+  EXPECT_EQ(fs::exists(C("A.TXT")), !c.erased) << (c.erased ? "a.txt stayed" : "a.txt went");
+  EXPECT_EQ(fs::exists(C("TREE")), !c.erased)
+      << (c.erased ? "the tree with a dot folder was not erased" : "the tree went");
+  EXPECT_EQ(Saw(r, "dialog open 500"), c.erased)
+      << (c.erased ? "no progress dialog" : "a progress dialog after No");
 }
 
 INSTANTIATE_TEST_SUITE_P(Question, EraseQuestionTest,
@@ -353,15 +369,17 @@ TEST_F(OpsTest, EraseWithAReadOnlyFileGoesOnOrStops) {
               std::string::npos)
         << boxes[1];
     EXPECT_NE(boxes[1].find("MB_OKCANCEL"), std::string::npos) << boxes[1];
-    EXPECT_TRUE(fs::exists(C("TREE/SUB/RO.TXT")));
+    EXPECT_TRUE(fs::exists(C("TREE/SUB/RO.TXT"))) << "the read-only file was erased";
     EXPECT_EQ(ReadAll(D("KEEP/K.TXT")), "kept") << "erase went through a link";
     if (goOn) {
       ASSERT_EQ(boxes.size(), 4u) << Texts(boxes);
-      EXPECT_NE(boxes[2].find(Shown("remove C:\\TREE\\SUB error = SYS")), std::string::npos);
-      EXPECT_NE(boxes[3].find(Shown("remove C:\\TREE error = SYS")), std::string::npos);
-      EXPECT_FALSE(fs::exists(C("TREE/SUB/OTHER.TXT")));
-      EXPECT_FALSE(fs::exists(C("TREE/B.TXT")));
-      EXPECT_FALSE(fs::is_symlink(C("TREE/LINK")));
+      EXPECT_NE(boxes[2].find(Shown("remove C:\\TREE\\SUB error = SYS")), std::string::npos)
+          << boxes[2];
+      EXPECT_NE(boxes[3].find(Shown("remove C:\\TREE error = SYS")), std::string::npos)
+          << boxes[3];
+      EXPECT_FALSE(fs::exists(C("TREE/SUB/OTHER.TXT"))) << "OK did not go on with other.txt";
+      EXPECT_FALSE(fs::exists(C("TREE/B.TXT"))) << "OK did not go on with b.txt";
+      EXPECT_FALSE(fs::is_symlink(C("TREE/LINK"))) << "the link in the tree stayed";
     } else {
       EXPECT_EQ(boxes.size(), 2u) << "the walk went on after Cancel:\n" << Texts(boxes);
     }
@@ -434,6 +452,10 @@ struct FindCase {
   std::set<std::string> titles;  // the hits, by the title of their box
 };
 
+void PrintTo(const FindCase& c, std::ostream* os) {
+  *os << "typed " << c.typed << ", " << c.titles.size() << " hits";
+}
+
 class FindTest : public OpsTest, public testing::WithParamInterface<FindCase> {};
 
 TEST_P(FindTest, FindShowsEveryHitAndTheCount) {
@@ -451,7 +473,8 @@ TEST_P(FindTest, FindShowsEveryHitAndTheCount) {
   ASSERT_EQ(boxes.size(), c.titles.size() + 2) << Texts(boxes);
   std::set<std::string> titles;
   for (size_t i = 0; i < c.titles.size(); ++i) {
-    EXPECT_NE(boxes[i].find("do you wish to continue searching?"), std::string::npos);
+    EXPECT_NE(boxes[i].find("do you wish to continue searching?"), std::string::npos)
+        << boxes[i];
     size_t start = boxes[i].find("title=\"") + 7;
     titles.insert(boxes[i].substr(start, boxes[i].find('"', start) - start));
   }
@@ -521,26 +544,29 @@ TEST_F(OpsTest, AttributesOnFilesAndTrees) {
   // Read-only: one click (left unchanged to off). Then the legend as the dialog shows it.
   e2e::Result r =
       Play(Select(101, {0, 1}) + "menu 206\nawait 600\nwait\ndump 609\ndump 610\ndump 611\n" +
-           "click 604\npush 605\nwait\ndump 101\n");
+           "click 604\nwait\npush 605\nwait\ndump 101\n");
   EXPECT_TRUE(Boxes(r).empty()) << Texts(Boxes(r));
   EXPECT_TRUE(Saw(r, "609 ")) << r.transcript;
   for (const char* legend : {"609 ", "610 ", "611 "}) {
     auto lines = e2e::LinesStartingWith(r.transcript, legend);
     ASSERT_FALSE(lines.empty()) << legend;
   }
-  EXPECT_NE(e2e::LinesStartingWith(r.transcript, "609 ")[0].find("check=1"), std::string::npos);
-  EXPECT_NE(e2e::LinesStartingWith(r.transcript, "610 ")[0].find("check=0"), std::string::npos);
-  EXPECT_NE(e2e::LinesStartingWith(r.transcript, "611 ")[0].find("check=2"), std::string::npos);
+  EXPECT_NE(e2e::LinesStartingWith(r.transcript, "609 ")[0].find("check=1"), std::string::npos)
+      << "the legend's \"on\" box is not checked";
+  EXPECT_NE(e2e::LinesStartingWith(r.transcript, "610 ")[0].find("check=0"), std::string::npos)
+      << "the legend's \"off\" box is not clear";
+  EXPECT_NE(e2e::LinesStartingWith(r.transcript, "611 ")[0].find("check=2"), std::string::npos)
+      << "the legend's \"leave unchanged\" box is not indeterminate";
   for (const char* file : {"c/A.TXT", "c/TREE/SUB/B.TXT", "c/TREE/.dot/C.TXT"}) {
     EXPECT_FALSE(ReadOnly(tree_.path(file))) << file << " is still read-only";
   }
 }
 
-TEST_F(OpsTest, AttributesCancelledOrClosedChangeNothing) {
+TEST_F(OpsTest, AttributesCancelledChangeNothing) {
   File("c/A.TXT", "a");
   fs::permissions(C("A.TXT"), fs::perms::owner_read);
   e2e::Result r =
-      Play(Select(101, {0}) + "menu 206\nawait 600\nwait\nclick 604\npush 606\nwait\n");
+      Play(Select(101, {0}) + "menu 206\nawait 600\nwait\nclick 604\nwait\npush 606\nwait\n");
   EXPECT_TRUE(ReadOnly(C("A.TXT"))) << "Cancel changed the file";
   EXPECT_TRUE(Boxes(r).empty()) << Texts(Boxes(r));
 }
@@ -550,7 +576,8 @@ TEST_F(OpsTest, ArchiveAndSystemAreStoredForTheFilesOfATree) {
   File("c/TREE/SUB/B.TXT", "b");
   // Archive: two clicks (off, then on); system: two clicks.
   e2e::Result r = Play(Select(101, {0}) +
-                       "menu 206\nawait 600\nwait\nclick 601\nclick 601\nclick 602\nclick 602\n"
+                       "menu 206\nawait 600\nwait\nclick 601\nwait\nclick 601\nwait\nclick "
+                       "602\nwait\nclick 602\nwait\n"
                        "push 605\nwait\n");
   EXPECT_TRUE(Boxes(r).empty()) << Texts(Boxes(r));
   for (const char* file : {"c/TREE/A.TXT", "c/TREE/SUB/B.TXT"}) {
@@ -593,6 +620,10 @@ struct StampCase {
   const char* expected;  // last-write time of each file afterwards
 };
 
+void PrintTo(const StampCase& c, std::ostream* os) {
+  *os << (std::string(c.button) == "706" ? "OK" : "Cancel") << ", files end at " << c.expected;
+}
+
 class TimestampTest : public OpsTest, public testing::WithParamInterface<StampCase> {};
 
 TEST_P(TimestampTest, EachPartChangesOrStays) {
@@ -602,8 +633,8 @@ TEST_P(TimestampTest, EachPartChangesOrStays) {
   e2e::Result r = Play(Select(101, {0, 1}) + "menu 239\nawait 700\nwait\n" + c.fields +
                        "push " + c.button + "\nwait\n");
   EXPECT_TRUE(Boxes(r).empty()) << Texts(Boxes(r));
-  EXPECT_EQ(Stamp(C("A.TXT")), c.expected) << c.name;
-  EXPECT_EQ(Stamp(C("TREE/SUB/B.TXT")), c.expected) << c.name;
+  EXPECT_EQ(Stamp(C("A.TXT")), c.expected) << "a.txt after " << c.name;
+  EXPECT_EQ(Stamp(C("TREE/SUB/B.TXT")), c.expected) << "b.txt in the tree after " << c.name;
 }
 
 const std::string kBlankDate = Field(701, "") + Field(702, "") + Field(703, "");
@@ -647,6 +678,10 @@ struct ProgressCase {
   const char* config;
   const char* lines[4];
 };
+
+void PrintTo(const ProgressCase& c, std::ostream* os) {
+  *os << "display names " << (c.config[0] == '\0' ? "on" : "off");
+}
 
 class ProgressTextTest : public OpsTest, public testing::WithParamInterface<ProgressCase> {};
 
@@ -700,13 +735,17 @@ TEST_F(OpsTest, CopyProgressReadsSourceToTarget) {
   EXPECT_NE(Boxes(r)[0].find(Shown("copy C:\\A.TXT error = SYS")), std::string::npos);
 }
 
-TEST_F(OpsTest, EnterEscapeAndCloseLeaveTheProgressDialog) {
+// The user activates the progress dialog while the total box waits, and presses Esc and
+// Enter in it.
+TEST_F(OpsTest, EnterAndEscapeLeaveTheProgressDialog) {
   File("c/A.TXT", "a");
-  e2e::Result r = Play(Select(101, {0}) + "key F4\nwait\nkey Enter\nkey Esc\nwait\ndump 501\n" +
-                       "answer OK\n");
-  EXPECT_EQ(e2e::LinesStartingWith(r.transcript, "501 ").size(), 1u)
-      << "the progress dialog went away:\n"
-      << r.transcript;
+  e2e::Result r =
+      Play(Select(101, {0}) +
+           "key F4\nwait\nclick 502\nwait\nkey Esc\nkey Enter\nwait\ndump windows\n" +
+           "answer OK\n");
+  auto windows = e2e::LinesStartingWith(r.transcript, "window 500 ");
+  ASSERT_EQ(windows.size(), 1u) << "the progress dialog went away:\n" << r.transcript;
+  EXPECT_NE(windows[0].find("focus"), std::string::npos) << "the keys went elsewhere";
 }
 
 // Abort while the worker waits in the attributes dialog (Abort stays on there).
@@ -715,7 +754,7 @@ TEST_F(OpsTest, AbortThenTheNextCommandWorks) {
   File("c/TREE/SUB/B.TXT", "b");
   fs::permissions(C("TREE/SUB/A.TXT"), fs::perms::owner_read);
   e2e::Result r =
-      Play(Select(101, {0}) + "menu 206\nawait 600\nwait\nclick 604\npush 505\nwait\n" +
+      Play(Select(101, {0}) + "menu 206\nawait 600\nwait\nclick 604\nwait\npush 505\nwait\n" +
            "dump windows\ndump 101\n" + Select(101, {0}) + "key F4\nanswer OK\n");
   EXPECT_TRUE(ReadOnly(C("TREE/SUB/A.TXT"))) << "the aborted operation changed a file";
   auto windows = e2e::LinesStartingWith(r.transcript, "window ");
@@ -735,7 +774,8 @@ TEST_F(OpsTest, AbortThenTheNextCommandWorks) {
 }
 
 // Abort in the middle of a copy of many files: what arrived is whole, nothing half
-// written is left, and a command after it acts on the pane's own folder.
+// written is left, and the commands after it act on the pane's own folder: Update on
+// the main thread, Size on the new worker.
 TEST_F(OpsTest, AbortInTheMiddleOfACopyLeavesNoPartialFile) {
   const std::string block(1 << 20, 'k');
   for (int i = 0; i < 300; ++i) File("c/BIG/SUB/F" + std::to_string(1000 + i) + ".BIN", block);
@@ -743,7 +783,13 @@ TEST_F(OpsTest, AbortInTheMiddleOfACopyLeavesNoPartialFile) {
   // BIG, z.txt
   e2e::Result r =
       Play(Select(101, {0}) + "key F5\n" + Prompt("D:\\COPY") + "await 500\npush 505\nwait\n" +
-           Select(101, {1}) + "key F4\nanswer OK\n");
+           "key F2\nwait\ndump 107\ndump 103\n" + Select(101, {1}) + "key F4\nanswer OK\n");
+  for (const char* label : {"107 ", "103 "}) {
+    auto lines = e2e::LinesStartingWith(r.transcript, label);
+    ASSERT_EQ(lines.size(), 1u) << r.transcript;
+    EXPECT_EQ(lines[0].find(Shown("C:\\BIG")), std::string::npos)
+        << "Update after Abort showed the folder the copy was in: " << lines[0];
+  }
   std::vector<std::string> boxes = Boxes(r);
   ASSERT_EQ(boxes.size(), 1u) << Texts(boxes);
   EXPECT_NE(boxes[0].find(TotalBox(Allocated(C("Z.TXT")))), std::string::npos)

@@ -165,16 +165,23 @@ std::string Joined(const std::vector<std::string>& lines) {
   return all;
 }
 
-class EraseWalkTest : public WalkTest, public testing::WithParamInterface<ULONG> {};
+struct AnswerCase {
+  const char* name;
+  ULONG answer;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << "answer " << c.name; }
+
+class EraseWalkTest : public WalkTest, public testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(EraseWalkTest, ReadOnlyFileStopsOrSkipsAndTheWalkComesBackUp) {
-  const bool goOn = GetParam() == MBID_OK;
+  const bool goOn = GetParam().answer == MBID_OK;
   File("c/TREE/A/B/C/RO.TXT", "ro");
   File("d/OUT/KEEP.TXT", "kept");
   fs::create_directory_symlink(Path("d/OUT"), Path("c/TREE/A/LINK"));
   fs::permissions(Path("c/TREE/A/B/C/RO.TXT"), fs::perms::owner_read);
   Show({"TREE"});
-  g_rec.answers = {GetParam()};
+  g_rec.answers = {GetParam().answer};
   EraseSelection(NULLHANDLE, "C:\\", &g_panes[0].table);
 
   std::vector<std::string> boxes = Boxes();
@@ -193,7 +200,12 @@ TEST_P(EraseWalkTest, ReadOnlyFileStopsOrSkipsAndTheWalkComesBackUp) {
   fs::permissions(Path("c/TREE/A/B/C/RO.TXT"), fs::perms::owner_write, fs::perm_options::add);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answer, EraseWalkTest, testing::Values(MBID_OK, MBID_CANCEL));
+INSTANTIATE_TEST_SUITE_P(Answer, EraseWalkTest,
+                         testing::Values(AnswerCase{"OK", MBID_OK},
+                                         AnswerCase{"Cancel", MBID_CANCEL}),
+                         [](const testing::TestParamInfo<AnswerCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST_F(WalkTest, EraseOfASelectedLinkRemovesTheLinkOnly) {
   File("d/OUT/KEEP.TXT", "kept");
@@ -201,8 +213,9 @@ TEST_F(WalkTest, EraseOfASelectedLinkRemovesTheLinkOnly) {
   Show({"LINK"});
   EraseSelection(NULLHANDLE, "C:\\", &g_panes[0].table);
   EXPECT_TRUE(Boxes().empty()) << Joined(Boxes());
-  EXPECT_FALSE(fs::is_symlink(Path("c/LINK")));
-  EXPECT_TRUE(fs::exists(Path("d/OUT/KEEP.TXT")));
+  EXPECT_FALSE(fs::is_symlink(Path("c/LINK"))) << "the erased link is still listed";
+  EXPECT_TRUE(fs::exists(Path("d/OUT/KEEP.TXT")))
+      << "erasing the link erased what it points to";
 }
 
 TEST_F(WalkTest, SizeIsNotWrappedAt32BitsAndCountsALinkItself) {
@@ -236,11 +249,12 @@ TEST_F(WalkTest, CopyOfATreeKeepsFolderNamesAndLinks) {
   Show({"TREE"});
   CopySelection(NULLHANDLE, "C:\\", &g_panes[0].table, "D:\\NEW");
   EXPECT_TRUE(Boxes().empty()) << Joined(Boxes());
-  EXPECT_TRUE(fs::exists(Path("d/NEW/TREE/.git/config")));
-  EXPECT_TRUE(fs::exists(Path("d/NEW/TREE/My Folder/Notes.md")));
+  EXPECT_TRUE(fs::exists(Path("d/NEW/TREE/.git/config"))) << "the dot folder was left out";
+  EXPECT_TRUE(fs::exists(Path("d/NEW/TREE/My Folder/Notes.md")))
+      << "the folder with a long name came out under its alias";
   EXPECT_TRUE(fs::exists(Path("d/NEW/TREE/src/main.c"))) << "src came out as SRC";
-  EXPECT_TRUE(fs::is_symlink(Path("d/NEW/TREE/LINK")));
-  EXPECT_EQ(CurrentDir(), "");
+  EXPECT_TRUE(fs::is_symlink(Path("d/NEW/TREE/LINK"))) << "the link was copied through";
+  EXPECT_EQ(CurrentDir(), "") << "the walk did not come back to C:\\";
 }
 
 // The walk goes down the source tree, so a relative target must keep pointing where it
@@ -255,9 +269,10 @@ TEST_F(WalkTest, RelativeTargetsReceiveTheWholeTree) {
     CopySelection(NULLHANDLE, "C:\\", &g_panes[0].table, target);
     EXPECT_TRUE(Boxes().empty()) << target << "\n" << Joined(Boxes());
   }
-  EXPECT_TRUE(fs::exists(Path("c/BACKUP/TREE/SUB/F.TXT")));
-  EXPECT_TRUE(fs::exists(Path("d/PLACE/NEAR/TREE/SUB/F.TXT")));
-  EXPECT_TRUE(fs::exists(Path("c/ROOTED/TREE/SUB/F.TXT")));
+  EXPECT_TRUE(fs::exists(Path("c/BACKUP/TREE/SUB/F.TXT"))) << "copy to BACKUP is incomplete";
+  EXPECT_TRUE(fs::exists(Path("d/PLACE/NEAR/TREE/SUB/F.TXT")))
+      << "copy to D:NEAR is incomplete";
+  EXPECT_TRUE(fs::exists(Path("c/ROOTED/TREE/SUB/F.TXT"))) << "copy to \\ROOTED is incomplete";
 }
 
 TEST_F(WalkTest, CopyIntoItsOwnTreeIsRefused) {
@@ -269,14 +284,16 @@ TEST_F(WalkTest, CopyIntoItsOwnTreeIsRefused) {
     CopySelection(NULLHANDLE, "C:\\", &g_panes[0].table, target);
     ASSERT_EQ(Boxes().size(), 1u) << target << "\n" << Joined(Boxes());
     EXPECT_EQ(Boxes()[0], "box - cannot copy C:\\TREE into itself") << target;
-    EXPECT_FALSE(fs::exists(Path("c/TREE/SUB/NEW")));
-    EXPECT_FALSE(fs::exists(Path("c/TREE/SUB/TREE")));
+    EXPECT_FALSE(fs::exists(Path("c/TREE/SUB/NEW")))
+        << "refused copy to " << target << " wrote";
+    EXPECT_FALSE(fs::exists(Path("c/TREE/SUB/TREE")))
+        << "refused copy to " << target << " wrote";
   }
   // A sibling whose name begins with the same letters is no part of the tree.
   g_rec.events.clear();
   CopySelection(NULLHANDLE, "C:\\", &g_panes[0].table, "C:\\TREE2");
   EXPECT_TRUE(Boxes().empty()) << Joined(Boxes());
-  EXPECT_TRUE(fs::exists(Path("c/TREE2/TREE/SUB/F.TXT")));
+  EXPECT_TRUE(fs::exists(Path("c/TREE2/TREE/SUB/F.TXT"))) << "copy to C:\\TREE2 is incomplete";
 }
 
 TEST_F(WalkTest, PathsThatDoNotFitAreReportedAndSkipped) {
@@ -289,8 +306,8 @@ TEST_F(WalkTest, PathsThatDoNotFitAreReportedAndSkipped) {
   ASSERT_EQ(Boxes().size(), 1u) << Joined(Boxes());
   EXPECT_NE(Boxes()[0].find("copy C:\\TREE\\LEVEL10"), std::string::npos) << Boxes()[0];
   EXPECT_NE(Boxes()[0].find("F.TXT error = SYS0206"), std::string::npos) << Boxes()[0];
-  EXPECT_TRUE(fs::exists(Path("d/TREE/NEAR.TXT")));
-  EXPECT_EQ(CurrentDir(), "");
+  EXPECT_TRUE(fs::exists(Path("d/TREE/NEAR.TXT"))) << "the copy stopped at the long path";
+  EXPECT_EQ(CurrentDir(), "") << "the walk did not come back to C:\\";
 }
 
 TEST_F(WalkTest, ProgressTextsFollowTheOption) {
@@ -331,7 +348,7 @@ TEST_F(WalkTest, FindIgnoresCaseAndReturnsToThePane) {
       << Joined(boxes);
   EXPECT_EQ(boxes.back(), "box  total number of file(s) found = 2");
   ExpectBracketedBoxes();
-  EXPECT_EQ(CurrentDir(), "SUB");
+  EXPECT_EQ(CurrentDir(), "SUB") << "Find did not return to the pane's folder C:\\SUB";
 }
 
 }  // namespace

@@ -174,6 +174,41 @@ TEST_F(FrameTest, KeysTheFocusWindowLeavesGoToItsOwner) {
   EXPECT_TRUE(SHORT1FROMMP(keys[1].mp1) & KC_KEYUP);
 }
 
+HWND g_focusNext = NULLHANDLE;
+PFNWP g_recorderProc = nullptr;
+
+// Tab moves the focus on to g_focusNext, as a dialog or the program's panes do.
+MRESULT EXPENTRY TabMovesFocusProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  MRESULT result = g_recorderProc(hwnd, msg, mp1, mp2);
+  if (msg == WM_CHAR && !(SHORT1FROMMP(mp1) & KC_KEYUP) && SHORT2FROMMP(mp2) == VK_TAB) {
+    WinSetFocus(HWND_DESKTOP, g_focusNext);
+  }
+  return result;
+}
+
+TEST_F(FrameTest, TypedKeysGoWhereTheKeysBeforeThemMovedTheFocus) {
+  HWND a = CreateRecorder(client_, 1, 0, 0, 10, 10, WS_VISIBLE, client_);
+  HWND b = CreateRecorder(client_, 2, 20, 0, 10, 10, WS_VISIBLE, client_);
+  g_focusNext = b;
+  g_recorderProc = WinSubclassWindow(a, TabMovesFocusProc);
+  WinSetFocus(HWND_DESKTOP, a);
+  ResetRecorder();
+  // Typed ahead: nothing is handled until all four have been given.
+  const pm::KeyInfo* tab = pm::FindKeyByName("Tab");
+  const pm::KeyInfo* x = pm::FindKeyByName("x");
+  for (const pm::KeyInfo* key : {tab, x}) {
+    pm::TheInputSink().key(pm::MakeKeyInput(*key, 0, false));
+    pm::TheInputSink().key(pm::MakeKeyInput(*key, 0, true));
+  }
+  ProcessPending();
+  auto atA = LogOf(a, WM_CHAR), atB = LogOf(b, WM_CHAR);
+  ASSERT_EQ(atA.size(), 1u) << "only Tab's press reaches the window it leaves";
+  EXPECT_EQ(SHORT2FROMMP(atA[0].mp2), VK_TAB);
+  ASSERT_EQ(atB.size(), 3u) << "Tab's release and the x typed after it go to the new focus";
+  EXPECT_TRUE(SHORT1FROMMP(atB[0].mp1) & KC_KEYUP);
+  EXPECT_EQ(SHORT1FROMMP(atB[1].mp2), 'x');
+}
+
 TEST_F(FrameTest, ClickOnADisabledWindowGoesNowhere) {
   HWND child = CreateRecorder(client_, 1, 10, 10, 50, 50, WS_VISIBLE, client_);
   ProcessPending();
@@ -210,7 +245,7 @@ MRESULT EXPENTRY TestDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         key = pm::FindKeyByName("Tab");
         shift = KC_SHIFT;
       }
-      pm::InjectedInput press{}, release{};
+      pm::InputEvent press{}, release{};
       press.key = pm::MakeKeyInput(*key, shift, false);
       release.key = pm::MakeKeyInput(*key, shift, true);
       pm::InjectInput(press);
@@ -264,9 +299,9 @@ TEST_F(FrameTest, ModalDialogDisablesItsOwnerAndStartsOnTheFirstTabStop) {
   WinQueryWindowPos(dialog, &pos);
   EXPECT_EQ(pos.x, du.toPixelsX(100));
   EXPECT_EQ(pos.cy, du.toPixelsY(80));
-  HWND entry = WinWindowFromID(dialog, kDialogEntry);
-  WinQueryWindowPos(entry, &pos);
-  EXPECT_EQ(pos.y, du.toPixelsY(44)) << "controls are placed in dialog units";
+  WinQueryWindowPos(WinWindowFromID(dialog, kDialogText), &pos);
+  EXPECT_EQ(pos.y, du.toPixelsY(60));
+  EXPECT_EQ(pos.cx, du.toPixelsX(140)) << "controls are placed in dialog units";
   g_ownerEnabledInLoop = -1;
   WinPostMsg(dialog, WM_USER + 5, nullptr, nullptr);
   WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(kDialogCancel), nullptr);
@@ -302,7 +337,7 @@ class MessageBoxKeysTest : public FrameTest, public testing::WithParamInterface<
 TEST_P(MessageBoxKeysTest, AnswersAsTheKeySays) {
   const BoxCase& c = GetParam();
   const pm::KeyInfo* key = pm::FindKeyByName(c.key);
-  pm::InjectedInput press{}, release{};
+  pm::InputEvent press{}, release{};
   press.key = pm::MakeKeyInput(*key, 0, false);
   release.key = pm::MakeKeyInput(*key, 0, true);
   pm::InjectInput(press);

@@ -105,7 +105,7 @@ void ProcessPending() {
       pm::Lock lock(pm::State().mutex);
       auto queue = pm::CurrentQueue();
       bool more = !queue->posted.empty() || !queue->sent.empty() ||
-                  pm::PaintPendingLocked(*queue, nullptr) || !pm::State().injected.empty();
+                  pm::PaintPendingLocked(*queue, nullptr) || pm::InputWaitsForLocked(*queue);
       for (auto& [handle, w] : pm::State().windows) {
         if (w->top && w->top->dirty && w->queue == queue) more = true;
       }

@@ -82,6 +82,7 @@ nonsense here
     EXPECT_EQ(lines[9 + i], after[i]) << "line " << 9 + i;
   }
   EXPECT_EQ(r.status, 7) << "the script ended, the main window closed, the status passed";
+  EXPECT_EQ(r.errors, "") << "nothing on standard error (sanitizer builds report there)";
 }
 
 TEST(ScriptTest, AStepThatWaitsTooLongEndsTheProgramWithStatus3) {

@@ -8,6 +8,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/thread_control.h"
+#include "platform/pm/keys.h"
 #include "platform/pm/window_system.h"
 #include "pm/harness.h"
 
@@ -70,6 +71,29 @@ void DialogThread(ULONG dialogId) {
     g_result =
         WinMessageBox(HWND_DESKTOP, g_frame, "copy failed", nullptr, 0, MB_OKCANCEL | MB_ERROR);
   }
+  g_returned = true;
+  WinDestroyMsgQueue(hmq);
+}
+
+// Whether the keyboard focus was already inside the dialog when it became visible.
+std::atomic<int> g_focusInsideWhenShown{-1};
+
+MRESULT EXPENTRY WatchingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_SHOW && SHORT1FROMMP(mp1)) {
+    HWND focus = WinQueryFocus(HWND_DESKTOP);
+    bool inside = false;
+    for (HWND w = focus; w && w != HWND_DESKTOP; w = WinQueryWindow(w, QW_PARENT)) {
+      if (w == hwnd) inside = true;
+    }
+    g_focusInsideWhenShown = inside ? 1 : 0;
+  }
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+void WatchedDialogThread(ULONG) {
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  g_result = WinDlgBox(HWND_DESKTOP, g_frame, WatchingDlgProc, NULLHANDLE, kDialog, nullptr);
   g_returned = true;
   WinDestroyMsgQueue(hmq);
 }
@@ -199,6 +223,22 @@ TEST_P(SecondThreadTest, RunsModalWhileTheFirstGoesOnPainting) {
 INSTANTIATE_TEST_SUITE_P(All, SecondThreadTest,
                          testing::Values(SecondThreadCase{"a modal dialog", kDialog, kDialogOk},
                                          SecondThreadCase{"a message box", 0, MBID_CANCEL}));
+
+TEST_F(ThreadsTest, EnterEndsADialogOfTheSecondThreadAsSoonAsItShows) {
+  g_focusInsideWhenShown = -1;
+  TID tid = Start(WatchedDialogThread, 0);
+  ASSERT_TRUE(RunUntil([] { return ShownDialog(false) != NULLHANDLE; }));
+  // Enter typed the moment the dialog appears, while this thread goes on with its loop.
+  const pm::KeyInfo* enter = pm::FindKeyByName("Enter");
+  pm::TheInputSink().key(pm::MakeKeyInput(*enter, 0, false));
+  pm::TheInputSink().key(pm::MakeKeyInput(*enter, 0, true));
+  EXPECT_EQ(g_focusInsideWhenShown.load(), 1)
+      << "the dialog showed before it had the focus: a key typed then went elsewhere";
+  ASSERT_TRUE(RunUntil([] { return g_returned.load(); }))
+      << "Enter did not end the dialog of the second thread";
+  EXPECT_EQ(g_result.load(), kDialogOk) << "Enter presses the default button";
+  EXPECT_TRUE(RunUntil([tid] { return dos::WaitForThreadEnd(tid, 0); }));
+}
 
 TEST_F(ThreadsTest, AKilledThreadLeavesItsModalDialogAndLosesItsWindows) {
   TID tid = Start(DialogThread, kDialog);

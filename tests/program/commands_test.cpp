@@ -203,9 +203,11 @@ TEST(DriveDialog, WithoutFullInformationTouchesNoDrive) {
 TEST(DriveDialog, FullInformationAndADriveWithoutMedium) {
   e2e::TempTree tree;
   e2e::Options options;
-  options.env["KESTRAND_DRIVES"] = "C=" + tree.path("c").string() +
+  tree.dir("os2_system");
+  options.env["KESTRAND_DRIVES"] = "C=" + tree.path("os2_system").string() +
                                    ";D=" + tree.path("d").string() +
                                    ";E=" + tree.path("gone").string();
+  options.workingDirectory = tree.path("os2_system");
   const e2e::Result r = program::RunWithIni(
       tree, "",
       "wait\nkey F12\nawait 300\ndump 301\nkey Down\nkey Down\nkey Down\nkey Enter\nwait\n"
@@ -218,7 +220,8 @@ TEST(DriveDialog, FullInformationAndADriveWithoutMedium) {
   ASSERT_EQ(list.items.size(), 3u) << list.head;
   const std::string& c = list.items[0].text;
   ASSERT_GE(c.size(), 14u);
-  EXPECT_EQ(c[0], 'C');
+  EXPECT_EQ(c.substr(0, 14), "C os2_system  ")
+      << "the volume label OS2_SYSTEM is shown in lower case, padded to 11";
   EXPECT_GT(std::stoull(c.substr(14)), 0u) << "drive C: shows no size: " << c;
   EXPECT_EQ(list.items[2].text, NoInformation('E'))
       << "a drive without a medium shows an empty label and zero sizes";
@@ -230,6 +233,28 @@ TEST(DriveDialog, FullInformationAndADriveWithoutMedium) {
   EXPECT_EQ(current[0].text(), "[C:\\]");
   EXPECT_EQ(paths[1].text(), "D:\\") << "Enter on D did not change the active pane";
   EXPECT_EQ(current[1].text(), "[D:\\]");
+}
+
+// Choosing the drive that the active pane already shows reads the pane again: the left
+// pane on C:\SUB does not show a directory made there while the right pane was active,
+// until C is chosen in the drive dialog.
+TEST(DriveDialog, ChoosingTheShownDriveRereadsThePane) {
+  e2e::TempTree tree;
+  tree.file("c/sub/a.txt");
+  const e2e::Result r = program::RunWithIni(
+      tree, "dirl: c:\\sub\ndirr: d:\\\ninfo: off\n",
+      "wait\nkey Tab\nwait\nkey F7\nawait 400\ntype C:\\SUB\\NEW\nkey Enter\nwait\nkey Tab\n"
+      "wait\ndump 101\nkey F12\nawait 300\nkey Down\nkey Enter\nwait\ndump 101\ndump 107\n"
+      "dump 103\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_TRUE(program::Boxes(r.transcript).empty()) << r.transcript;
+  const std::vector<Dump> left = program::DumpsOf(r.transcript, 101);
+  ASSERT_EQ(left.size(), 2u) << r.transcript;
+  EXPECT_EQ(left[0].names(), (std::vector<std::string>{"..", "a.txt"}));
+  EXPECT_EQ(left[1].names(), (std::vector<std::string>{"..", "NEW", "a.txt"}))
+      << "choosing the pane's own drive did not read the pane again";
+  EXPECT_EQ(LastDump(r.transcript, 107).text(), "C:\\sub");
+  EXPECT_EQ(LastDump(r.transcript, 103).text(), "[C:\\sub]");
 }
 
 // Make directory and Create new file ask for a name in the prompt dialog.
@@ -298,7 +323,10 @@ INSTANTIATE_TEST_SUITE_P(
                     PromptCase{"FileTrailingBackslash", "menu 254\n",
                                "type new.txt\\\nkey Enter\n", "", "new.txt"},
                     PromptCase{"FileExists", "menu 254\n", "type OLD.TXT\nkey Enter\n",
-                               "file OLD.TXT already exists", ""}),
+                               "file OLD.TXT already exists", ""},
+                    PromptCase{"FileInMissingFolder", "menu 254\n",
+                               "type NOPE\\NEW.TXT\nkey Enter\n",
+                               "error creating file NOPE\\NEW.TXT", ""}),
     [](const testing::TestParamInfo<PromptCase>& info) {
       return std::string(info.param.name);
     });

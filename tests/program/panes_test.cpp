@@ -111,6 +111,70 @@ TEST(PaneRefresh, ReReadSortsByTheConfiguredOrder) {
   EXPECT_FALSE(program::MenuChecked(r.transcript, 235));
 }
 
+// Choosing the sort order already in force keeps its check mark and reads the active pane
+// again: a directory made on D:\ while the left pane was active shows on the right only
+// after the choice, and the left pane is not read again.
+TEST(PaneRefresh, SortOrderInForceRereadsTheActivePane) {
+  e2e::TempTree tree;
+  tree.file("c/a.txt");
+  const e2e::Result r = program::RunWithIni(
+      tree, "dirl: c:\\\ndirr: d:\\\n",
+      "wait\nkey F7\nawait 400\ntype D:\\NEW\nkey Enter\nwait\ndump 102\nkey Tab\nwait\n"
+      "menu 236\nwait\ndump 102\ndump 101\ndump menu 235\ndump menu 236\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_TRUE(program::Boxes(r.transcript).empty()) << r.transcript;
+  const std::vector<Dump> right = program::DumpsOf(r.transcript, 102);
+  ASSERT_EQ(right.size(), 2u) << r.transcript;
+  EXPECT_TRUE(right[0].names().empty()) << "the inactive pane was read by Make directory";
+  EXPECT_EQ(right[1].names(), (std::vector<std::string>{"NEW"}))
+      << "choosing the sort order in force did not read the active pane again";
+  EXPECT_EQ(LastDump(r.transcript, 101).names(), (std::vector<std::string>{"a.txt"}));
+  EXPECT_TRUE(program::MenuChecked(r.transcript, 236)) << "the check mark went";
+  EXPECT_FALSE(program::MenuChecked(r.transcript, 235));
+}
+
+// Hidden entries (host names that begin with a dot) are listed, with the h attribute.
+TEST(PaneRefresh, HiddenEntriesAreListed) {
+  e2e::TempTree tree;
+  tree.file("c/.profile");
+  tree.dir("c/.cache");
+  tree.file("c/plain.txt");
+  const e2e::Result r =
+      program::RunWithIni(tree, "dirl: c:\\\ndirr: c:\\\n", "wait\ndump 101\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const Dump d = LastDump(r.transcript, 101);
+  ASSERT_EQ(d.items.size(), 3u) << d.head;
+  std::vector<std::string> attributes;
+  for (const program::Item& item : d.items) {
+    attributes.push_back(item.text.substr(item.text.size() - 4));
+  }
+  EXPECT_EQ(attributes, (std::vector<std::string>{"--H-", "a-h-", "a---"}))
+      << "the hidden directory, the hidden file and the plain file";
+}
+
+// A current directory of more than 79 characters does not fit the pane's directory
+// buffer: the pane says so with the platform's code and keeps what it showed, while the
+// current-directory label shows the whole pane path.
+TEST(PaneRefresh, DirectoryTooDeepForThePaneIsReported) {
+  e2e::TempTree tree;
+  std::string deep;
+  for (int i = 0; i < 9; ++i) deep += (deep.empty() ? "" : "\\") + std::string(8, 'A' + i);
+  std::string host;
+  for (char c : deep) host += c == '\\' ? '/' : c;
+  tree.dir("c/" + host);
+  ASSERT_GT(deep.size(), 79u);
+  const e2e::Result r = program::RunWithIni(tree, "dirl: c:\\" + deep + "\ndirr: d:\\\n",
+                                            "answer OK\nwait\ndump 107\ndump 106\ndump 103\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const std::vector<std::string> boxes = program::Boxes(r.transcript);
+  ASSERT_EQ(boxes.size(), 1u) << r.transcript;
+  EXPECT_EQ(program::QuotedOf(boxes[0], "text"), "directory error = SYS0111");
+  EXPECT_EQ(LastDump(r.transcript, 107).text(), "c:\\left\\directory\\files")
+      << "the left pane changed although it could not be read";
+  EXPECT_EQ(LastDump(r.transcript, 106).text(), "D:\\");
+  EXPECT_EQ(LastDump(r.transcript, 103).text(), "[C:\\" + deep + "]");
+}
+
 struct IniDirectoriesCase {
   const char* name;
   const char* ini;
@@ -155,7 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
                     IniDirectoriesCase{"MissingDrive", "dirl: c:\\os2\ndirr: q:\\\n", "C:\\OS2",
                                        "C:\\OS2", "[C:\\OS2]", 1},
                     IniDirectoriesCase{"OnlyOneGiven", "dirl: c:\\os2\n", "C:\\WORK",
-                                       "C:\\WORK", "[C:\\WORK]", 0}),
+                                       "C:\\WORK", "[C:\\WORK]", 0},
+                    IniDirectoriesCase{"LoneBackslashIsNoDirectory", "dirl: \\\ndirr: d:\n",
+                                       "C:\\WORK", "C:\\WORK", "[C:\\WORK]", 0}),
     [](const testing::TestParamInfo<IniDirectoriesCase>& info) {
       return std::string(info.param.name);
     });

@@ -1,12 +1,16 @@
 // tests/program/program_unit_test.cpp: what no script shows: the configuration file name
 // derived from the program's path, the stored user program commands and default program,
-// and the main window ignoring the user while a worker command runs.
+// the menu and accelerator resources, and the main window ignoring the user while a worker
+// command runs.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "config/config.h"
 #include "panes/panes.h"
@@ -131,6 +135,123 @@ TEST(ProgramIcon, IsAWholeSixteenColourPictureWithMask) {
   }
   EXPECT_GT(transparent, 0u) << "the mask leaves nothing transparent";
   EXPECT_LT(transparent, 64u * 64u / 2) << "the picture is mostly transparent";
+}
+
+// The menu bar as the user reads it: each submenu with its items in order, a separator as
+// "-", the sort submenu inside Options indented once more.
+void FlattenMenu(const MenuRes& menu, const std::string& indent,
+                 std::vector<std::string>& out) {
+  for (size_t i = 0; i < menu.count; ++i) {
+    const MenuItemRes& item = menu.items[i];
+    if (item.style & MIS_SEPARATOR) {
+      out.push_back(indent + "-");
+      continue;
+    }
+    out.push_back(indent + std::to_string(item.id) + " " + item.text);
+    if (item.submenu) FlattenMenu(*item.submenu, indent + "  ", out);
+  }
+}
+
+TEST(ProgramMenu, HoldsEveryItemInOrder) {
+  const ResourceModule& module = ProgramResources();
+  ASSERT_EQ(module.menuCount, 1u);
+  ASSERT_EQ(module.menus[0].id, 100);
+  std::vector<std::string> shown;
+  FlattenMenu(module.menus[0], "", shown);
+  const std::vector<std::string> expected = {
+      "202 ~Files",
+      "  239 Set ~date & time...",
+      "  206 Set ~attributes...",
+      "  207 ~Size\tF4",
+      "  203 ~Copy\tF5",
+      "  204 ~Move\tF6",
+      "  205 ~Erase\tF8",
+      "  -",
+      "  230 E~xit",
+      "208 ~Window",
+      "  209 ~Update\tF2",
+      "  231 ~Drive...\tF12",
+      "  247 Select all\tCtrl+S",
+      "  248 Unselect all\tCtrl+U",
+      "  -",
+      "  210 ~Compare\tCtrl+C",
+      "211 ~Miscellaneous",
+      "  212 ~Find...\tCtrl+F",
+      "  213 ~Make directory...\tF7",
+      "  254 ~Create new file...",
+      "  214 Type ~filename\tF9",
+      "  215 Type ~pathname\tF11",
+      "253 ~Sessions",
+      "  250 ~OS/2 Window\tCtrl+O",
+      "  251 ~DOS Full-screen\tCtrl+D",
+      "  252 ~Win-OS/2\tCtrl+W",
+      "240 ~Options",
+      "  232 sort file ~windows by",
+      "    235 ~name",
+      "    236 ~extension",
+      "    237 ~size",
+      "    238 ~date & time",
+      "    234 ~unsorted",
+      "  241 check before ~erasing",
+      "  242 ~update before compare",
+      "  243 ~select selects subdirs",
+      "  246 ~full drive information",
+      "  255 file ~ops display names",
+      "  256 pause after p~rograms",
+      "  257 pause after c~ommands",
+      "  -",
+      "  249 ~Re-read ini file\tCtrl+R",
+      "216 ~Programs",
+      "  217 Program  1\tCtrl+F1",
+      "  218 Program  2\tCtrl+F2",
+      "  219 Program  3\tCtrl+F3",
+      "  220 Program  4\tCtrl+F4",
+      "  221 Program  5\tCtrl+F5",
+      "  222 Program  6\tCtrl+F6",
+      "  223 Program  7\tCtrl+F7",
+      "  224 Program  8\tCtrl+F8",
+      "  225 Program  9\tCtrl+F9",
+      "  226 Program 10\tCtrl+F10",
+      "  227 Program 11\tCtrl+F11",
+      "  228 Program 12\tCtrl+F12",
+  };
+  EXPECT_EQ(shown, expected);
+  for (size_t i = 0; i < module.menus[0].count; ++i) {
+    EXPECT_EQ(module.menus[0].items[i].attribute, 0) << "a menu bar item starts checked";
+  }
+}
+
+// The keys of every command: each letter with Ctrl in both cases, so that Shift and
+// Caps Lock do not matter, and nothing for the items that have no key.
+TEST(ProgramAccelerators, GiveEveryCommandItsKeys) {
+  const ResourceModule& module = ProgramResources();
+  ASSERT_EQ(module.accelTableCount, 1u);
+  const AccelTableRes& table = module.accelTables[0];
+  EXPECT_EQ(table.id, 100);
+  std::vector<std::tuple<USHORT, USHORT, USHORT>> keys;
+  for (size_t i = 0; i < table.count; ++i) {
+    keys.emplace_back(table.entries[i].cmd, table.entries[i].fs, table.entries[i].key);
+  }
+  std::vector<std::tuple<USHORT, USHORT, USHORT>> expected;
+  for (USHORT n = 0; n < 12; ++n) {
+    expected.emplace_back(217 + n, AF_VIRTUALKEY | AF_CONTROL, VK_F1 + n);
+  }
+  const std::pair<USHORT, USHORT> functionKeys[] = {{2, 209}, {4, 207},  {5, 203},
+                                                    {6, 204}, {7, 213},  {8, 205},
+                                                    {9, 214}, {11, 215}, {12, 231}};
+  for (const auto& [f, cmd] : functionKeys) {
+    expected.emplace_back(cmd, AF_VIRTUALKEY, VK_F1 + f - 1);
+  }
+  const std::pair<char, USHORT> letters[] = {{'o', 250}, {'d', 251}, {'w', 252}, {'s', 247},
+                                             {'u', 248}, {'f', 212}, {'r', 249}, {'c', 210}};
+  for (const auto& [letter, cmd] : letters) {
+    expected.emplace_back(cmd, AF_CHAR | AF_CONTROL, letter);
+    expected.emplace_back(cmd, AF_CHAR | AF_CONTROL, letter - 'a' + 'A');
+  }
+  std::sort(keys.begin(), keys.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(table.count, 37u);
+  EXPECT_EQ(keys, expected);
 }
 
 // The whole main window, for what it does while a worker command runs.

@@ -2,6 +2,9 @@
 // argument check, the frame's placement and the layout of its controls.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <optional>
+
 #include "program/program_run.h"
 
 namespace {
@@ -12,6 +15,8 @@ using program::LastDump;
 using program::MenuText;
 
 const char kProgram1[] = "menu 217\n";
+const int PP_FONT = 15;  // the presentation parameters as the store numbers them
+const int PP_BACKGROUND = 3;
 
 // No argument: the configuration file is the program's own path with ".ini", both for a
 // program on a drive and for one outside every drive.
@@ -84,18 +89,20 @@ class ConfigArgument : public testing::TestWithParam<ArgumentCase> {};
 TEST_P(ConfigArgument, IsReadUnchanged) {
   const ArgumentCase& c = GetParam();
   e2e::TempTree tree;
-  tree.file("d/cfg/my.cfg", "cn01: FromArgument\n");
+  tree.file("d/cfg/my.cfg", "cn01: FromArgument\ndirl: c:\\\ndirr: c:\\\n");
   tree.file("d/cfg/my.ini", "cn01: WrongFile\n");
   e2e::Options options;
   std::string argument = c.argument;
   if (argument == "ABSOLUTE") argument = tree.path("d/cfg/my.cfg").string();
   options.args = {argument};
   options.workingDirectory = tree.path(c.workingDirectory);
-  options.script = std::string("wait\ndump ") + kProgram1;
+  // The file moves both panes to C:\, so Re-read finds it only by the name as given at
+  // start-up, not from the directory that is current by then.
+  options.script = std::string("wait\nkey Ctrl+r\nwait\ndump ") + kProgram1;
   const e2e::Result r = program::Run(tree, options);
   EXPECT_EQ(r.status, 0) << r.errors;
   EXPECT_TRUE(program::Boxes(r.transcript).empty())
-      << "argument " << argument << " was not read:\n"
+      << "argument " << argument << " was not read at start-up or on Re-read:\n"
       << r.transcript;
   EXPECT_EQ(MenuText(r.transcript, 217), "FromArgument\tCtrl+F1") << "argument " << argument;
 }
@@ -125,6 +132,22 @@ TEST(Startup, TwoArgumentsShowTheBoxAndEndWithoutWindow) {
   EXPECT_NE(boxes[0].find("MB_ERROR"), std::string::npos) << boxes[0];
   EXPECT_FALSE(program::FrameRect(r.transcript)) << "the main window was shown";
   EXPECT_TRUE(e2e::LinesStartingWith(r.transcript, "window ").empty()) << r.transcript;
+}
+
+// A name that opens but holds no text, a directory's, is reported like a missing file.
+TEST(Startup, DirectoryAsConfigurationFileIsReported) {
+  e2e::TempTree tree;
+  tree.file("c/k.ini", "cn01: Elsewhere\n");
+  e2e::Options options;
+  options.args = {tree.path("c").string()};
+  options.script = "answer OK\nwait\ndump menu 217\n";
+  const e2e::Result r = program::Run(tree, options);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  const std::vector<std::string> boxes = program::Boxes(r.transcript);
+  ASSERT_EQ(boxes.size(), 1u) << r.transcript;
+  EXPECT_EQ(program::QuotedOf(boxes[0], "text"),
+            "error with configuration file: " + tree.path("c").string());
+  EXPECT_EQ(MenuText(r.transcript, 217), "Program  1\tCtrl+F1");
 }
 
 TEST(Startup, MissingConfigurationFileIsReportedOnceAndDefaultsHold) {
@@ -169,6 +192,60 @@ TEST(Startup, RestoresPlacementUnlessTurnedOff) {
   EXPECT_EQ(program::FrameRect(third.transcript), (program::Rect{128, 96, 768, 576}))
       << "with para: off the frame must come up at the default placement:\n"
       << third.transcript;
+}
+
+// The font of the panes as the window-position store keeps it after each run: "8.Courier"
+// at the default placement, the restored font otherwise. Both colours at their default,
+// no pane gets a background of its own, also when Tab activates the other pane.
+// The text of presentation parameter id of a window of the client in the store, up to its
+// first zero byte; std::nullopt when the window has none of its own.
+std::optional<std::string> StoredPresParam(const e2e::TempTree& tree, const std::string& window,
+                                           int id) {
+  std::ifstream in(tree.path("profile"));
+  std::string line;
+  const std::string prefix = "pp 32776/" + window + " " + std::to_string(id) + " ";
+  while (std::getline(in, line)) {
+    if (line.rfind(prefix, 0) != 0) continue;
+    std::string value;
+    const std::string hex = line.substr(prefix.size());
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+      const char c = (char)std::stoi(hex.substr(i, 2), nullptr, 16);
+      if (c == '\0') break;
+      value += c;
+    }
+    return value;
+  }
+  return std::nullopt;
+}
+
+struct FontRun {
+  const char* what;
+  const char* ini;
+  const char* script;
+  const char* left;  // the fonts stored afterwards
+  const char* right;
+};
+
+TEST(Startup, PanesGetCourierAtTheDefaultPlacementOnly) {
+  const FontRun runs[] = {
+      {"first start", "", "wait\nkey Tab\nwait\n", "8.Courier", "8.Courier"},
+      {"a font dropped", "", "wait\ndrop 101 font 12.Helv\nwait\n", "12.Helv", "8.Courier"},
+      {"restored start", "", "wait\n", "12.Helv", "8.Courier"},
+      {"para: off", "para: off\n", "wait\n", "8.Courier", "8.Courier"},
+  };
+  e2e::TempTree tree;
+  for (const FontRun& run : runs) {
+    const e2e::Result r =
+        program::RunWithIni(tree, std::string("dirl: c:\\\ndirr: d:\\\n") + run.ini,
+                            std::string(run.script) + "close\n");
+    ASSERT_EQ(r.status, 0) << run.what << ": " << r.errors;
+    EXPECT_EQ(StoredPresParam(tree, "101", PP_FONT), run.left)
+        << "left pane after " << run.what;
+    EXPECT_EQ(StoredPresParam(tree, "102", PP_FONT), run.right)
+        << "right pane after " << run.what;
+    EXPECT_FALSE(StoredPresParam(tree, "101", PP_BACKGROUND)) << run.what;
+    EXPECT_FALSE(StoredPresParam(tree, "102", PP_BACKGROUND)) << run.what;
+  }
 }
 
 // Exit from the menu ends the program at once: the placement stored is the one of the

@@ -145,6 +145,86 @@ TEST_F(StartSessionTest, StartsInTheCurrentDriveAndDirectory) {
   EXPECT_EQ(ConsoleShows(expected), expected);
 }
 
+// With a console: the terminal runs the program itself, given as its own arguments.
+struct TerminalCase {
+  const char* what;
+  const char* terminalName;      // made in a folder on PATH
+  const char* terminalVariable;  // $TERMINAL; nullptr unsets it
+  const char* arguments;  // what the terminal is given, one per line; {CMD} the interpreter
+};
+
+void PrintTo(const TerminalCase& c, std::ostream* out) { *out << c.what; }
+
+class StartSessionTerminalTest : public StartSessionTest,
+                                 public testing::WithParamInterface<TerminalCase> {};
+
+TEST_P(StartSessionTerminalTest, OpensAConsole) {
+  const TerminalCase& c = GetParam();
+  unsetenv("KESTRAND_CONSOLE");
+  Set("PATH", tree_.path("terminals").string());
+  if (c.terminalVariable) {
+    Set("TERMINAL", c.terminalVariable);
+  } else {
+    Set("TERMINAL", "");
+    unsetenv("TERMINAL");
+  }
+  tree_.dir("terminals");
+  const fs::path record = tree_.path("terminal.args");
+  WriteExecutable(tree_.path("terminals") / c.terminalName,
+                  "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + record.string() + ".part\n/bin/mv " +
+                      record.string() + ".part " + record.string() + "\n");
+  STARTDATA data = Request("cmd.exe", "/C ECHO a & b");
+  ASSERT_EQ(DosStartSession(&data, nullptr, nullptr), NO_ERROR) << c.what;
+  ASSERT_TRUE(WaitUntil([&] { return fs::exists(record); })) << c.what;
+  std::string expected = c.arguments;
+  expected.replace(expected.find("{CMD}"), 5, (e2e::BinDir() / "kestrand-cmd").string());
+  EXPECT_EQ(ReadFile(record), expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, StartSessionTerminalTest,
+    testing::Values(TerminalCase{"the user's terminal, with its own words", "myterm",
+                                 "myterm --hold", "--hold\n-e\n{CMD}\n/C ECHO a & b\n"},
+                    TerminalCase{"x-terminal-emulator, with the title", "x-terminal-emulator",
+                                 nullptr, "-T\ncmd.exe\n-e\n{CMD}\n/C ECHO a & b\n"},
+                    TerminalCase{"xterm when there is no other", "xterm", "noterm",
+                                 "-T\ncmd.exe\n-e\n{CMD}\n/C ECHO a & b\n"}));
+
+// DOSBox and Wine where they are installed (here: stand-ins on PATH that show what they
+// are given).
+TEST_F(StartSessionTest, DosAndWindowsSessionsUseTheHostsTools) {
+  const char* show = "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done\n";
+  WriteExecutable(tree_.path("bin/dosbox"), show);
+  WriteExecutable(tree_.path("bin/wine"), show);
+  const struct {
+    const char* program;
+    const char* inputs;
+    std::string console;
+  } cases[] = {
+      {"command.com", "/C NC.EXE",
+       "[-c]\n[MOUNT C \"" + tree_.path("c").string() +
+           "\"]\n[-c]\n[C:]\n[-c]\n[NC.EXE]\n[-c]\n[EXIT]\n"},
+      {"command.com", "", "[-c]\n[MOUNT C \"" + tree_.path("c").string() + "\"]\n[-c]\n[C:]\n"},
+      {"winos2.com", "", "[progman]\n"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(tree_.path("console.log"));
+    STARTDATA data = Request(c.program, c.inputs);
+    ASSERT_EQ(DosStartSession(&data, nullptr, nullptr), NO_ERROR)
+        << c.program << " " << c.inputs;
+    EXPECT_EQ(ConsoleShows(c.console), c.console) << c.program << " " << c.inputs;
+  }
+}
+
+TEST_F(StartSessionTest, NoTerminalNoSession) {
+  unsetenv("KESTRAND_CONSOLE");
+  Set("TERMINAL", "");
+  unsetenv("TERMINAL");
+  Set("PATH", tree_.path("d").string());
+  STARTDATA data = Request("cmd.exe", "");
+  EXPECT_EQ(DosStartSession(&data, nullptr, nullptr), ERROR_FILE_NOT_FOUND);
+}
+
 struct FailureCase {
   const char* what;
   const char* program;

@@ -24,6 +24,7 @@ struct ThreadBinding {
     Lock lock(State().mutex);
     auto it = State().queues.find(queue->tid);
     if (it != State().queues.end() && it->second == queue) State().queues.erase(it);
+    ReleaseInputLocked(*queue);
     queue->graveyard.clear();
     NotifyChangedLocked();
   }
@@ -47,6 +48,7 @@ void OnThreadKilled(TID tid) {
     queue->sent.clear();
     queue->posted.clear();
     queue->timers.clear();
+    ReleaseInputLocked(*queue);
   }
   ReapThreadWindows(*queue);
   Lock lock(State().mutex);
@@ -136,6 +138,7 @@ BOOL WinDestroyMsgQueue(HMQ hmq) {
     }
     queue->sent.clear();
     queue->posted.clear();
+    pm::ReleaseInputLocked(*queue);
     pm::NotifyChangedLocked();
   }
   pm::t_binding.queue.reset();

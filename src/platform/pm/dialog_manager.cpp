@@ -42,8 +42,9 @@ std::vector<ChildInfo> DialogChildren(HWND dialog) {
   for (HWND child : d->children) {
     Window* c = FindLocked(child);
     if (!c) continue;
-    bool canFocus =
-        IsShowingLocked(*c) && !(c->style & WS_DISABLED) && c->className != WC_STATIC;
+    // The dialog itself may still be hidden: its focus is chosen before it shows.
+    bool canFocus = (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED) &&
+                    c->className != WC_STATIC;
     out.push_back({child, c->style, canFocus});
   }
   return out;
@@ -234,11 +235,13 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULON
     dismissed = d->dialog->dismissed;
   }
   if (!dismissed && (frameItem.style & WS_VISIBLE)) {
-    WinShowWindow(dialog, TRUE);
+    // The focus is inside before the dialog shows, so that a key typed as soon as it
+    // appears reaches it.
     if (!focusSet) {
       pm::ActivateInternal(dialog, false);
       pm::FocusIntoDialog(dialog);
     }
+    WinShowWindow(dialog, TRUE);
   }
   return dialog;
 }
@@ -273,8 +276,8 @@ ULONG WinProcessDlg(HWND hwndDlg) {
     if (d && d->dialog->dismissed) visible = true;
   }
   if (!visible) {
-    WinShowWindow(hwndDlg, TRUE);
     if (!focusInside) pm::FocusIntoDialog(hwndDlg);
+    WinShowWindow(hwndDlg, TRUE);
   }
   ULONG result = DID_ERROR;
   HWND focusBefore = NULLHANDLE;

@@ -106,6 +106,9 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags,
     if (f->top) {
       f->top->frameFlags = flags;
       if (flags & FCF_ACCELTABLE) f->top->accelerators = FindAccelRes(idResources);
+      if (flags & FCF_ICON) {
+        if (const IconRes* icon = FindIconRes(idResources)) f->top->icon = IconPixelsOf(*icon);
+      }
       AnnounceTopLevelLocked(*f);
     }
     if (!State().mainFrame && IsBackendThread() && hwndParent == HWND_DESKTOP) {

@@ -1,6 +1,8 @@
-// platform/pm/input.cpp: what the user does, turned into messages: keys for the focus
-// window, mouse messages for the window under the pointer, closing, moving and sizing
-// native windows, and colours and fonts dropped from the palettes.
+// platform/pm/input.cpp: what the user does, turned into messages. Everything the user does
+// waits in one ordered input queue. A thread takes the next input when it is for one of
+// its windows (a key for the focus window, the mouse for the window under the pointer or
+// holding the capture, closing or moving for the top-level window) at the moment it is
+// taken, and no further input is taken until that thread has handled it.
 #include <cstring>
 
 #include "platform/pm/window_system.h"
@@ -34,96 +36,203 @@ ULONG MouseMessage(MouseAction action) {
   return WM_MOUSEMOVE;
 }
 
-// The window at a point of a top-level window, or NULLHANDLE when it is not shown.
-HWND DropTarget(HWND topLevel, LONG x, LONG y) {
-  Lock lock(State().mutex);
-  Window* top = FindLocked(topLevel);
-  if (!top || !top->top || !(top->style & WS_VISIBLE)) return NULLHANDLE;
-  return WindowAtLocked(*top, x, y);
+// Where one input goes, worked out as it is taken.
+struct Route {
+  std::shared_ptr<ThreadQueue> queue;  // the thread that takes it; none: the input is dropped
+  QMSG message{};                      // msg 0: no message, an action
+  HWND activate = NULLHANDLE;          // a top-level window a click activates first
+  HWND target = NULLHANDLE;            // the window an action applies to
+};
+
+std::shared_ptr<ThreadQueue> QueueOfLocked(HWND hwnd) {
+  Window* w = FindLocked(hwnd);
+  return w ? w->queue : nullptr;
+}
+
+Window* ShownTopLevelLocked(HWND topLevel) {
+  Window* t = FindLocked(topLevel);
+  return t && t->top && (t->style & WS_VISIBLE) ? t : nullptr;
+}
+
+Route KeyRouteLocked(const KeyInput& key) {
+  HWND target = FindLocked(State().focus) ? State().focus : State().active;
+  Route r;
+  r.queue = QueueOfLocked(target);
+  ULONG mp1 = key.flags | (static_cast<ULONG>(key.repeat) << 16) |
+              (static_cast<ULONG>(key.scanCode) << 24);
+  r.message = QMSG{target, WM_CHAR, MPFROMLONG(mp1), MPFROM2SHORT(key.character, key.virtualKey)};
+  return r;
+}
+
+Route MouseRouteLocked(const MouseInput& mouse) {
+  Route r;
+  Window* t = ShownTopLevelLocked(mouse.topLevel);
+  if (!t) return r;
+  HWND target;
+  Window* capture = FindLocked(State().capture);
+  if (capture && TopLevelOfLocked(capture->handle) == mouse.topLevel) {
+    target = capture->handle;
+  } else {
+    target = WindowAtLocked(*t, mouse.x, mouse.y);
+  }
+  Window* w = FindLocked(target);
+  // A window that is disabled, or inside a disabled one, takes no mouse input.
+  if (!w || !IsEnabledTreeLocked(*w)) return r;
+  RECTL rect = w == t ? RECTL{0, 0, t->cx, t->cy} : RectInTopLevelLocked(*w);
+  r.queue = w->queue;
+  r.message = QMSG{target, MouseMessage(mouse.action),
+                   MPFROM2SHORT(mouse.x - rect.xLeft, mouse.y - rect.yBottom),
+                   MPFROM2SHORT(0, mouse.keyFlags)};
+  if (mouse.action == MouseAction::Down && State().active != mouse.topLevel) {
+    r.activate = mouse.topLevel;
+  }
+  return r;
+}
+
+Route RouteLocked(const InputEvent& e) {
+  Route r;
+  switch (e.kind) {
+    case InputEvent::Kind::Key:
+      return KeyRouteLocked(e.key);
+    case InputEvent::Kind::Mouse:
+      return MouseRouteLocked(e.mouse);
+    case InputEvent::Kind::Close: {
+      Window* t = FindLocked(e.topLevel);
+      if (!t || !t->top || !IsEnabledTreeLocked(*t)) return r;
+      r.queue = t->queue;
+      r.message = QMSG{e.topLevel, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE),
+                       MPFROM2SHORT(CMDSRC_OTHER, FALSE)};
+      return r;
+    }
+    case InputEvent::Kind::MoveSize: {
+      Window* t = FindLocked(e.topLevel);
+      if (t && t->top) r.queue = t->queue;
+      r.target = e.topLevel;
+      return r;
+    }
+    case InputEvent::Kind::Activated: {
+      Window* t = FindLocked(e.topLevel);
+      if (t && t->top && IsEnabledTreeLocked(*t)) r.queue = t->queue;
+      r.target = e.topLevel;
+      return r;
+    }
+    case InputEvent::Kind::Color:
+    case InputEvent::Kind::Font: {
+      Window* t = ShownTopLevelLocked(e.topLevel);
+      if (!t) return r;
+      r.target = WindowAtLocked(*t, e.x, e.y);
+      r.queue = QueueOfLocked(r.target);
+      return r;
+    }
+    case InputEvent::Kind::Task:
+      for (auto& [tid, queue] : State().queues) {
+        if (queue->backendThread) r.queue = queue;
+      }
+      return r;
+  }
+  return r;
+}
+
+// Carries out input that is no message, on the thread that took it.
+void CarryOut(const InputEvent& e, const Route& r) {
+  switch (e.kind) {
+    case InputEvent::Kind::MoveSize:
+      SetWindowPosInternal(e.topLevel, NULLHANDLE, e.rect.xLeft, e.rect.yBottom,
+                           e.rect.xRight - e.rect.xLeft, e.rect.yTop - e.rect.yBottom,
+                           SWP_MOVE | SWP_SIZE, true);
+      break;
+    case InputEvent::Kind::Activated:
+      ActivateInternal(e.topLevel, true);
+      break;
+    case InputEvent::Kind::Color: {
+      std::vector<BYTE> value(sizeof e.rgb);
+      std::memcpy(value.data(), &e.rgb, sizeof e.rgb);
+      SetPresParamInternal(r.target, PP_BACKGROUNDCOLOR, value);
+      break;
+    }
+    case InputEvent::Kind::Font: {
+      std::vector<BYTE> value(e.font.begin(), e.font.end());
+      value.push_back(0);
+      SetPresParamInternal(r.target, PP_FONTNAMESIZE, value);
+      break;
+    }
+    case InputEvent::Kind::Task:
+      if (e.task) e.task();
+      break;
+    case InputEvent::Kind::Key:
+    case InputEvent::Kind::Mouse:
+    case InputEvent::Kind::Close:
+      break;
+  }
+}
+
+void WakeAllLocked() {
+  for (auto& [tid, queue] : State().queues) WakeLocked(*queue);
+  NotifyChangedLocked();
 }
 
 class WindowSystemInput : public InputSink {
  public:
   void key(const KeyInput& key) override {
-    HWND target;
-    {
-      Lock lock(State().mutex);
-      target = FindLocked(State().focus) ? State().focus : State().active;
-      if (!FindLocked(target)) return;
-    }
-    ULONG mp1 = key.flags | (static_cast<ULONG>(key.repeat) << 16) |
-                (static_cast<ULONG>(key.scanCode) << 24);
-    PostInternal(target, WM_CHAR, MPFROMLONG(mp1), MPFROM2SHORT(key.character, key.virtualKey));
+    InputEvent e;
+    e.kind = InputEvent::Kind::Key;
+    e.key = key;
+    InjectInput(std::move(e));
   }
 
   void mouse(const MouseInput& mouse) override {
-    HWND target, top = mouse.topLevel;
-    LONG px, py;
-    bool activate;
-    {
-      Lock lock(State().mutex);
-      Window* t = FindLocked(top);
-      if (!t || !t->top || !(t->style & WS_VISIBLE)) return;
-      Window* capture = FindLocked(State().capture);
-      if (capture && TopLevelOfLocked(capture->handle) == top) {
-        target = capture->handle;
-      } else {
-        target = WindowAtLocked(*t, mouse.x, mouse.y);
-      }
-      Window* w = FindLocked(target);
-      // A window that is disabled, or inside a disabled one, takes no mouse input.
-      if (!w || !IsEnabledTreeLocked(*w)) return;
-      RECTL r = w == t ? RECTL{0, 0, t->cx, t->cy} : RectInTopLevelLocked(*w);
-      px = mouse.x - r.xLeft;
-      py = mouse.y - r.yBottom;
-      activate = mouse.action == MouseAction::Down && State().active != top;
-    }
-    if (activate) ActivateInternal(top, true);
-    PostInternal(target, MouseMessage(mouse.action), MPFROM2SHORT(px, py),
-                 MPFROM2SHORT(0, mouse.keyFlags));
+    InputEvent e;
+    e.kind = InputEvent::Kind::Mouse;
+    e.mouse = mouse;
+    InjectInput(std::move(e));
   }
 
   void closeRequested(HWND topLevel) override {
-    {
-      Lock lock(State().mutex);
-      Window* t = FindLocked(topLevel);
-      if (!t || !t->top || !IsEnabledTreeLocked(*t)) return;
-    }
-    PostInternal(topLevel, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE),
-                 MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+    InputEvent e;
+    e.kind = InputEvent::Kind::Close;
+    e.topLevel = topLevel;
+    InjectInput(std::move(e));
   }
 
   void movedOrSized(HWND topLevel, const RECTL& rect) override {
-    SetWindowPosInternal(topLevel, NULLHANDLE, rect.xLeft, rect.yBottom,
-                         rect.xRight - rect.xLeft, rect.yTop - rect.yBottom,
-                         SWP_MOVE | SWP_SIZE, true);
+    InputEvent e;
+    e.kind = InputEvent::Kind::MoveSize;
+    e.topLevel = topLevel;
+    e.rect = rect;
+    InjectInput(std::move(e));
   }
 
   void activated(HWND topLevel) override {
-    {
-      Lock lock(State().mutex);
-      Window* t = FindLocked(topLevel);
-      if (!t || !IsEnabledTreeLocked(*t)) return;
-    }
-    ActivateInternal(topLevel, true);
+    InputEvent e;
+    e.kind = InputEvent::Kind::Activated;
+    e.topLevel = topLevel;
+    InjectInput(std::move(e));
   }
 
   void colorDropped(HWND topLevel, LONG x, LONG y, ULONG rgb) override {
-    HWND target = DropTarget(topLevel, x, y);
-    if (!target) return;
-    std::vector<BYTE> value(sizeof rgb);
-    std::memcpy(value.data(), &rgb, sizeof rgb);
-    SetPresParamInternal(target, PP_BACKGROUNDCOLOR, value);
+    InputEvent e;
+    e.kind = InputEvent::Kind::Color;
+    e.topLevel = topLevel;
+    e.x = x;
+    e.y = y;
+    e.rgb = rgb;
+    InjectInput(std::move(e));
   }
 
   void fontDropped(HWND topLevel, LONG x, LONG y, const std::string& name) override {
-    HWND target = DropTarget(topLevel, x, y);
-    if (!target) return;
-    std::vector<BYTE> value(name.begin(), name.end());
-    value.push_back(0);
-    SetPresParamInternal(target, PP_FONTNAMESIZE, value);
+    InputEvent e;
+    e.kind = InputEvent::Kind::Font;
+    e.topLevel = topLevel;
+    e.x = x;
+    e.y = y;
+    e.font = name;
+    InjectInput(std::move(e));
   }
 };
+
+bool IsMove(const InputEvent& e) {
+  return e.kind == InputEvent::Kind::Mouse && e.mouse.action == MouseAction::Move;
+}
 
 }  // namespace
 
@@ -134,53 +243,69 @@ InputSink& TheInputSink() {
   return *sink;
 }
 
-void InjectInput(InjectedInput input) {
+void InjectInput(InputEvent input) {
   Lock lock(State().mutex);
-  State().injected.push_back(std::move(input));
-  for (auto& [tid, queue] : State().queues) {
-    if (queue->backendThread) WakeLocked(*queue);
+  auto& queue = State().input;
+  // The pointer moving on: only where it is now counts.
+  if (IsMove(input) && !queue.empty() && IsMove(queue.back()) &&
+      queue.back().mouse.topLevel == input.mouse.topLevel &&
+      queue.back().mouse.keyFlags == input.mouse.keyFlags) {
+    queue.back() = std::move(input);
+  } else {
+    queue.push_back(std::move(input));
   }
-  NotifyChangedLocked();
+  WakeAllLocked();
 }
 
-void DeliverInjectedInput() {
-  InputSink& sink = TheInputSink();
-  for (;;) {
-    InjectedInput input;
-    {
-      Lock lock(State().mutex);
-      if (State().injected.empty()) return;
-      input = std::move(State().injected.front());
-      State().injected.pop_front();
-      ++State().inputInFlight;
+bool TakeInputLocked(Lock& lock, const std::shared_ptr<ThreadQueue>& me, QMSG& out,
+                     bool* elsewhere) {
+  WindowSystemState& state = State();
+  if (elsewhere) *elsewhere = false;
+  while (!state.input.empty() && !state.inputHolder) {
+    Route route = RouteLocked(state.input.front());
+    if (!route.queue || route.queue->killed) {
+      state.input.pop_front();  // nobody takes it: the window has gone or is disabled
+      NotifyChangedLocked();
+      continue;
     }
-    switch (input.kind) {
-      case InjectedInput::Kind::Key:
-        sink.key(input.key);
-        break;
-      case InjectedInput::Kind::Mouse:
-        sink.mouse(input.mouse);
-        break;
-      case InjectedInput::Kind::Close:
-        sink.closeRequested(input.topLevel);
-        break;
-      case InjectedInput::Kind::MoveSize:
-        sink.movedOrSized(input.topLevel, input.rect);
-        break;
-      case InjectedInput::Kind::Color:
-        sink.colorDropped(input.topLevel, input.x, input.y, input.rgb);
-        break;
-      case InjectedInput::Kind::Font:
-        sink.fontDropped(input.topLevel, input.x, input.y, input.font);
-        break;
-      case InjectedInput::Kind::Task:
-        if (input.task) input.task();
-        break;
+    if (route.queue != me) {
+      WakeLocked(*route.queue);
+      if (elsewhere) *elsewhere = true;
+      return false;
     }
-    Lock lock(State().mutex);
-    --State().inputInFlight;
+    InputEvent event = std::move(state.input.front());
+    state.input.pop_front();
+    state.inputHolder = me;
+    me->waiting = false;
     NotifyChangedLocked();
+    lock.unlock();
+    if (route.activate) ActivateInternal(route.activate, true);
+    bool message = route.message.msg != 0;
+    if (message) {
+      out = route.message;
+      if (out.msg == WM_CHAR) message = TranslateAccelerator(out);
+    } else {
+      CarryOut(event, route);
+    }
+    lock.lock();
+    if (message && FindLocked(out.hwnd)) return true;
+    ReleaseInputLocked(*me);
   }
+  return false;
+}
+
+bool InputWaitsForLocked(const ThreadQueue& queue) {
+  WindowSystemState& state = State();
+  if (state.input.empty() || state.inputHolder) return false;
+  Route route = RouteLocked(state.input.front());
+  return !route.queue || route.queue.get() == &queue;
+}
+
+void ReleaseInputLocked(const ThreadQueue& queue) {
+  WindowSystemState& state = State();
+  if (state.inputHolder.get() != &queue) return;
+  state.inputHolder.reset();
+  WakeAllLocked();
 }
 
 }  // namespace pm

@@ -236,9 +236,9 @@ ULONG WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG i
     if (i == defaultIndex) defaultButton = button;
   }
   WinSubclassWindow(box, MessageBoxProc);
-  WinShowWindow(box, TRUE);
   ActivateInternal(box, false);
   SetFocusInternal(defaultButton ? defaultButton : box);
+  WinShowWindow(box, TRUE);
   ULONG result = WinProcessDlg(box);
   WinDestroyWindow(box);
   return result;

@@ -23,6 +23,8 @@ void AnswerSent(Lock& lock, ThreadQueue& queue) {
   NotifyChangedLocked();
 }
 
+constexpr auto kInputRecheck = std::chrono::milliseconds(50);
+
 void RaiseIfKilled(Lock& lock, ThreadQueue& queue) {
   if (!queue.killed) return;
   lock.unlock();
@@ -128,6 +130,8 @@ bool GetNextMessage(QMSG& out) {
   }
   WindowSystemState& state = State();
   Lock lock(state.mutex);
+  // Asking for the next message means the input taken before has been handled.
+  ReleaseInputLocked(*queue);
   for (;;) {
     RaiseIfKilled(lock, *queue);
     if (queue->killed) {  // a thread the base services do not know: end its loop
@@ -158,6 +162,12 @@ bool GetNextMessage(QMSG& out) {
       }
       return out.msg != WM_QUIT;
     }
+    bool inputElsewhere = false;
+    if (TakeInputLocked(lock, queue, out, &inputElsewhere)) {
+      queue->waiting = false;
+      return true;
+    }
+    if (!queue->sent.empty() || !queue->posted.empty()) continue;
     auto now = std::chrono::steady_clock::now();
     std::optional<std::chrono::steady_clock::time_point> nextDue;
     for (Timer& timer : queue->timers) {
@@ -188,12 +198,11 @@ bool GetNextMessage(QMSG& out) {
       lock.lock();
       continue;
     }
-    if (queue->backendThread && !state.injected.empty()) {
-      queue->waiting = false;
-      lock.unlock();
-      DeliverInjectedInput();
-      lock.lock();
-      continue;
+    // Input waiting for another thread may become this thread's when the focus moves:
+    // look again now and then.
+    if (inputElsewhere) {
+      const auto soon = now + kInputRecheck;
+      if (!nextDue || soon < *nextDue) nextDue = soon;
     }
     queue->waiting = true;
     NotifyChangedLocked();
@@ -229,6 +238,11 @@ MRESULT DispatchInternal(const QMSG& qmsg) {
   }
   if (!proc) return nullptr;
   MRESULT result = proc(qmsg.hwnd, qmsg.msg, qmsg.mp1, qmsg.mp2);
+  if (me) {
+    // The input this thread took (if this was it) has been handled.
+    Lock lock(State().mutex);
+    ReleaseInputLocked(*me);
+  }
   if (qmsg.msg == WM_PAINT && wasInvalid) {
     // A procedure that painted nothing must not be asked again for the same area.
     Lock lock(State().mutex);
@@ -277,7 +291,7 @@ MRESULT WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPA
 ULONG WinStartTimer(HAB, HWND hwnd, ULONG idTimer, ULONG dtTimeout) {
   Lock lock(State().mutex);
   pm::Window* w = pm::FindLocked(hwnd);
-  if (!w || !w->queue) return 0;
+  if (!w || !w->queue || idTimer == 0) return 0;
   auto& timers = w->queue->timers;
   auto interval = std::chrono::milliseconds(std::max<ULONG>(dtTimeout, 1));
   auto it = std::find_if(timers.begin(), timers.end(),
@@ -289,7 +303,7 @@ ULONG WinStartTimer(HAB, HWND hwnd, ULONG idTimer, ULONG dtTimeout) {
     timers.push_back(timer);
   }
   pm::WakeLocked(*w->queue);
-  return idTimer ? idTimer : 1;
+  return idTimer;
 }
 
 BOOL WinStopTimer(HAB, HWND hwnd, ULONG idTimer) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pm/backend/backend.h"
 #include "platform/pm/control_state.h"
 #include "platform/pm/paint/surface.h"
 #include "platform/pm/pm.h"
@@ -24,6 +25,7 @@ struct TopLevelData {
   const AccelTableRes* accelerators = nullptr;
   HWND savedFocus = NULLHANDLE;  // the focus inside this window when it was last active
   bool announced = false;        // the backend knows the window
+  std::shared_ptr<const IconPixels> icon;  // from the frame's icon resource (FCF_ICON)
 };
 
 // A dialog or message box being shown.

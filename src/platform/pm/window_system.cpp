@@ -131,4 +131,30 @@ const DialogRes* FindDialogRes(ULONG id) {
   return nullptr;
 }
 
+const IconRes* FindIconRes(ULONG id) {
+  const ResourceModule& res = ProgramResources();
+  for (size_t i = 0; i < res.iconCount; ++i) {
+    if (res.icons[i].id == id) return &res.icons[i];
+  }
+  return nullptr;
+}
+
+std::shared_ptr<const IconPixels> IconPixelsOf(const IconRes& icon) {
+  auto pixels = std::make_shared<IconPixels>();
+  pixels->width = icon.width;
+  pixels->height = icon.height;
+  pixels->argb.assign(static_cast<size_t>(icon.width) * icon.height, 0);
+  for (int row = 0; row < icon.height && icon.rows; ++row) {
+    const char* text = icon.rows[row];
+    for (int col = 0; text && col < icon.width && text[col]; ++col) {
+      const char c = text[col];
+      int index = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      if (index < 0 || !icon.palette) continue;  // '.': transparent
+      pixels->argb[static_cast<size_t>(row) * icon.width + col] =
+          0xFF000000u | (icon.palette[index] & 0xFFFFFFu);
+    }
+  }
+  return pixels;
+}
+
 }  // namespace pm

@@ -23,10 +23,13 @@
 
 namespace pm {
 
-// Input that the script driver hands to the backend's thread, delivered there through
-// the same InputSink as native input.
-struct InjectedInput {
-  enum class Kind { Key, Mouse, Close, MoveSize, Color, Font, Task } kind = Kind::Key;
+// One thing the user did (or the script driver did as a user would), waiting in the one
+// ordered input queue of the desktop. It goes to the window that has the focus (a key) or
+// is under the pointer (the mouse) when a thread takes it from the queue, and the next one
+// waits until that thread has handled it, so typed keys and the focus changes they cause
+// keep their order whatever thread owns the windows.
+struct InputEvent {
+  enum class Kind { Key, Mouse, Close, MoveSize, Activated, Color, Font, Task } kind = Kind::Key;
   KeyInput key;
   MouseInput mouse;
   HWND topLevel = NULLHANDLE;
@@ -56,8 +59,10 @@ struct WindowSystemState {
   HWND mainFrame = NULLHANDLE;  // the first standard frame of the backend's thread
   std::unique_ptr<Backend> backend;
   bool backendThreadSet = false;
-  std::deque<InjectedInput> injected;
-  int inputInFlight = 0;            // injected input taken off the list but not yet delivered
+  std::deque<InputEvent> input;
+  // The thread that took the last input and has not yet handled it; no other input is
+  // taken meanwhile.
+  std::shared_ptr<ThreadQueue> inputHolder;
   std::condition_variable changed;  // notified on every change the script driver waits for
   std::map<HPS, std::unique_ptr<PaintSession>> paintSessions;
   HPS nextPs = 1;
@@ -147,12 +152,25 @@ void SetPresParamInternal(HWND hwnd, ULONG id, std::vector<BYTE> value);
 const MenuRes* FindMenuRes(ULONG id);
 const AccelTableRes* FindAccelRes(ULONG id);
 const DialogRes* FindDialogRes(ULONG id);
+const IconRes* FindIconRes(ULONG id);
+// An icon resource as pixels for the screen.
+std::shared_ptr<const IconPixels> IconPixelsOf(const IconRes& icon);
 
-// Input from the backend (or the script driver) on the backend's thread.
+// Input from the backend (or the script driver): the sink puts it in the input queue.
 InputSink& TheInputSink();
-void DeliverInjectedInput();
-// Hands input to the backend's thread (any thread may call it).
-void InjectInput(InjectedInput input);
+// Hands input to the input queue (any thread may call it).
+void InjectInput(InputEvent input);
+// Takes the next input when it is for the calling thread and no input is being handled.
+// Returns true with a message to dispatch; input that is no message (a move, a drop) is
+// carried out here. The lock is held on entry and on return. *elsewhere is set when input
+// waits for another thread.
+bool TakeInputLocked(Lock& lock, const std::shared_ptr<ThreadQueue>& me, QMSG& out,
+                     bool* elsewhere);
+// The next input is for this thread and may be taken now.
+bool InputWaitsForLocked(const ThreadQueue& queue);
+// The calling thread has handled the input it took (it asks for its next message, or the
+// dispatch of the input returned, or it ended).
+void ReleaseInputLocked(const ThreadQueue& queue);
 // The deepest visible window of a top-level window at a point (top-level coordinates).
 HWND WindowAtLocked(Window& top, LONG x, LONG y);
 

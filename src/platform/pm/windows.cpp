@@ -122,6 +122,12 @@ void AnnounceTopLevelLocked(Window& w) {
   s.resizable = (w.top->frameFlags & FCF_SIZEBORDER) != 0;
   s.minMaxButtons = (w.top->frameFlags & (FCF_MINBUTTON | FCF_MAXBUTTON)) != 0;
   s.active = state.active == w.handle;
+  s.icon = w.top->icon;
+  if (!s.icon) {
+    // A dialog or message box shows the icon of the frame that owns it.
+    Window* owner = FindLocked(TopLevelOfLocked(w.owner));
+    if (owner && owner->top) s.icon = owner->top->icon;
+  }
   if (!w.top->announced) {
     w.top->announced = true;
     state.backend->topLevelCreated(w.handle, s);

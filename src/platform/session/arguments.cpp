@@ -31,12 +31,23 @@ std::string HostArgument(const std::string& word) {
   if (word.empty() || word == "." || word == ".." || word.find('/') != std::string::npos) {
     return word;
   }
-  auto hostPath = dos::ExistingHostPath(dos::Utf8ToCp850(word));
-  if (!hostPath) return word;
-  if (word.find_first_of("\\:") == std::string::npos) {
+  const std::string name = dos::Utf8ToCp850(word);
+  const bool bare = word.find_first_of("\\:") == std::string::npos;
+  auto hostPath = dos::ExistingHostPath(name);
+  if (!hostPath) {
+    // A drive-letter name that does not exist yet, in a folder that does (the target of a
+    // copy), is given as the host path it would have.
+    if (bare) return word;
+    auto newPath = dos::HostPathFor(name);
+    return newPath ? *newPath : word;
+  }
+  if (bare) {
     size_t slash = hostPath->rfind('/');
     if (slash != std::string::npos && slash + 1 < hostPath->size()) {
-      return hostPath->substr(slash + 1);
+      std::string hostName = hostPath->substr(slash + 1);
+      // A file called "-rf" is a name, not a switch: the program must not read it as one.
+      if (hostName[0] == '-') hostName.insert(0, "./");
+      return hostName;
     }
   }
   return *hostPath;

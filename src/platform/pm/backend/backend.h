@@ -8,11 +8,19 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/pm/paint/surface.h"
 #include "platform/pm/pm.h"
 
 namespace pm {
+
+// A window's icon: width x height pixels 0xAARRGGBB, rows from the top, alpha 0 where the
+// icon is transparent.
+struct IconPixels {
+  int width = 0, height = 0;
+  std::vector<uint32_t> argb;
+};
 
 // The state of a top-level window (frame, dialog, message box) as the screen shows it.
 struct TopLevelState {
@@ -22,6 +30,7 @@ struct TopLevelState {
   bool resizable = false;  // a size border
   bool minMaxButtons = false;
   bool active = false;
+  std::shared_ptr<const IconPixels> icon;  // none: the desktop's own
 };
 
 // One key press or release, already in the window system's terms.

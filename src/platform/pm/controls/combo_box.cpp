@@ -2,6 +2,7 @@
 // downward inside the box's rectangle (drop-down, drop-down list) or is always shown
 // (simple).
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -24,7 +25,7 @@ struct ComboState : StyledState {
 };
 
 // The entry field class's own procedure, behind the drop-down list's field.
-PFNWP g_entryFieldProc = nullptr;
+std::atomic<PFNWP> g_entryFieldProc{nullptr};
 
 ULONG Style(HWND hwnd) { return StyleOf(hwnd); }
 bool IsDropDownList(HWND hwnd) { return (Style(hwnd) & CBS_DROPDOWNLIST) != 0; }
@@ -214,8 +215,9 @@ MRESULT EXPENTRY ChoiceFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     return MRFROMLONG(TRUE);
   }
-  return g_entryFieldProc != nullptr ? g_entryFieldProc(hwnd, msg, mp1, mp2)
-                                     : WinDefWindowProc(hwnd, msg, mp1, mp2);
+  const PFNWP original = g_entryFieldProc.load();
+  return original != nullptr ? original(hwnd, msg, mp1, mp2)
+                             : WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
 HWND CreateChildren(HWND hwnd, ComboState* s) {
@@ -225,7 +227,8 @@ HWND CreateChildren(HWND hwnd, ComboState* s) {
                             HWND_TOP, CBID_EDIT, nullptr, nullptr);
   if (IsDropDownList(hwnd)) {
     PFNWP original = WinSubclassWindow(s->edit, ChoiceFieldProc);
-    if (g_entryFieldProc == nullptr) g_entryFieldProc = original;
+    PFNWP none = nullptr;
+    g_entryFieldProc.compare_exchange_strong(none, original);
   }
   s->list = WinCreateWindow(hwnd, WC_LISTBOX, "", IsSimple(hwnd) ? WS_VISIBLE : 0, 0, 0, 0, 0,
                             hwnd, HWND_TOP, CBID_LIST, nullptr, nullptr);

@@ -46,6 +46,7 @@ struct MenuBarState : StyledState {
   bool active = false;             // the bar holds the keyboard focus
   HWND focusBefore = NULLHANDLE;
   bool givingFocusBack = false;
+  bool captured = false;  // the bar holds the mouse while a pull-down is open
 };
 
 LONG RowHeight(const Font& font) { return font.metrics().height + 6; }
@@ -155,6 +156,10 @@ void CloseFrom(MenuBarState* s, size_t level) {
     s->open.pop_back();
     WinDestroyWindow(window);
   }
+  if (s->open.empty() && s->captured) {
+    s->captured = false;
+    WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+  }
 }
 
 // Takes the keyboard focus for the menu, remembering where it was.
@@ -217,6 +222,11 @@ void OpenSubmenu(HWND bar, MenuBarState* s, size_t level, size_t index) {
                                 y, cx, cy, bar, HWND_TOP, 0, &init, nullptr);
   if (window == NULLHANDLE) return;
   s->open.push_back({window, item.submenu.get()});
+  if (!s->captured) {
+    // Clicks anywhere go to the menu while it is open, so that one outside closes it.
+    s->captured = true;
+    WinSetCapture(HWND_DESKTOP, bar);
+  }
   SetPullDownHot(window, FirstSelectable(*item.submenu));
   if (level == 0) {
     s->hot = static_cast<int>(index);
@@ -507,6 +517,30 @@ MRESULT OnBarButtonDown(HWND bar, MenuBarState* s, MPARAM mp1) {
   return MRFROMLONG(TRUE);
 }
 
+// Mouse input while the bar holds the mouse: to the bar item, to the open pull-down under
+// the pointer, or, for a click outside them all, the menu closes.
+MRESULT OnCapturedMouse(HWND bar, MenuBarState* s, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  const POINTL p = MousePoint(mp1);
+  if (look::Contains(WindowRect(bar), p.x, p.y)) {
+    if (msg == WM_BUTTON1DOWN || msg == WM_BUTTON1DBLCLK) return OnBarButtonDown(bar, s, mp1);
+    const int index = BarItemAt(bar, *s, p.x, p.y);
+    if (msg == WM_MOUSEMOVE && index >= 0 && index != s->hot) {
+      OpenSubmenu(bar, s, 0, static_cast<size_t>(index));
+    }
+    return MRFROMLONG(TRUE);
+  }
+  for (size_t i = s->open.size(); i-- > 0;) {
+    HWND window = s->open[i].window;
+    POINTL inside = p;
+    WinMapWindowPoints(bar, window, &inside, 1);
+    if (look::Contains(WindowRect(window), inside.x, inside.y)) {
+      return WinSendMsg(window, msg, MPFROM2SHORT(inside.x, inside.y), mp2);
+    }
+  }
+  if (msg == WM_BUTTON1DOWN || msg == WM_BUTTON1DBLCLK) Deactivate(bar, s, true);
+  return MRFROMLONG(TRUE);
+}
+
 MRESULT OnPullDownMouse(HWND window, PullDownState* p, ULONG msg, MPARAM mp1) {
   auto* s = ControlStateOf<MenuBarState>(p->bar);
   if (s == nullptr) return MRFROMLONG(TRUE);
@@ -577,8 +611,11 @@ MRESULT EXPENTRY MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return OnBarChar(hwnd, s, mp1, mp2);
     case WM_BUTTON1DOWN:
     case WM_BUTTON1DBLCLK:
-      return OnBarButtonDown(hwnd, s, mp1);
     case WM_BUTTON1UP:
+    case WM_MOUSEMOVE:
+      if (s->captured) return OnCapturedMouse(hwnd, s, msg, mp1, mp2);
+      if (msg == WM_BUTTON1DOWN || msg == WM_BUTTON1DBLCLK)
+        return OnBarButtonDown(hwnd, s, mp1);
       return MRFROMLONG(TRUE);
     case WM_SETFOCUS:
       if (!SHORT1FROMMP(mp2) && s->active && !s->givingFocusBack) {

@@ -1,6 +1,7 @@
 // platform/pm/controls/spin_button.cpp: WC_SPINBUTTON, an entry field for a number with
 // up and down arrows that step it within its limits.
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <limits>
 #include <memory>
@@ -25,7 +26,7 @@ struct SpinState : StyledState {
 };
 
 // The entry field class's own procedure, to which the digit filter passes everything.
-PFNWP g_entryFieldProc = nullptr;
+std::atomic<PFNWP> g_entryFieldProc{nullptr};
 
 ULONG Style(HWND hwnd) { return StyleOf(hwnd); }
 
@@ -141,8 +142,9 @@ MRESULT EXPENTRY DigitFilterProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
     }
   }
-  return g_entryFieldProc != nullptr ? g_entryFieldProc(hwnd, msg, mp1, mp2)
-                                     : WinDefWindowProc(hwnd, msg, mp1, mp2);
+  const PFNWP original = g_entryFieldProc.load();
+  return original != nullptr ? original(hwnd, msg, mp1, mp2)
+                             : WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
 void Layout(HWND hwnd, SpinState* s) {
@@ -196,7 +198,8 @@ void CreateField(HWND hwnd, SpinState* s) {
                             HWND_TOP, kEditId, nullptr, nullptr);
   if (style & SPBS_NUMERICONLY) {
     PFNWP original = WinSubclassWindow(s->edit, DigitFilterProc);
-    if (g_entryFieldProc == nullptr) g_entryFieldProc = original;
+    PFNWP none = nullptr;
+    g_entryFieldProc.compare_exchange_strong(none, original);
   }
 }
 

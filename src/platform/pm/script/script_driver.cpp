@@ -1,6 +1,6 @@
 // platform/pm/script/script_driver.cpp: plays a script (KESTRAND_SCRIPT) on a thread of its
 // own. Keys, clicks, drops, closing and sizing go through the same input path as the
-// user's (InjectInput, delivered on the backend's thread); dumps read the controls through
+// user's (InjectInput, into the one ordered input queue); dumps read the controls through
 // their messages; waits watch the queues of every thread that has one.
 #include "platform/pm/script/script_driver.h"
 
@@ -47,7 +47,7 @@ std::optional<ULONG> ParseNumber(const std::string& word) {
 // on its way.
 bool IdleLocked() {
   WindowSystemState& state = State();
-  if (!state.injected.empty() || state.inputInFlight || state.queues.empty()) return false;
+  if (!state.input.empty() || state.inputHolder || state.queues.empty()) return false;
   auto now = Clock::now();
   for (auto& [tid, queue] : state.queues) {
     if (!queue->waiting || !queue->posted.empty() || !queue->sent.empty()) return false;
@@ -157,8 +157,8 @@ class ScriptDriver {
 
   void press(const KeyInfo& info, USHORT shiftFlags) {
     for (bool release : {false, true}) {
-      InjectedInput input;
-      input.kind = InjectedInput::Kind::Key;
+      InputEvent input;
+      input.kind = InputEvent::Kind::Key;
       input.key = MakeKeyInput(info, shiftFlags, release);
       InjectInput(std::move(input));
     }
@@ -199,8 +199,8 @@ class ScriptDriver {
       }
       // A character no key of the layout gives (an accented letter): the character alone.
       for (bool release : {false, true}) {
-        InjectedInput input;
-        input.kind = InjectedInput::Kind::Key;
+        InputEvent input;
+        input.kind = InputEvent::Kind::Key;
         input.key.flags = KC_CHAR | (release ? KC_KEYUP : 0);
         input.key.character = static_cast<UCHAR>(c);
         InjectInput(std::move(input));
@@ -252,8 +252,8 @@ class ScriptDriver {
   }
 
   void mouse(const Target& t, MouseAction action, USHORT flags) {
-    InjectedInput input;
-    input.kind = InjectedInput::Kind::Mouse;
+    InputEvent input;
+    input.kind = InputEvent::Kind::Mouse;
     input.mouse.topLevel = t.topLevel;
     input.mouse.x = t.x;
     input.mouse.y = t.y;
@@ -358,7 +358,7 @@ class ScriptDriver {
 
   void waitInputDelivered() {
     Lock lock(State().mutex);
-    waitLocked(lock, [] { return State().injected.empty() && !State().inputInFlight; });
+    waitLocked(lock, [] { return State().input.empty() && !State().inputHolder; });
   }
 
   // --- menus, message boxes, windows -------------------------------------------------
@@ -382,8 +382,8 @@ class ScriptDriver {
     HWND bar = menuBar();
     if (!bar) return Error("no menu bar");
     ULONG item = *id;
-    InjectedInput input;
-    input.kind = InjectedInput::Kind::Task;
+    InputEvent input;
+    input.kind = InputEvent::Kind::Task;
     input.task = [bar, item] {
       SendInternal(bar, MM_SELECTITEM, MPFROM2SHORT(item, TRUE), MPFROM2SHORT(0, TRUE), true);
     };
@@ -470,7 +470,7 @@ class ScriptDriver {
     waitInputDelivered();
     auto t = ownPoint(hwnd);
     if (!t) return;
-    InjectedInput input;
+    InputEvent input;
     input.topLevel = t->topLevel;
     input.x = t->x;
     input.y = t->y;
@@ -478,11 +478,11 @@ class ScriptDriver {
       char* end = nullptr;
       input.rgb = static_cast<ULONG>(std::strtoul(args[2].c_str(), &end, 16));
       if (*end) return Error("\"" + args[2] + "\" is not a colour RRGGBB");
-      input.kind = InjectedInput::Kind::Color;
+      input.kind = InputEvent::Kind::Color;
     } else if (args[1] == "font") {
       size_t at = line.find("font");
       input.font = Utf8TextToCp850(line.substr(line.find_first_not_of(' ', at + 4)));
-      input.kind = InjectedInput::Kind::Font;
+      input.kind = InputEvent::Kind::Font;
     } else {
       return Error("cannot read \"" + line + "\"");
     }
@@ -497,8 +497,8 @@ class ScriptDriver {
   void closeMainWindow() {
     HWND frame = mainFrame();
     if (!frame) return;
-    InjectedInput input;
-    input.kind = InjectedInput::Kind::Close;
+    InputEvent input;
+    input.kind = InputEvent::Kind::Close;
     input.topLevel = frame;
     InjectInput(std::move(input));
   }
@@ -509,7 +509,7 @@ class ScriptDriver {
     HWND frame = mainFrame();
     if (!frame) return Error("no main window");
     waitInputDelivered();
-    InjectedInput input;
+    InputEvent input;
     {
       Lock lock(State().mutex);
       Window* f = FindLocked(frame);
@@ -523,7 +523,7 @@ class ScriptDriver {
       input.rect = RECTL{f->x, f->y, f->x + static_cast<LONG>(*cx),
                          f->y + static_cast<LONG>(*cy) + extra};
     }
-    input.kind = InjectedInput::Kind::MoveSize;
+    input.kind = InputEvent::Kind::MoveSize;
     input.topLevel = frame;
     InjectInput(std::move(input));
   }

@@ -88,6 +88,21 @@ void NativeWindow::place(int x, int y, int width, int height) {
 
 void NativeWindow::raise() { SDL_RaiseWindow(window_); }
 
+void NativeWindow::setIcon(const std::shared_ptr<const IconPixels>& icon) {
+  if (icon == icon_) return;
+  icon_ = icon;
+  if (!icon || icon->width <= 0 || icon->height <= 0 ||
+      icon->argb.size() < static_cast<size_t>(icon->width) * icon->height) {
+    return;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint32_t*>(icon->argb.data()), icon->width, icon->height, 32, icon->width * 4,
+      SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return;
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
+}
+
 SDL_Rect NativeWindow::frame() const {
   SDL_Rect r{0, 0, 0, 0};
   SDL_GetWindowPosition(window_, &r.x, &r.y);

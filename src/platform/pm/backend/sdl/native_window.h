@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/pm/backend/backend.h"
 #include "platform/pm/paint/surface.h"
 #include "platform/pm/pm.h"
 
@@ -35,6 +36,8 @@ class NativeWindow {
   void setResizable(bool resizable);
   void place(int x, int y, int width, int height);
   void raise();
+  // The icon the desktop shows for the window (none: its default).
+  void setIcon(const std::shared_ptr<const IconPixels>& icon);
 
   // Position and size on the screen, in the screen's own coordinates (top left origin).
   SDL_Rect frame() const;
@@ -47,6 +50,7 @@ class NativeWindow {
   Surface last_;
   std::string title_;
   bool visible_ = false;
+  std::shared_ptr<const IconPixels> icon_;
 };
 
 }  // namespace pm::sdl

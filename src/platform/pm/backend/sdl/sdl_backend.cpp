@@ -52,9 +52,13 @@ class VideoSubsystem {
   VideoSubsystem() = default;
 };
 
+// A top-level window of the window system. Its native window is made when it first
+// shows, where it stands then: a native window moved before it was ever shown does not
+// always go where it is asked to.
 struct TopLevel {
   HWND hwnd = NULLHANDLE;
-  std::unique_ptr<sdl::NativeWindow> native;
+  std::unique_ptr<sdl::NativeWindow> native;  // none until first shown
+  std::optional<Surface> pixels;              // presented before there was a native window
   TopLevelState state;
   RECTL reported{};               // the rectangle last told to the window system
   unsigned long activatedAt = 0;  // for telling overlapping windows apart on a drop
@@ -166,13 +170,22 @@ class SdlBackend final : public Backend {
           change(op.hwnd, op.state);
           break;
         case Operation::Destroy:
+          if (auto found = windows_.find(op.hwnd);
+              found != windows_.end() && found->second.native) {
+            byId_.erase(found->second.native->id());
+          }
           windows_.erase(op.hwnd);
           break;
       }
     }
     for (auto& [hwnd, pixels] : presented) {
       auto found = windows_.find(hwnd);
-      if (found != windows_.end()) found->second.native->show(pixels);
+      if (found == windows_.end()) continue;
+      if (found->second.native) {
+        found->second.native->show(pixels);
+      } else {
+        found->second.pixels = std::move(pixels);
+      }
     }
   }
 
@@ -189,6 +202,15 @@ class SdlBackend final : public Backend {
       change(hwnd, state);
       return;
     }
+    TopLevel& top = windows_[hwnd];
+    top.hwnd = hwnd;
+    top.state = state;
+    top.reported = state.rect;
+    if (state.visible) realize(top);
+  }
+
+  void realize(TopLevel& top) {
+    const TopLevelState& state = top.state;
     const SDL_Rect r = toScreen(state.rect);
     std::string error;
     auto native =
@@ -197,21 +219,30 @@ class SdlBackend final : public Backend {
       std::fprintf(stderr, "Kestrand/2: cannot open a window: %s\n", error.c_str());
       return;
     }
-    TopLevel& top = windows_[hwnd];
-    top.hwnd = hwnd;
     top.native = std::move(native);
-    top.state = state;
     top.reported = state.rect;
-    byId_[top.native->id()] = hwnd;
-    top.native->setVisible(state.visible);
-    if (state.visible && state.active) top.native->raise();
+    byId_[top.native->id()] = top.hwnd;
+    top.native->setIcon(state.icon);
+    if (top.pixels) {
+      top.native->show(*top.pixels);
+      top.pixels.reset();
+    }
+    top.native->setVisible(true);
+    if (state.active) top.native->raise();
   }
 
   void change(HWND hwnd, const TopLevelState& state) {
     auto found = windows_.find(hwnd);
     if (found == windows_.end()) return;
     TopLevel& top = found->second;
+    if (!top.native) {
+      top.state = state;
+      top.reported = state.rect;
+      if (state.visible) realize(top);
+      return;
+    }
     top.native->setTitle(state.titleUtf8);
+    top.native->setIcon(state.icon);
     if (state.resizable != top.state.resizable) top.native->setResizable(state.resizable);
     // A rectangle that merely echoes what the screen reported is not applied again, so a
     // window manager that shifts windows cannot start a loop of moves.
@@ -230,7 +261,10 @@ class SdlBackend final : public Backend {
     auto id = byId_.find(windowId);
     if (id == byId_.end()) return nullptr;
     auto found = windows_.find(id->second);
-    if (found == windows_.end() || found->second.native->id() != windowId) return nullptr;
+    if (found == windows_.end() || !found->second.native ||
+        found->second.native->id() != windowId) {
+      return nullptr;
+    }
     return &found->second;
   }
 
@@ -444,7 +478,7 @@ class SdlBackend final : public Backend {
     }
     TopLevel* target = nullptr;
     for (auto& [hwnd, top] : windows_) {
-      if (top.native->contains(screenX, screenY) &&
+      if (top.native && top.native->contains(screenX, screenY) &&
           (!target || top.activatedAt > target->activatedAt)) {
         target = &top;
       }
