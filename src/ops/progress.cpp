@@ -58,7 +58,7 @@ void AbortOperation(HWND hwnd) {
   if (rc != NO_ERROR) ShowError("kill thread error = SYS%.4lu", (unsigned long)rc);
   // The stopped worker may have left the current directory anywhere in the tree it was
   // walking; Update, Make directory and typed commands on this thread act on it at once.
-
+  ActivatePane(ListOfPane(g_activePane));
   // From here on whatever the stopped worker had queued is stale.
   ++g_workerGeneration;
   ForgetWorkerWindow();

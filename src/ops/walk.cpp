@@ -23,9 +23,11 @@ BOOL SameFile(const FILEID* a, const FILEID* b) {
   return a->device == b->device && a->inode == b->inode;
 }
 
-BOOL IsInside(const WALKLEVEL* level, const FILEID* id) {
+// True for a directory the walk is inside, or one it is rebuilding another in.
+BOOL IsOnTheWalk(const WALKLEVEL* level, const FILEID* id) {
   for (; level != nullptr; level = level->parent) {
     if (level->known && SameFile(&level->id, id)) return TRUE;
+    if (level->targetKnown && SameFile(&level->target, id)) return TRUE;
   }
   return FALSE;
 }
@@ -112,9 +114,9 @@ ULONG TreeEntry(const WALKOP* op, PCSZ dir, PCSZ targetDir, const WALKLEVEL* lev
     return FileStep(op, &entry, data, resetDir);
   }
 
-  WALKLEVEL sub = {level, {}, FALSE};
+  WALKLEVEL sub = {level, {}, FALSE, {}, FALSE};
   sub.known = DosQueryFileId(name, &sub.id) == NO_ERROR;
-  if (sub.known && IsInside(level, &sub.id)) return WALK_GO_ON;
+  if (sub.known && IsOnTheWalk(level, &sub.id)) return WALK_GO_ON;
   APIRET rc = DosSetCurrentDir(name);
   if (rc != NO_ERROR) {
     WalkBox(nullptr, MB_OK | MB_ERROR, "invalid subdirectory = SYS%.4lu", (unsigned long)rc);
@@ -134,9 +136,11 @@ ULONG TreeEntry(const WALKOP* op, PCSZ dir, PCSZ targetDir, const WALKLEVEL* lev
 
 }  // namespace
 
-ULONG TreeWalk(const WALKOP* op, PCSZ dir, PCSZ targetDir, const WALKLEVEL* parent,
-               PVOID data) {
-  if (op->withTarget && !MakeTargetDir(targetDir)) return WALK_STOP;
+ULONG TreeWalk(const WALKOP* op, PCSZ dir, PCSZ targetDir, WALKLEVEL* level, PVOID data) {
+  if (op->withTarget) {
+    if (!MakeTargetDir(targetDir)) return WALK_STOP;
+    level->targetKnown = DosQueryFileId(targetDir, &level->target) == NO_ERROR;
+  }
   FILEFINDBUF3 found;
   HDIR hdir = HDIR_CREATE;
   ULONG count = 1;
@@ -150,7 +154,7 @@ ULONG TreeWalk(const WALKOP* op, PCSZ dir, PCSZ targetDir, const WALKLEVEL* pare
   ULONG result = WALK_GO_ON;
   BOOL leave = FALSE;
   do {
-    result = TreeEntry(op, dir, targetDir, parent, &found, data, &leave);
+    result = TreeEntry(op, dir, targetDir, level, &found, data, &leave);
     if (result == WALK_STOP || leave) break;
     count = 1;
   } while (DosFindNext(hdir, &found, sizeof found, &count) == NO_ERROR);
@@ -207,7 +211,7 @@ void SelectionWalk(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* 
       continue;
     }
 
-    WALKLEVEL level = {nullptr, {}, FALSE};
+    WALKLEVEL level = {nullptr, {}, FALSE, {}, FALSE};
     level.known = DosQueryFileId(name, &level.id) == NO_ERROR;
     APIRET rc = DosSetCurrentDir(name);
     if (rc != NO_ERROR) {

@@ -38,19 +38,23 @@ struct WALKOP {
 };
 
 // The directories a tree walk is inside, innermost first, so that it never enters one
-// of them again.
+// of them again; and, for Copy and Move, the target directory each of them is rebuilt
+// in, so that a walk never enters the tree it is building (a target reached through a
+// link into the source tree would otherwise be copied into itself without end).
 struct WALKLEVEL {
   const WALKLEVEL* parent;
   FILEID id;
   BOOL known;
+  FILEID target;
+  BOOL targetKnown;
 };
 
 // Walks the selected lines of a pane. target: the target directory of Copy and Move.
 void SelectionWalk(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* table,
                    PCSZ target, PVOID data);
-// Walks the directory that is current; dir is its full path. Returns WALK_STOP or
-// WALK_GO_ON and leaves the directory current.
-ULONG TreeWalk(const WALKOP* op, PCSZ dir, PCSZ targetDir, const WALKLEVEL* parent, PVOID data);
+// Walks the directory that is current; dir is its full path and level its place in the
+// walk. Returns WALK_STOP or WALK_GO_ON and leaves the directory current.
+ULONG TreeWalk(const WALKOP* op, PCSZ dir, PCSZ targetDir, WALKLEVEL* level, PVOID data);
 
 // Creates a target directory; an existing directory is accepted. Reports the failure
 // and returns FALSE.

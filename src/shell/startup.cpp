@@ -27,6 +27,15 @@ LONG OwnBackground(HWND hwnd, LONG fallback) {
   return colour;
 }
 
+// The panes show the colours the program keeps for them (the left pane is active at
+// start-up); the window system's own list-box colour would otherwise show until a colour
+// is dropped on a pane.
+void ShowPaneColours() {
+  WinSetPresParam(g_hwndLeftList, PP_BACKGROUNDCOLOR, sizeof g_activeColour, &g_activeColour);
+  WinSetPresParam(g_hwndRightList, PP_BACKGROUNDCOLOR, sizeof g_inactiveColour,
+                  &g_inactiveColour);
+}
+
 }  // namespace
 
 void SetStartupDefaults() {
@@ -87,11 +96,13 @@ void PlaceFrame() {
     g_clientColour = OwnBackground(g_hwndClient, g_clientColour);
     g_activeColour = OwnBackground(g_hwndLeftList, g_activeColour);
     g_inactiveColour = OwnBackground(g_hwndRightList, g_inactiveColour);
+    ShowPaneColours();
     WinShowWindow(g_hwndFrame, TRUE);
     return;
   }
   WinSetPresParam(g_hwndLeftList, PP_FONTNAMESIZE, sizeof kPaneFont, (PVOID)kPaneFont);
   WinSetPresParam(g_hwndRightList, PP_FONTNAMESIZE, sizeof kPaneFont, (PVOID)kPaneFont);
+  ShowPaneColours();
   WinSetWindowPos(g_hwndFrame, HWND_TOP, x, y, cx, cy,
                   SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
 }

@@ -373,5 +373,33 @@ TEST_F(ListBoxTest, ScrollBarArrowsAndThumbScroll) {
   EXPECT_TRUE(Selection(list).empty()) << "scrolling selects nothing";
 }
 
+class ListBoxItemRect : public ListBoxTest, public testing::WithParamInterface<ULONG> {};
+
+// Where the list says a row is, a click selects that row; the rows it says are in view
+// are the ones not covered by a scroll bar.
+TEST_P(ListBoxItemRect, AClickWhereTheListSaysARowIsSelectsThatRow) {
+  const bool horizontalBar = (GetParam() & LS_HORZSCROLL) != 0;
+  HWND list = MakeList(GetParam());
+  WinSendMsg(list, LM_SETTOPINDEX, MPFROMSHORT(2), 0);
+  int inView = 0;
+  for (int i = 0; i < 10; ++i) {
+    RECTL row{};
+    if (!WinSendMsg(list, LM_QUERYITEMRECT, MPFROMSHORT(i), &row)) continue;
+    ++inView;
+    Click(list, (row.xLeft + row.xRight) / 2, (row.yBottom + row.yTop) / 2);
+    EXPECT_EQ(Selection(list), std::set<int>{i})
+        << "a click in the middle of row " << i << " selected something else";
+  }
+  const int wholeRows = (kVisibleRows * itemHeight_ - (horizontalBar ? 14 : 0)) / itemHeight_;
+  EXPECT_EQ(inView, wholeRows) << (horizontalBar ? "with" : "without")
+                               << " a horizontal scroll bar";
+  RECTL row{};
+  EXPECT_FALSE(WinSendMsg(list, LM_QUERYITEMRECT, MPFROMSHORT(1), &row)) << "above the top";
+  EXPECT_FALSE(WinSendMsg(list, LM_QUERYITEMRECT, MPFROMSHORT(10), &row)) << "no such item";
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, ListBoxItemRect,
+                         testing::Values(kExtended, kExtended | LS_HORZSCROLL));
+
 }  // namespace
 }  // namespace controls_test

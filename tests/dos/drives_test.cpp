@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dos/case_name.h"
 #include "drive_fixture.h"
 #include "platform/dos/drive_map.h"
 #include "platform/dos/host_paths.h"
@@ -65,11 +66,14 @@ TEST_F(DrivesTest, MalformedEntriesAreSkippedAndAnEmptyMapFallsBackToHomeAndRoot
 }
 
 struct ChangeCase {
+  const char* what;
   const char* path;
   APIRET rc;
   const char* cDir;  // C:'s current directory afterwards
   const char* dDir;  // D:'s
 };
+
+void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.what; }
 
 class ChangeDirTest : public DriveFixture, public testing::WithParamInterface<ChangeCase> {};
 
@@ -79,25 +83,31 @@ TEST_P(ChangeDirTest, ChangesOnlyTheNamedDrivesDirectory) {
   Write(C("Alpha/file.txt"));
   ASSERT_EQ(DosSetCurrentDir("ALPHA"), NO_ERROR);
   const auto& c = GetParam();
-  EXPECT_EQ(DosSetCurrentDir(c.path), c.rc) << "cd " << c.path;
-  EXPECT_EQ(CurrentDir(3), c.cDir) << "cd " << c.path;
-  EXPECT_EQ(CurrentDir(4), c.dDir) << "cd " << c.path;
+  EXPECT_EQ(DosSetCurrentDir(c.path), c.rc) << "cd " << c.path << " (" << c.what << ")";
+  EXPECT_EQ(CurrentDir(3), c.cDir) << "cd " << c.path << " (" << c.what << ")";
+  EXPECT_EQ(CurrentDir(4), c.dDir) << "cd " << c.path << " (" << c.what << ")";
   EXPECT_EQ(CurrentDisk(), 3u) << "changing directory must not change the drive";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     All, ChangeDirTest,
-    testing::Values(ChangeCase{"beta", NO_ERROR, "Alpha\\Beta", ""},
-                    ChangeCase{"..", NO_ERROR, "", ""}, ChangeCase{"\\", NO_ERROR, "", ""},
-                    ChangeCase{".\\BETA\\..", NO_ERROR, "Alpha", ""},
-                    ChangeCase{"C:\\alpha\\beta", NO_ERROR, "Alpha\\Beta", ""},
-                    ChangeCase{"D:\\OTHER", NO_ERROR, "Alpha", "Other"},
-                    ChangeCase{"D:other", NO_ERROR, "Alpha", "Other"},
-                    ChangeCase{"..\\..", ERROR_PATH_NOT_FOUND, "Alpha", ""},
-                    ChangeCase{"missing", ERROR_PATH_NOT_FOUND, "Alpha", ""},
-                    ChangeCase{"file.txt", ERROR_PATH_NOT_FOUND, "Alpha", ""},
-                    ChangeCase{"K:\\", ERROR_INVALID_DRIVE, "Alpha", ""},
-                    ChangeCase{"E:\\", ERROR_NOT_READY, "Alpha", ""}));
+    testing::Values(
+        ChangeCase{"a sub folder named in another case", "beta", NO_ERROR, "Alpha\\Beta", ""},
+        ChangeCase{"dot dot goes to the parent", "..", NO_ERROR, "", ""},
+        ChangeCase{"a backslash goes to the root", "\\", NO_ERROR, "", ""},
+        ChangeCase{"dot and dot dot inside a path", ".\\BETA\\..", NO_ERROR, "Alpha", ""},
+        ChangeCase{"a full path on the current drive", "C:\\alpha\\beta", NO_ERROR,
+                   "Alpha\\Beta", ""},
+        ChangeCase{"a full path on another drive changes that drive only", "D:\\OTHER",
+                   NO_ERROR, "Alpha", "Other"},
+        ChangeCase{"a relative path on another drive", "D:other", NO_ERROR, "Alpha", "Other"},
+        ChangeCase{"above the root is refused", "..\\..", ERROR_PATH_NOT_FOUND, "Alpha", ""},
+        ChangeCase{"a missing folder is refused", "missing", ERROR_PATH_NOT_FOUND, "Alpha", ""},
+        ChangeCase{"a file is no folder", "file.txt", ERROR_PATH_NOT_FOUND, "Alpha", ""},
+        ChangeCase{"a drive outside the map", "K:\\", ERROR_INVALID_DRIVE, "Alpha", ""},
+        ChangeCase{"a drive whose folder is gone is not ready", "E:\\", ERROR_NOT_READY,
+                   "Alpha", ""}),
+    case_name::ByWhat());
 
 TEST_F(DrivesTest, LongDirectoryOverflowsTheBufferAndSaysHowMuchIsNeeded) {
   std::string deep =

@@ -5,10 +5,12 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <map>
 
+#include "dos/case_name.h"
 #include "drive_fixture.h"
 #include "platform/dos/drive_map.h"
 
@@ -106,6 +108,10 @@ struct MaskCase {
   std::vector<std::string> names;
 };
 
+void PrintTo(const MaskCase& c, std::ostream* out) {
+  *out << "mask 0x" << std::hex << c.mask << std::dec;
+}
+
 class MaskTest : public DriveFixture, public testing::WithParamInterface<MaskCase> {};
 
 TEST_P(MaskTest, DirectoriesHiddenAndSystemEntriesNeedTheirBits) {
@@ -119,7 +125,8 @@ TEST_P(MaskTest, DirectoriesHiddenAndSystemEntriesNeedTheirBits) {
   for (auto& name : SearchNames("*.*", GetParam().mask)) {
     names.push_back(name.size() >= 8 && name[6] == '~' ? "ALIAS" : name);
   }
-  EXPECT_EQ(names, GetParam().names) << "mask " << GetParam().mask;
+  EXPECT_EQ(names, GetParam().names)
+      << "a search with attribute mask 0x" << std::hex << GetParam().mask << " listed these";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -128,7 +135,12 @@ INSTANTIATE_TEST_SUITE_P(
                     MaskCase{0x00, {"plain.txt"}}, MaskCase{0x21, {"plain.txt"}},
                     MaskCase{0x10, {"Folder", "plain.txt"}},
                     MaskCase{0x02, {"ALIAS", "plain.txt"}},
-                    MaskCase{0x04, {"plain.txt", "system.sys"}}));
+                    MaskCase{0x04, {"plain.txt", "system.sys"}}),
+    [](const testing::TestParamInfo<MaskCase>& info) {
+      char name[16];
+      std::snprintf(name, sizeof name, "Mask0x%02X", static_cast<unsigned>(info.param.mask));
+      return std::string(name);
+    });
 
 TEST_F(FindTest, DotFoldersAreAliasedAndHidden) {
   fs::create_directories(C(".cache"));

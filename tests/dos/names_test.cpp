@@ -6,6 +6,7 @@
 #include <regex>
 #include <set>
 
+#include "dos/case_name.h"
 #include "drive_fixture.h"
 #include "platform/dos/codepage.h"
 #include "platform/dos/host_paths.h"
@@ -14,27 +15,39 @@
 namespace {
 
 struct PlainCase {
+  const char* what;
   const char* name;  // code page 850
-  bool plain;
+  bool plain;        // shown as it is; else listed under an alias
 };
+
+void PrintTo(const PlainCase& c, std::ostream* out) { *out << c.what; }
 
 class PlainNameTest : public testing::TestWithParam<PlainCase> {};
 
 TEST_P(PlainNameTest, OnlyTrueShortNamesAreShownAsTheyAre) {
-  EXPECT_EQ(dos::IsPlainShortName(GetParam().name), GetParam().plain) << GetParam().name;
+  const PlainCase& c = GetParam();
+  EXPECT_EQ(dos::IsPlainShortName(c.name), c.plain)
+      << "\"" << c.name << "\" (" << c.what << ") would be listed "
+      << (c.plain ? "under an alias" : "as it is");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     All, PlainNameTest,
-    testing::Values(PlainCase{"README.TXT", true}, PlainCase{"Makefile", true},
-                    PlainCase{"A", true}, PlainCase{"$RECYCLE.BIN", true},
-                    PlainCase{"$SYS.{X}", true}, PlainCase{"caf\x82.txt", true},
-                    PlainCase{"TOOLONGNM.TXT", false}, PlainCase{"A.TEXT", false},
-                    PlainCase{"A.B.C", false}, PlainCase{"NAME.", false},
-                    PlainCase{".profile", false}, PlainCase{"two words", false},
-                    PlainCase{"a&b", false}, PlainCase{"a%b", false}, PlainCase{"a'b", false},
-                    PlainCase{"CON", false}, PlainCase{"lpt1.txt", false},
-                    PlainCase{"COM10", true}));
+    testing::Values(
+        PlainCase{"eight and three in upper case", "README.TXT", true},
+        PlainCase{"mixed case without an extension", "Makefile", true},
+        PlainCase{"one letter", "A", true}, PlainCase{"a dollar sign", "$RECYCLE.BIN", true},
+        PlainCase{"braces", "$SYS.{X}", true},
+        PlainCase{"an accented letter of code page 850", "caf\x82.txt", true},
+        PlainCase{"nine characters before the dot", "TOOLONGNM.TXT", false},
+        PlainCase{"an extension of four", "A.TEXT", false},
+        PlainCase{"two dots", "A.B.C", false}, PlainCase{"a trailing dot", "NAME.", false},
+        PlainCase{"a leading dot", ".profile", false}, PlainCase{"a blank", "two words", false},
+        PlainCase{"an ampersand", "a&b", false}, PlainCase{"a percent sign", "a%b", false},
+        PlainCase{"a quote", "a'b", false}, PlainCase{"a device name", "CON", false},
+        PlainCase{"a device name with an extension", "lpt1.txt", false},
+        PlainCase{"COM10 is no device", "COM10", true}),
+    case_name::ByWhat());
 
 using NamesTest = DriveFixture;
 

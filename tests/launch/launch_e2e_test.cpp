@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "dos/case_name.h"
 #include "support/e2e.h"
 
 namespace {
@@ -174,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "cf02: \n",
                     "key Ctrl+F2",
                     {"program=\"cmd.exe\" inputs=\"/C \""}},
-        RequestCase{"a user program: a second %s and other conversions stay as they are",
+        RequestCase{"a user program asking for a second name or other conversions keeps them "
+                    "as they are",
                     {"readme.txt"},
                     "cf03: diff %s %s %d 100%%\n",
                     "key Ctrl+F3",
@@ -193,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "program=\"cmd.exe\" inputs=\"/C b.cmd\"",
                      "program=\"command.com\" inputs=\"/C c.com\"",
                      "program=\"cmd.exe\" inputs=\"/C d.exe\""}},
-        RequestCase{"an associated program, the first whose extension begins with the file's",
+        RequestCase{"an associated program, the first whose extension begins with the "
+                    "extension of the file",
                     {"page.ht"},
                     ".txt: notepad\n.htm: browser\n.ht : other\n",
                     "key Enter",
@@ -218,7 +221,21 @@ INSTANTIATE_TEST_SUITE_P(
                     ".xyz:\nentr: opener\n",
                     "key Enter",
                     {}},
-        RequestCase{"F9 and F11 start nothing", {"readme.txt"}, "", "key F9\nkey F11", {}}));
+        RequestCase{"F9 and F11 start nothing", {"readme.txt"}, "", "key F9\nkey F11", {}},
+        RequestCase{"an empty pane: Enter, F9 and F11 do nothing, a user program gets no name",
+                    {},
+                    "cf01: echo [%s]\n",
+                    "key Enter\nwait\nkey F9\nkey F11\nkey Ctrl+F1\nwait\nkey Esc\nwait\n"
+                    "type x\nkey Enter",
+                    {"program=\"cmd.exe\" inputs=\"/C echo []\"",
+                     "program=\"cmd.exe\" inputs=\"/C X & pause\""}},
+        RequestCase{"typed commands run in upper case, CD alone among them",
+                    {},
+                    "",
+                    "key Esc\nwait\ntype cd\nkey Enter\nwait\ntype dir *.txt\nkey Enter",
+                    {"program=\"cmd.exe\" inputs=\"/C CD & pause\"",
+                     "program=\"cmd.exe\" inputs=\"/C DIR *.TXT & pause\""}}),
+    case_name::ByWhat());
 
 // The Win-OS/2 session needs Wine; without it the user is told, and nothing else changes.
 TEST_F(LaunchE2eTest, WinOs2WithoutWine) {

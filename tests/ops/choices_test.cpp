@@ -23,7 +23,7 @@ void PrintTo(const MaskCase& c, std::ostream* os) {
   *os << "archive " << StateName(c.choice.state[ATTR_ARCHIVE]) << ", system "
       << StateName(c.choice.state[ATTR_SYSTEM]) << ", hidden "
       << StateName(c.choice.state[ATTR_HIDDEN]) << ", read-only "
-      << StateName(c.choice.state[ATTR_READONLY]) << " on 0x" << std::hex << c.old;
+      << StateName(c.choice.state[ATTR_READONLY]) << ", applied to 0x" << std::hex << c.old;
 }
 
 class AttributeMaskTest : public testing::TestWithParam<MaskCase> {};

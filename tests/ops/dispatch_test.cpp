@@ -115,7 +115,11 @@ struct DispatchCase {
   std::vector<std::string> expected;
 };
 
-void PrintTo(const DispatchCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DispatchCase& c, std::ostream* os) {
+  *os << "command " << c.command << " from the " << (c.activePane == 0 ? "left" : "right")
+      << " pane, display names " << (c.displayNames != 0 ? "on" : "off");
+  if (c.command == IDM_ERASE) *os << (c.checkErase != 0 ? ", asked first" : ", not asked");
+}
 
 std::string Joined(const std::vector<std::string>& events) {
   std::string all;

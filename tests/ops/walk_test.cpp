@@ -140,6 +140,20 @@ class WalkTest : public testing::Test {
     return boxes;
   }
 
+  // The platform hands out the lowest free search handle, so a search opened after the
+  // walk gets the same handle as one opened before it unless the walk left one open.
+  static HDIR FirstFreeSearchHandle() {
+    FILEFINDBUF3 found;
+    HDIR hdir = HDIR_CREATE;
+    ULONG count = 1;
+    if (DosFindFirst("*.*", &hdir, 0x37, &found, sizeof found, &count, FIL_STANDARD) !=
+        NO_ERROR) {
+      return 0;
+    }
+    DosFindClose(hdir);
+    return hdir;
+  }
+
   // Every box comes between Abort off and Abort on.
   void ExpectBracketedBoxes() const {
     const auto& e = g_rec.events;
@@ -182,7 +196,9 @@ TEST_P(EraseWalkTest, ReadOnlyFileStopsOrSkipsAndTheWalkComesBackUp) {
   fs::permissions(Path("c/TREE/A/B/C/RO.TXT"), fs::perms::owner_read);
   Show({"TREE"});
   g_rec.answers = {GetParam().answer};
+  const HDIR firstFree = FirstFreeSearchHandle();
   EraseSelection(NULLHANDLE, "C:\\", &g_panes[0].table);
+  EXPECT_EQ(FirstFreeSearchHandle(), firstFree) << "the walk left a directory search open";
 
   std::vector<std::string> boxes = Boxes();
   ASSERT_FALSE(boxes.empty());
@@ -296,6 +312,40 @@ TEST_F(WalkTest, CopyIntoItsOwnTreeIsRefused) {
   EXPECT_TRUE(fs::exists(Path("c/TREE2/TREE/SUB/F.TXT"))) << "copy to C:\\TREE2 is incomplete";
 }
 
+// A target reached through a link into the selected tree passes the check by name; the
+// walk still never goes into the folders it is building, so the copy ends.
+TEST_F(WalkTest, CopyThroughALinkIntoItsOwnTreeEnds) {
+  File("c/TREE/SUB/F.TXT", "f");
+  fs::create_directory_symlink(Path("c/TREE"), Path("c/LINK"));
+  Show({"TREE"});
+  CopySelection(NULLHANDLE, "C:\\", &g_panes[0].table, "C:\\LINK\\SUB");
+  EXPECT_TRUE(Boxes().empty()) << Joined(Boxes());
+  EXPECT_TRUE(fs::exists(Path("c/TREE/SUB/TREE/SUB/F.TXT"))) << "the copy is incomplete";
+  EXPECT_FALSE(fs::exists(Path("c/TREE/SUB/TREE/SUB/TREE")))
+      << "the copy went on into the copy it was making";
+  EXPECT_EQ(CurrentDir(), "") << "the walk did not come back to C:\\";
+}
+
+// A folder that went away after the pane was read: the operation stops at it with the
+// platform's code, Size still shows what it had counted, and nothing after it is touched.
+TEST_F(WalkTest, VanishedFolderStopsTheOperation) {
+  File("c/GONE/F.TXT", "f");
+  File("c/KEEP.TXT", "k");
+  Show({"GONE", "KEEP.TXT"});
+  fs::remove_all(Path("c/GONE"));
+  EraseSelection(NULLHANDLE, "C:\\", &g_panes[0].table);
+  ASSERT_EQ(Boxes(), std::vector<std::string>{"box - invalid subdirectory = SYS0003"})
+      << Joined(Boxes());
+  EXPECT_TRUE(fs::exists(Path("c/KEEP.TXT"))) << "Erase went on past the missing folder";
+  ExpectBracketedBoxes();
+  g_rec.events.clear();
+  SizeSelection(NULLHANDLE, "C:\\", &g_panes[0].table);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{"box - invalid subdirectory = SYS0003",
+                                               "box  total file space allocated = 000000000"}))
+      << Joined(Boxes());
+  EXPECT_EQ(CurrentDir(), "") << "the walk did not stay in C:\\";
+}
+
 TEST_F(WalkTest, PathsThatDoNotFitAreReportedAndSkipped) {
   std::string deep = "c/TREE";
   for (int i = 0; i < 15; ++i) deep += "/LEVEL" + std::to_string(10 + i);
@@ -330,7 +380,9 @@ TEST_F(WalkTest, FindIgnoresCaseAndReturnsToThePane) {
   snprintf(g_panes[0].path, sizeof g_panes[0].path, "C:\\SUB");
   ASSERT_EQ(DosSetCurrentDir("C:\\SUB"), NO_ERROR);
   g_rec.answers = {MBID_YES, MBID_YES};
+  const HDIR firstFree = FirstFreeSearchHandle();
   FindOnDrive("README.TXT");
+  EXPECT_EQ(FirstFreeSearchHandle(), firstFree) << "Find left a directory search open";
   std::vector<std::string> boxes = Boxes();
   ASSERT_EQ(boxes.size(), 3u) << Joined(boxes);
   // The file stored in lower case, and the one in a dot folder (listed by its alias).

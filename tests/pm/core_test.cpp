@@ -227,6 +227,11 @@ TEST_F(CoreTest, PaintsInvalidWindowsAndHoldsBackWhileUpdateIsOff) {
   ProcessPending();
   EXPECT_TRUE(LogOf(child, WM_PAINT).empty()) << "no painting while updates are off";
   EXPECT_EQ(ScreenPixel(300 + 15, 200 + 15), blue) << "the screen keeps the old picture";
+  WinInvalidateRect(top, nullptr, FALSE);
+  ProcessPending();
+  EXPECT_EQ(ScreenPixel(300 + 5, 200 + 5), red) << "the parent repaints";
+  EXPECT_EQ(ScreenPixel(300 + 15, 200 + 15), blue)
+      << "the parent's repaint covered the child whose updates are off: it vanished";
   WinEnableWindowUpdate(child, TRUE);
   ProcessPending();
   EXPECT_EQ(LogOf(child, WM_PAINT).size(), 1u);

@@ -258,6 +258,25 @@ TEST(PaneFocus, TabAndEscMoveTheFocus) {
 
 namespace {
 
+// While the active-pane and inactive-pane colours are equal, activating the other pane
+// leaves both backgrounds as they are.
+TEST(PaneColours, AtTheirDefaultStayPutOnActivation) {
+  e2e::TempTree tree;
+  const std::string before = tree.path("before.png").string();
+  const std::string after = tree.path("after.png").string();
+  const e2e::Result r =
+      program::RunWithIni(tree, "dirl: c:\\\ndirr: d:\\\n",
+                          "wait\nscreenshot " + before + "\nkey Tab\nwait\nscreenshot " +
+                              after + "\ndump windows\ndump 32776\ndump 101\ndump 102\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  for (int id : {101, 102}) {
+    const std::optional<uint32_t> shown = program::ColourInside(before, r.transcript, id);
+    ASSERT_TRUE(shown) << r.transcript;
+    EXPECT_EQ(program::ColourInside(after, r.transcript, id), shown)
+        << "pane " << id << " changed its background when the right pane became active";
+  }
+}
+
 // A colour dropped on the inactive pane becomes the inactive-pane colour and moves with
 // that role; the next start restores both, and the client's colour, from the saved state.
 TEST(PaneColours, FollowTheRoleAndComeBackRestored) {

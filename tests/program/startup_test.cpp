@@ -195,8 +195,7 @@ TEST(Startup, RestoresPlacementUnlessTurnedOff) {
 }
 
 // The font of the panes as the window-position store keeps it after each run: "8.Courier"
-// at the default placement, the restored font otherwise. Both colours at their default,
-// no pane gets a background of its own, also when Tab activates the other pane.
+// at the default placement, the restored font otherwise.
 // The text of presentation parameter id of a window of the client in the store, up to its
 // first zero byte; std::nullopt when the window has none of its own.
 std::optional<std::string> StoredPresParam(const e2e::TempTree& tree, const std::string& window,
@@ -243,8 +242,6 @@ TEST(Startup, PanesGetCourierAtTheDefaultPlacementOnly) {
         << "left pane after " << run.what;
     EXPECT_EQ(StoredPresParam(tree, "102", PP_FONT), run.right)
         << "right pane after " << run.what;
-    EXPECT_FALSE(StoredPresParam(tree, "101", PP_BACKGROUND)) << run.what;
-    EXPECT_FALSE(StoredPresParam(tree, "102", PP_BACKGROUND)) << run.what;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "display.h"
+#include "platform/pm/keys.h"
 #include "sdl_keys.h"
 
 namespace {
@@ -117,13 +118,66 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"left Alt", SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT, true, false, 56, VK_ALT, 0,
                 S | V | KC_ALT},
         KeyCase{"release of a", SDL_SCANCODE_A, SDLK_a, 0, false, false, 30, 0, 'a',
-                S | C | KC_KEYUP},
+                S | C | KC_KEYUP | KC_PREVDOWN},
         KeyCase{"release of F2", SDL_SCANCODE_F2, SDLK_F2, 0, false, false, 60, VK_F2, 0,
-                S | V | KC_KEYUP},
+                S | V | KC_KEYUP | KC_PREVDOWN},
         KeyCase{"held Down repeats", SDL_SCANCODE_DOWN, SDLK_DOWN, 0, true, true, 0x66, VK_DOWN,
                 0, S | V | KC_PREVDOWN},
         KeyCase{"a key no PC has", SDL_SCANCODE_AUDIOPLAY, SDLK_AUDIOPLAY, 0, true, false, 0, 0,
                 0, S}));
+
+// A key typed on the screen and the same key played by a script must be one key to the
+// program: same scan code, virtual key, character and flags.
+struct SameKeyCase {
+  const char* name;  // the script's name
+  USHORT shiftFlags;
+  SDL_Scancode scancode;
+  SDL_Keycode keycode;
+  Uint16 modifiers;
+};
+
+class SameKeyTest : public testing::TestWithParam<SameKeyCase> {};
+
+TEST_P(SameKeyTest, ScriptAndScreenGiveTheSameKey) {
+  const SameKeyCase& c = GetParam();
+  const pm::KeyInfo* info = pm::FindKeyByName(c.name);
+  ASSERT_NE(info, nullptr) << c.name;
+  for (bool release : {false, true}) {
+    const KeyInput scripted = pm::MakeKeyInput(*info, c.shiftFlags, release);
+    const KeyInput typed =
+        pm::sdl::TranslateKey(c.scancode, c.keycode, c.modifiers, !release, false);
+    const std::string what = std::string(c.name) + (release ? " released" : " pressed");
+    EXPECT_EQ(typed.scanCode, scripted.scanCode) << what;
+    EXPECT_EQ(typed.virtualKey, scripted.virtualKey) << what;
+    EXPECT_EQ(typed.character, scripted.character) << what;
+    EXPECT_EQ(typed.flags, scripted.flags) << what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SameKeyTest,
+    testing::Values(SameKeyCase{"Esc", 0, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0},
+                    SameKeyCase{"Tab", 0, SDL_SCANCODE_TAB, SDLK_TAB, 0},
+                    SameKeyCase{"Tab", KC_SHIFT, SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT},
+                    SameKeyCase{"Enter", 0, SDL_SCANCODE_RETURN, SDLK_RETURN, 0},
+                    SameKeyCase{"KeypadEnter", 0, SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, 0},
+                    SameKeyCase{"Backspace", 0, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, 0},
+                    SameKeyCase{"Space", 0, SDL_SCANCODE_SPACE, SDLK_SPACE, 0},
+                    SameKeyCase{"F1", KC_CTRL, SDL_SCANCODE_F1, SDLK_F1, KMOD_LCTRL},
+                    SameKeyCase{"F10", 0, SDL_SCANCODE_F10, SDLK_F10, 0},
+                    SameKeyCase{"F12", 0, SDL_SCANCODE_F12, SDLK_F12, 0},
+                    SameKeyCase{"a", 0, SDL_SCANCODE_A, SDLK_a, 0},
+                    SameKeyCase{"a", KC_SHIFT, SDL_SCANCODE_A, SDLK_a, KMOD_RSHIFT},
+                    SameKeyCase{"s", KC_CTRL, SDL_SCANCODE_S, SDLK_s, KMOD_LCTRL},
+                    SameKeyCase{"f", KC_ALT, SDL_SCANCODE_F, SDLK_f, KMOD_LALT},
+                    SameKeyCase{"1", KC_SHIFT, SDL_SCANCODE_1, SDLK_1, KMOD_LSHIFT},
+                    SameKeyCase{"\\", 0, SDL_SCANCODE_BACKSLASH, SDLK_BACKSLASH, 0},
+                    SameKeyCase{"Up", 0, SDL_SCANCODE_UP, SDLK_UP, 0},
+                    SameKeyCase{"Down", KC_SHIFT, SDL_SCANCODE_DOWN, SDLK_DOWN, KMOD_LSHIFT},
+                    SameKeyCase{"Delete", 0, SDL_SCANCODE_DELETE, SDLK_DELETE, 0},
+                    SameKeyCase{"KeypadUp", 0, SDL_SCANCODE_KP_8, SDLK_KP_8, 0},
+                    SameKeyCase{"KeypadDelete", 0, SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, 0},
+                    SameKeyCase{"Insert", 0, SDL_SCANCODE_INSERT, SDLK_INSERT, 0}));
 
 TEST(TextInput, TheTextsCharacterWins) {
   KeyInput typed = pm::sdl::TranslateKey(SDL_SCANCODE_A, SDLK_a, 0, true, false);

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -426,6 +427,9 @@ TEST(SdlSmoke, ProgramFrameTakesKeysAndEnds) {
   fs::create_directories(tree / "c");
   fs::create_directories(tree / "d");
   fs::create_directories(tree / "config");
+  // A file in each pane, so that the focus moving shows as the cursor moving.
+  std::ofstream(tree / "c" / "readme.txt") << "left\n";
+  std::ofstream(tree / "d" / "notes.txt") << "right\n";
   SmokeTest(
       Target{KESTRAND_PROGRAM,
              {{"KESTRAND_DRIVES", "C=" + (tree / "c").string() + ";D=" + (tree / "d").string()},

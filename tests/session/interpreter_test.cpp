@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <cstdlib>
 
+#include "dos/case_name.h"
 #include "platform/dos/drive_map.h"
 #include "platform/dos/host_paths.h"
 #include "session/run_process.h"
@@ -23,6 +24,7 @@ class InterpreterTest : public testing::Test {
     tree_.file("c/Sub/Note.txt", "note text\n");
     tree_.file("c/run.cmd", "@ECHO OFF\r\nECHO from batch\r\nREM not run\r\nCD SUB\r\nCD\r\n");
     WriteExecutable(tree_.path("c/Tool"), "#!/bin/sh\necho \"tool:\" \"$@\"\n");
+    tree_.file("c/-rf", "");
     tree_.file("d/DATA/X.TXT", "on d\n");
     drives_ = "C=" + tree_.path("c").string() + ";D=" + tree_.path("d").string();
   }
@@ -113,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "Drive Q: is not available (SYS0015).\nC:\\\n",
                  0},
-        LineCase{"a program of the user's, any case, .EXE left off on the host",
+        LineCase{"a program of the user, any case, .EXE left off on the host",
                  {"/C TOOL.EXE a b"},
                  "",
                  "tool: a b\n",
@@ -133,17 +135,27 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "tool: Note.txt\n",
                  0},
+        LineCase{"a name that looks like a switch reaches the program as a path",
+                 {"/C TOOL -RF -X"},
+                 "",
+                 "tool: ./-rf -X\n",
+                 0},
+        LineCase{"a drive-letter name that does not exist yet, in a folder that does",
+                 {"/C TOOL C:\\SUB\\NEW.TXT D:\\NOWHERE\\X.TXT"},
+                 "",
+                 "tool: {C}/Sub/NEW.TXT D:\\NOWHERE\\X.TXT\n",
+                 0},
         LineCase{"a missing program",
                  {"/C NOSUCH & ECHO next"},
                  "",
                  "'NOSUCH' is not a program or a command here.\nnext\n",
                  0},
-        LineCase{"a missing program's status",
+        LineCase{"the status of a missing program",
                  {"/C NOSUCH"},
                  "",
                  "'NOSUCH' is not a program or a command here.\n",
                  1},
-        LineCase{"the last command's status", {"/C TRUE & FALSE"}, "", "", 1},
+        LineCase{"the status of the last command", {"/C TRUE & FALSE"}, "", "", 1},
         LineCase{"EXIT ends the line with its status",
                  {"/C ECHO a & EXIT 3 & ECHO b"},
                  "",
@@ -158,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "caf\xc3\xa9\n",
                  0},
         LineCase{"the prompt shows the drive form", {}, "CD SUB\nEXIT\n", "C:\\>C:\\Sub>", 0},
-        LineCase{"the prompt ends with its input", {}, "", "C:\\>\n", 0}));
+        LineCase{"the prompt ends with its input", {}, "", "C:\\>\n", 0}),
+    case_name::ByWhat());
 
 TEST_F(InterpreterTest, DirListsTheCurrentFolder) {
   session_test::Run run = Cmd({"/C DIR"});

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "dos/case_name.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/drive_map.h"
 #include "platform/session/host_program.h"
@@ -26,6 +27,7 @@ class StartSessionTest : public testing::Test {
  protected:
   void SetUp() override {
     tree_.file("c/Sub/Note.txt", "note\n");
+    tree_.file("c/-rf", "");
     tree_.dir("d");
     tree_.dir("home");
     // An associated program of the user's in C:, and one on PATH.
@@ -135,7 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "NOTE.TXT", "viewer: 1 [NOTE.TXT] in {C}\n"},
         StartCase{"its parameter, an existing name, becomes the host name", "viewer",
                   "SUB\\NOTE.TXT", "viewer: 1 [{C}/Sub/Note.txt] in {C}\n"},
-        StartCase{"a program on PATH", "OPENER.COM", "x.txt", "opener: [x.txt]\n"}));
+        StartCase{"a name that looks like a switch reaches the program as a path", "viewer",
+                  "-RF", "viewer: 1 [./-rf] in {C}\n"},
+        StartCase{"a program on PATH", "OPENER.COM", "x.txt", "opener: [x.txt]\n"}),
+    case_name::ByWhat());
 
 TEST_F(StartSessionTest, StartsInTheCurrentDriveAndDirectory) {
   ASSERT_EQ(DosSetCurrentDir("SUB"), NO_ERROR);
@@ -183,12 +188,13 @@ TEST_P(StartSessionTerminalTest, OpensAConsole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, StartSessionTerminalTest,
-    testing::Values(TerminalCase{"the user's terminal, with its own words", "myterm",
+    testing::Values(TerminalCase{"the terminal the user chose, with its own words", "myterm",
                                  "myterm --hold", "--hold\n-e\n{CMD}\n/C ECHO a & b\n"},
                     TerminalCase{"x-terminal-emulator, with the title", "x-terminal-emulator",
                                  nullptr, "-T\ncmd.exe\n-e\n{CMD}\n/C ECHO a & b\n"},
                     TerminalCase{"xterm when there is no other", "xterm", "noterm",
-                                 "-T\ncmd.exe\n-e\n{CMD}\n/C ECHO a & b\n"}));
+                                 "-T\ncmd.exe\n-e\n{CMD}\n/C ECHO a & b\n"}),
+    case_name::ByWhat());
 
 // DOSBox and Wine where they are installed (here: stand-ins on PATH that show what they
 // are given).
@@ -253,7 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"a file that is not executable", "Note.txt", nullptr, 2},
                     FailureCase{"Win-OS/2 without Wine", "winos2.com", nullptr, 2},
                     FailureCase{"our interpreter missing", "cmd.exe",
-                                "/nonexistent/kestrand-cmd", 2}));
+                                "/nonexistent/kestrand-cmd", 2}),
+    case_name::ByWhat());
 
 TEST_F(StartSessionTest, RefusesABrokenRequest) {
   EXPECT_EQ(DosStartSession(nullptr, nullptr, nullptr), ERROR_INVALID_PARAMETER);

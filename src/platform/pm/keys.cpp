@@ -72,16 +72,17 @@ constexpr KeyInfo kKeys[] = {
     {"F10", 68, VK_F10, 0, 0},
     {"F11", 87, VK_F11, 0, 0},
     {"F12", 88, VK_F12, 0, 0},
-    {"KeypadHome", 71, VK_HOME, 0, 0},
-    {"KeypadUp", 72, VK_UP, 0, 0},
-    {"KeypadPageUp", 73, VK_PAGEUP, 0, 0},
-    {"KeypadLeft", 75, VK_LEFT, 0, 0},
-    {"KeypadRight", 77, VK_RIGHT, 0, 0},
-    {"KeypadEnd", 79, VK_END, 0, 0},
-    {"KeypadDown", 80, VK_DOWN, 0, 0},
-    {"KeypadPageDown", 81, VK_PAGEDOWN, 0, 0},
-    {"KeypadInsert", 82, VK_INSERT, 0, 0},
-    {"KeypadDelete", 83, VK_DELETE, 0, 0},
+    {"KeypadHome", 71, VK_HOME, 0, 0, '7'},
+    {"KeypadUp", 72, VK_UP, 0, 0, '8'},
+    {"KeypadPageUp", 73, VK_PAGEUP, 0, 0, '9'},
+    {"KeypadLeft", 75, VK_LEFT, 0, 0, '4'},
+    {"Keypad5", 76, 0, 0, 0, '5'},
+    {"KeypadRight", 77, VK_RIGHT, 0, 0, '6'},
+    {"KeypadEnd", 79, VK_END, 0, 0, '1'},
+    {"KeypadDown", 80, VK_DOWN, 0, 0, '2'},
+    {"KeypadPageDown", 81, VK_PAGEDOWN, 0, 0, '3'},
+    {"KeypadInsert", 82, VK_INSERT, 0, 0, '0'},
+    {"KeypadDelete", 83, VK_DELETE, 0, 0, '.'},
     {"KeypadEnter", kScanKeypadEnter, VK_ENTER, '\r', '\r'},
     {"Home", kScanGreyHome, VK_HOME, 0, 0},
     {"Up", kScanGreyUp, VK_UP, 0, 0},
@@ -97,6 +98,19 @@ constexpr KeyInfo kKeys[] = {
     {"LeftShift", kScanLeftShift, VK_SHIFT, 0, 0},
     {"RightShift", kScanRightShift, VK_SHIFT, 0, 0},
     {"Alt", kScanAlt, VK_ALT, 0, 0},
+    // Keys a script does not need by name, for the screen's keyboard.
+    {"Keypad*", 55, 0, '*', '*'},
+    {"CapsLock", 58, VK_CAPSLOCK, 0, 0},
+    {"NumLock", 69, VK_NUMLOCK, 0, 0},
+    {"ScrollLock", 70, VK_SCRLLOCK, 0, 0},
+    {"Keypad-", 74, 0, '-', '-'},
+    {"Keypad+", 78, 0, '+', '+'},
+    {"ExtraBackslash", 86, 0, '\\', '|'},
+    {"RightCtrl", 0x5B, VK_CTRL, 0, 0},
+    {"Keypad/", 0x5C, 0, '/', '/'},
+    {"PrintScreen", 0x5D, VK_PRINTSCRN, 0, 0},
+    {"RightAlt", 0x5E, VK_ALTGRAF, 0, 0},
+    {"Pause", 0x5F, VK_PAUSE, 0, 0},
 };
 
 }  // namespace
@@ -108,6 +122,14 @@ const KeyInfo* FindKeyByName(std::string_view name) {
   }
   for (const KeyInfo& key : kKeys) {
     if (name == key.name) return &key;
+  }
+  return nullptr;
+}
+
+const KeyInfo* FindKeyByScanCode(UCHAR scanCode) {
+  if (scanCode == 0) return nullptr;
+  for (const KeyInfo& key : kKeys) {
+    if (key.scanCode == scanCode) return &key;
   }
   return nullptr;
 }

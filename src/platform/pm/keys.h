@@ -15,6 +15,7 @@ struct KeyInfo {
   USHORT virtualKey;      // VK_*, 0 for character keys
   char character;         // without Shift, 0 when the key gives none
   char shiftedCharacter;  // with Shift
+  char keypadCharacter;   // a keypad key's digit or point while Num Lock is on, else 0
 };
 
 // Scan codes of the separate grey keys, apart from the keypad's.
@@ -26,6 +27,10 @@ constexpr UCHAR kScanCtrl = 29, kScanLeftShift = 42, kScanRightShift = 54, kScan
 
 // A named key ("Enter", "F5", "Up", "KeypadHome") or a one-character key ("a", "7").
 const KeyInfo* FindKeyByName(std::string_view name);
+
+// The key with a hardware scan code, nullptr for a code no key has. The screen's backend
+// turns its own key codes into scan codes and takes the rest from here.
+const KeyInfo* FindKeyByScanCode(UCHAR scanCode);
 
 // The key that types a character, and whether Shift is needed for it.
 struct CharacterKey {

@@ -63,6 +63,54 @@ RECTL VisiblePartLocked(const Window& w) {
                part.xRight - inTop.xLeft, part.yTop - inTop.yBottom};
 }
 
+// The areas of the surface that painting w must leave alone: every window drawn after w
+// (its children, and siblings above it) that does not repaint because its updates are
+// off. Rectangles in the surface, origin top left, inside clipInTop.
+std::vector<RECTL> FrozenAreasLocked(Window& top, const Window& w, const RECTL& clipInTop) {
+  std::vector<RECTL> areas;
+  std::vector<Window*> order{&top};
+  CollectPaintOrderLocked(top, order);
+  auto it = std::find(order.begin(), order.end(), &w);
+  if (it == order.end()) return areas;
+  for (++it; it != order.end(); ++it) {
+    Window* other = *it;
+    if (!IsShowingLocked(*other) || UpdateEnabledLocked(*other)) continue;
+    RECTL part = VisiblePartLocked(*other);
+    RECTL origin = RectInTopLevelLocked(*other);
+    RECTL inTop{part.xLeft + origin.xLeft, part.yBottom + origin.yBottom,
+                part.xRight + origin.xLeft, part.yTop + origin.yBottom};
+    RECTL cut;
+    if (!Intersect(inTop, clipInTop, cut)) continue;
+    areas.push_back(RECTL{cut.xLeft, top.cy - cut.yTop, cut.xRight, top.cy - cut.yBottom});
+  }
+  return areas;
+}
+
+PaintSession::KeptArea Keep(const Surface& surface, const RECTL& r) {
+  PaintSession::KeptArea kept;
+  kept.rect = RECTL{std::max<LONG>(r.xLeft, 0), std::max<LONG>(r.yBottom, 0),
+                    std::min<LONG>(r.xRight, surface.width()),
+                    std::min<LONG>(r.yTop, surface.height())};
+  for (LONG y = kept.rect.yBottom; y < kept.rect.yTop; ++y) {
+    const uint32_t* row = surface.row(static_cast<int>(y));
+    kept.pixels.insert(kept.pixels.end(), row + kept.rect.xLeft, row + kept.rect.xRight);
+  }
+  return kept;
+}
+
+void PutBack(Surface& surface, const PaintSession::KeptArea& kept) {
+  const LONG width = kept.rect.xRight - kept.rect.xLeft;
+  // A surface resized while painting no longer matches what was kept.
+  if (width <= 0 || kept.rect.yTop > surface.height() || kept.rect.xRight > surface.width()) {
+    return;
+  }
+  size_t at = 0;
+  for (LONG y = kept.rect.yBottom; y < kept.rect.yTop; ++y, at += static_cast<size_t>(width)) {
+    std::copy_n(kept.pixels.begin() + static_cast<std::ptrdiff_t>(at), width,
+                surface.row(static_cast<int>(y)) + kept.rect.xLeft);
+  }
+}
+
 }  // namespace
 
 void InvalidateLocked(Window& w, const RECTL* rect, bool) {
@@ -196,7 +244,13 @@ HPS WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
   auto session = std::make_unique<pm::PaintSession>();
   session->top = top;
   session->hwnd = hwnd;
-  session->painter = std::make_unique<pm::Painter>(surface, pm::RectInTopLevelLocked(*w), clip);
+  const RECTL origin = pm::RectInTopLevelLocked(*w);
+  const RECTL clipInTop{clip.xLeft + origin.xLeft, clip.yBottom + origin.yBottom,
+                        clip.xRight + origin.xLeft, clip.yTop + origin.yBottom};
+  for (const RECTL& area : pm::FrozenAreasLocked(*top, *w, clipInTop)) {
+    session->kept.push_back(pm::Keep(surface, area));
+  }
+  session->painter = std::make_unique<pm::Painter>(surface, origin, clip);
   HPS hps = State().nextPs++;
   State().paintSessions[hps] = std::move(session);
   if (prclPaint) *prclPaint = clip;
@@ -210,7 +264,10 @@ BOOL WinEndPaint(HPS hps) {
   if (it == State().paintSessions.end()) return FALSE;
   session = std::move(it->second);
   State().paintSessions.erase(it);
-  if (session->top->top) session->top->top->dirty = true;
+  if (session->top->top) {
+    for (const auto& kept : session->kept) pm::PutBack(session->top->top->surface, kept);
+    session->top->top->dirty = true;
+  }
   return TRUE;
 }
 

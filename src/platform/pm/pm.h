@@ -335,6 +335,9 @@ struct PRESPARAMS {
 #define LM_QUERYITEMHEIGHT 0x016C
 #define LM_QUERYTOPINDEX 0x016D
 #define LM_DELETEALL 0x016E
+// Ours: mp1 an item index, mp2 a PRECTL that receives the item's row in the list box's
+// window coordinates; TRUE when the whole row is in view.
+#define LM_QUERYITEMRECT 0x016F
 #define LIT_CURSOR (-4)
 #define LIT_ERROR (-3)
 #define LIT_MEMERROR (-2)

@@ -46,6 +46,13 @@ struct PaintSession {
   std::shared_ptr<Window> top;
   std::unique_ptr<Painter> painter;
   HWND hwnd = NULLHANDLE;
+  // Pixels of windows drawn over this one whose updates are off: put back when the
+  // painting ends, so that the painting is clipped around them.
+  struct KeptArea {
+    RECTL rect;  // in the surface, origin top left
+    std::vector<uint32_t> pixels;
+  };
+  std::vector<KeptArea> kept;
 };
 
 struct WindowSystemState {

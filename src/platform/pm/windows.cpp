@@ -90,6 +90,24 @@ BOOL DestroyWindowInternal(HWND hwnd) {
         InvalidateAreaInParentLocked(*w, {w->x, w->y, w->x + w->cx, w->y + w->cy});
     }
   }
+  // The windows it owns go first (a dialog owned by a frame goes with the frame); those
+  // of another thread are destroyed by that thread.
+  std::vector<HWND> ownedHere, ownedElsewhere;
+  {
+    Lock lock(State().mutex);
+    Window* w = FindLocked(hwnd);
+    for (auto& [handle, other] : State().windows) {
+      if (other->owner != hwnd || other->destroyed || other->destroying ||
+          IsDescendantLocked(hwnd, handle)) {
+        continue;
+      }
+      (other->queue == w->queue ? ownedHere : ownedElsewhere).push_back(handle);
+    }
+  }
+  for (HWND owned : ownedHere) DestroyWindowInternal(owned);
+  for (HWND owned : ownedElsewhere) {
+    RunOnOwnerThread(owned, [owned] { DestroyWindowInternal(owned); });
+  }
   bool focusInside;
   {
     Lock lock(State().mutex);
@@ -197,6 +215,27 @@ void ReapThreadWindows(ThreadQueue& queue) {
     for (auto& [handle, w] : state.windows) {
       if (w->queue.get() == &queue && !w->destroyed) mine.push_back(handle);
     }
+    // Windows of other threads inside them vanish with them; windows of other threads
+    // that they own are destroyed by their threads.
+    std::vector<HWND> inside, owned;
+    for (auto& [handle, w] : state.windows) {
+      if (w->destroyed || w->queue.get() == &queue) continue;
+      bool within = false, ownedByMine = false;
+      for (HWND m : mine) {
+        if (handle != m && IsDescendantLocked(m, handle)) within = true;
+        if (w->owner == m) ownedByMine = true;
+      }
+      if (within) {
+        inside.push_back(handle);
+      } else if (ownedByMine) {
+        owned.push_back(handle);
+      }
+    }
+    for (HWND hwnd : owned) {
+      followUpTargets.push_back(hwnd);
+      followUps.push_back([hwnd] { DestroyWindowInternal(hwnd); });
+    }
+    mine.insert(mine.end(), inside.begin(), inside.end());
     bool focusLost =
         state.focus && std::find(mine.begin(), mine.end(), state.focus) != mine.end();
     HWND focusBack = NULLHANDLE;

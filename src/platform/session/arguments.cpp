@@ -5,6 +5,18 @@
 
 namespace session {
 
+namespace {
+
+// C:NAME, C:\DIR\NAME or DIR\NAME: the forms of a path the program's users write.
+bool LooksLikeDosPath(const std::string& word) {
+  const bool driveLetter =
+      word.size() >= 2 && word[1] == ':' &&
+      ((word[0] >= 'A' && word[0] <= 'Z') || (word[0] >= 'a' && word[0] <= 'z'));
+  return driveLetter || word.find('\\') != std::string::npos;
+}
+
+}  // namespace
+
 std::vector<std::string> SplitWords(std::string_view line) {
   std::vector<std::string> words;
   std::string word;
@@ -37,7 +49,7 @@ std::string HostArgument(const std::string& word) {
   if (!hostPath) {
     // A drive-letter name that does not exist yet, in a folder that does (the target of a
     // copy), is given as the host path it would have.
-    if (bare) return word;
+    if (!LooksLikeDosPath(word)) return word;
     auto newPath = dos::HostPathFor(name);
     return newPath ? *newPath : word;
   }

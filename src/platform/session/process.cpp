@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <system_error>
 #include <thread>
 
 #include "platform/dos/dos.h"
@@ -133,11 +134,16 @@ Result<pid_t> StartProcess(const ProcessSpec& spec) {
 }
 
 void ReapWhenDone(pid_t pid) {
-  std::thread([pid] {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
+  try {
+    std::thread([pid] {
+      int status = 0;
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: the session runs all the same, and its exit is collected when
+    // this process ends. Starting it must not bring the program down.
+  }
 }
 
 }  // namespace session

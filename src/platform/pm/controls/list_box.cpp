@@ -493,6 +493,12 @@ void PaintList(HWND hwnd, ListState* s) {
         painter->frameRect(row, selected ? hiliteText : foreground, 1);
       }
     }
+    if (focused && Count(*s) == 0) {
+      // An empty list shows the focus as its cursor on the first row.
+      painter->frameRect(look::Rect(g.items.xLeft, g.items.yTop - itemHeight, g.items.xRight,
+                                    g.items.yTop),
+                         foreground, 1);
+    }
   }
   WinEndPaint(hps);
 }
@@ -680,11 +686,21 @@ MRESULT ListMessage(HWND hwnd, ListState* s, ULONG msg, MPARAM mp1, MPARAM mp2) 
     }
     case LM_QUERYITEMHEIGHT:
       return MRFROMLONG(static_cast<ULONG>(ItemHeight(hwnd)));
+    case LM_QUERYITEMRECT: {
+      const SHORT index = static_cast<SHORT>(SHORT1FROMMP(mp1));
+      auto* rect = static_cast<RECTL*>(PVOIDFROMMP(mp2));
+      if (index < 0 || index >= Count(*s) || rect == nullptr) return MRFROMLONG(FALSE);
+      const Geometry g = Layout(hwnd);
+      const LONG itemHeight = ItemHeight(hwnd);
+      const LONG top = g.items.yTop - (index - s->top) * itemHeight;
+      *rect = look::Rect(g.items.xLeft, top - itemHeight, g.items.xRight, top);
+      return MRFROMLONG(index >= s->top && rect->yBottom >= g.items.yBottom ? TRUE : FALSE);
+    }
   }
   return MRFROMLONG(0);
 }
 
-bool IsListMessage(ULONG msg) { return msg >= LM_QUERYITEMCOUNT && msg <= LM_DELETEALL; }
+bool IsListMessage(ULONG msg) { return msg >= LM_QUERYITEMCOUNT && msg <= LM_QUERYITEMRECT; }
 
 }  // namespace
 

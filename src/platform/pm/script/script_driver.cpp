@@ -302,27 +302,17 @@ class ScriptDriver {
     } else if (classOf(hwnd) != WC_LISTBOX) {
       return std::nullopt;
     }
-    LONG h = SHORT1FROMMR(SendInternal(list, LM_QUERYITEMHEIGHT, nullptr, nullptr, true));
-    LONG cx, cy;
-    {
-      Lock lock(State().mutex);
-      Window* w = FindLocked(list);
-      if (!w) return std::nullopt;
-      cx = w->cx;
-      cy = w->cy;
-    }
-    if (h <= 0) return std::nullopt;
-    LONG rows = std::max<LONG>((cy - 4) / h, 1);
-    auto top = static_cast<SHORT>(
-        SHORT1FROMMR(SendInternal(list, LM_QUERYTOPINDEX, nullptr, nullptr, true)));
-    if (item < top || item >= top + rows) {
+    // The list box says where its rows are (its frame and scroll bars left out).
+    RECTL row{};
+    auto inView = [&] {
+      return SendInternal(list, LM_QUERYITEMRECT, MPFROMSHORT(item), &row, true) != nullptr;
+    };
+    if (!inView()) {
       SendInternal(list, LM_SETTOPINDEX, MPFROMSHORT(item), nullptr, true);
-      top = static_cast<SHORT>(
-          SHORT1FROMMR(SendInternal(list, LM_QUERYTOPINDEX, nullptr, nullptr, true)));
+      if (!inView()) return std::nullopt;
     }
-    LONG y = cy - 2 - (item - top) * h - (h + 1) / 2;
-    if (y < 2) return std::nullopt;
-    return pointIn(list, std::min<LONG>(6, cx / 2), y);
+    const LONG width = row.xRight - row.xLeft;
+    return pointIn(list, row.xLeft + std::min<LONG>(4, width / 2), (row.yBottom + row.yTop) / 2);
   }
 
   void click(const std::vector<std::string>& args, bool doubleClick) {
