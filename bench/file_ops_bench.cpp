@@ -53,7 +53,8 @@ int main() {
   const std::string hostTarget = (root / "host.dat").string();
   double ours = Seconds([] { DosCopy("C:\\SRC\\BIG.DAT", "C:\\OURS.DAT", DCPY_EXISTING); }, 5);
   double host = Seconds([&] { Host("cp --preserve=timestamps " + big + " " + hostTarget); }, 5);
-  std::printf("copy 64 MiB:        ours %.4fs  cp %.4fs  ratio %.2f\n", ours, host, ours / host);
+  std::printf("copy 64 MiB:        ours %.4fs  cp %.4fs  ratio %.2f\n", ours, host,
+              ours / host);
 
   auto scan = [] {
     HDIR dir = HDIR_CREATE;
@@ -65,8 +66,10 @@ int main() {
     DosFindClose(dir);
   };
   ours = Seconds(scan, 20);
-  host = Seconds([&] { Host("ls -la " + (root / "src" / "many").string() + " >/dev/null"); }, 20);
-  std::printf("list 2000 entries:  ours %.4fs  ls %.4fs  ratio %.2f\n", ours, host, ours / host);
+  host =
+      Seconds([&] { Host("ls -la " + (root / "src" / "many").string() + " >/dev/null"); }, 20);
+  std::printf("list 2000 entries:  ours %.4fs  ls %.4fs  ratio %.2f\n", ours, host,
+              ours / host);
 
   fs::remove_all(root);
   return 0;

@@ -42,6 +42,23 @@ VOLUME QueryVolume(ULONG drive) {
   return volume;
 }
 
+// A byte count in the nine columns of its field: up to 999,999,999 as it is, larger ones
+// (today's volumes) in K, M or G, so the item keeps its layout and shows the real size.
+void FormatBytes(ULONGLONG bytes, char* out, size_t cbOut) {
+  if (bytes <= 999999999ull) {
+    snprintf(out, cbOut, "%9llu", (unsigned long long)bytes);
+    return;
+  }
+  static const char kUnits[] = {'K', 'M', 'G', 'T'};
+  ULONGLONG value = bytes / 1024;
+  size_t unit = 0;
+  while (value > 99999999ull && unit + 1 < sizeof kUnits) {
+    value /= 1024;
+    ++unit;
+  }
+  snprintf(out, cbOut, "%8llu%c", (unsigned long long)value, kUnits[unit]);
+}
+
 void ListDrives(HWND hwnd) {
   ULONG current = 0;
   ULONG map = 0;
@@ -58,9 +75,13 @@ void ListDrives(HWND hwnd) {
     for (char* p = volume.label; *p; ++p) {
       if (*p >= 'A' && *p <= 'Z') *p = (char)(*p - 'A' + 'a');
     }
+    char size[16];
+    char free[16];
+    FormatBytes(volume.size, size, sizeof size);
+    FormatBytes(volume.free, free, sizeof free);
     char item[80];
-    snprintf(item, sizeof item, "%c %-11s %9llu (%9llu free)", (char)('A' + bit), volume.label,
-             (unsigned long long)volume.size, (unsigned long long)volume.free);
+    snprintf(item, sizeof item, "%c %-11s %s (%s free)", (char)('A' + bit), volume.label, size,
+             free);
     WinSendDlgItemMsg(hwnd, IDC_DRIVELIST, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(item));
   }
 }

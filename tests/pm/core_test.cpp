@@ -54,6 +54,20 @@ TEST_F(CoreTest, CreatesAndDestroysParentsBeforeChildren) {
   EXPECT_FALSE(WinDestroyWindow(parent)) << "a destroyed handle stays invalid";
 }
 
+TEST_F(CoreTest, DestroyingAWindowDestroysTheWindowsItOwns) {
+  HWND frame = TopLevel();
+  HWND dialog = CreateRecorder(HWND_DESKTOP, 2, 20, 20, 50, 50, WS_VISIBLE, frame);
+  HWND button = CreateRecorder(dialog, 3, 0, 0, 10, 10, WS_VISIBLE, dialog);
+  HWND stranger = CreateRecorder(HWND_DESKTOP, 4, 30, 30, 50, 50, WS_VISIBLE);
+  made_.push_back(stranger);
+  ResetRecorder();
+  ASSERT_TRUE(WinDestroyWindow(frame));
+  EXPECT_FALSE(WinIsWindow(NULLHANDLE, dialog)) << "a dialog stayed after its owner went";
+  EXPECT_FALSE(WinIsWindow(NULLHANDLE, button));
+  EXPECT_EQ(LogOf(dialog, WM_DESTROY).size(), 1u) << "the owned window hears of its end";
+  EXPECT_TRUE(WinIsWindow(NULLHANDLE, stranger)) << "a window it does not own stays";
+}
+
 TEST_F(CoreTest, RefusedCreationLeavesNoWindow) {
   SetAnswer(WM_CREATE, MRFROMLONG(TRUE));
   HWND refused = CreateRecorder(HWND_OBJECT, 5);

@@ -72,6 +72,30 @@ TEST_F(FrameTest, MenuBarLiesAlongTheTopAndTheClientFillsTheRest) {
   EXPECT_EQ(SHORT2FROMMP(sizes.back().mp2), 400 - menu.cy) << "and the new height";
 }
 
+TEST_F(FrameTest, TheFramesIconGoesToTheScreen) {
+  ULONG flags = FCF_TITLEBAR | FCF_ICON;
+  HWND client = NULLHANDLE;
+  HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, kRecorderClass, "With icon", 0,
+                                  NULLHANDLE, kResources, &client);
+  ASSERT_NE(frame, NULLHANDLE);
+  std::shared_ptr<const pm::IconPixels> icon;
+  {
+    pm::Lock lock(pm::State().mutex);
+    icon = pm::FindLocked(frame)->top->icon;
+  }
+  ASSERT_NE(icon, nullptr) << "the frame's icon resource was not handed on";
+  EXPECT_EQ(icon->width, 3);
+  EXPECT_EQ(icon->height, 2);
+  const std::vector<uint32_t> expected = {0x00000000, 0xFFFF0000, 0xFF00FF00,
+                                          0xFF0000FF, 0xFF00FF00, 0xFFFF0000};
+  EXPECT_EQ(icon->argb, expected) << "rows from the top, '.' transparent, the rest opaque";
+  {
+    pm::Lock lock(pm::State().mutex);
+    EXPECT_EQ(pm::FindLocked(frame_)->top->icon, nullptr) << "no FCF_ICON, no icon";
+  }
+  WinDestroyWindow(frame);
+}
+
 TEST_F(FrameTest, ProgramMessagesForTheFrameReachTheClient) {
   WinSendMsg(frame_, WM_COMMAND, MPFROMSHORT(42), nullptr);
   WinPostMsg(frame_, WM_USER + 1, MPFROMLONG(1000), nullptr);

@@ -47,9 +47,15 @@ const DlgItemRes kPlainItems[] = {
 };
 const DialogRes kDialogs[] = {{kDialog, kDialogItems, 5}, {kPlainDialog, kPlainItems, 3}};
 
+// A 3 x 2 icon: a transparent corner, palette colours 1, 2 and A.
+const char* const kIconRows[] = {".12", "A21"};
+const ULONG kIconPalette[16] = {0x000000, 0xFF0000, 0x00FF00, 0, 0, 0, 0, 0,
+                                0,        0,        0x0000FF, 0, 0, 0, 0, 0};
+const IconRes kIcons[] = {{kResources, 3, 2, 1, 1, kIconRows, kIconPalette}};
+
 }  // namespace
 
 const ResourceModule& ProgramResources() {
-  static const ResourceModule module{kMenus, 1, kAccelTables, 1, kDialogs, 2, nullptr, 0};
+  static const ResourceModule module{kMenus, 1, kAccelTables, 1, kDialogs, 2, kIcons, 1};
   return module;
 }

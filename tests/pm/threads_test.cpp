@@ -240,6 +240,40 @@ TEST_F(ThreadsTest, EnterEndsADialogOfTheSecondThreadAsSoonAsItShows) {
   EXPECT_TRUE(RunUntil([tid] { return dos::WaitForThreadEnd(tid, 0); }));
 }
 
+TEST_F(ThreadsTest, ADialogOfTheSecondThreadGoesWithTheFrameThatOwnsIt) {
+  TID tid = Start(DialogThread, kDialog);
+  HWND dialog = NULLHANDLE;
+  ASSERT_TRUE(RunUntil([&] { return (dialog = ShownDialog(false)) != NULLHANDLE; }));
+  ASSERT_TRUE(WinDestroyWindow(frame_));
+  EXPECT_TRUE(RunUntil([&] { return !WinIsWindow(NULLHANDLE, dialog); }))
+      << "the dialog stayed on the screen after its owner was destroyed";
+  EXPECT_TRUE(RunUntil([] { return g_returned.load(); })) << "its modal loop ends";
+  EXPECT_TRUE(RunUntil([tid] { return dos::WaitForThreadEnd(tid, 0); }));
+}
+
+void TopLevelThread(ULONG) {
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  WinRegisterClass(hab, "PmTestWorker", WorkerProc, 0, 0);
+  g_workerWindow = WinCreateWindow(HWND_DESKTOP, "PmTestWorker", "", WS_VISIBLE, 0, 0, 80, 60,
+                                   NULLHANDLE, HWND_TOP, 801, nullptr, nullptr);
+  QMSG qmsg;
+  while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
+  WinDestroyMsgQueue(hmq);
+}
+
+TEST_F(ThreadsTest, AKilledThreadsWindowsVanishWithTheChildrenOthersPutInThem) {
+  TID tid = Start(TopLevelThread, 0);
+  ASSERT_TRUE(RunUntil([] { return g_workerWindow.load() != NULLHANDLE; }));
+  HWND window = g_workerWindow;
+  HWND child = CreateRecorder(window, 5, 10, 10, 20, 20);  // made by this thread
+  ASSERT_NE(child, NULLHANDLE);
+  ASSERT_EQ(DosKillThread(tid), NO_ERROR);
+  EXPECT_FALSE(WinIsWindow(NULLHANDLE, window));
+  EXPECT_FALSE(WinIsWindow(NULLHANDLE, child)) << "a child was left behind without a parent";
+  EXPECT_TRUE(RunUntil([tid] { return dos::WaitForThreadEnd(tid, 0); }));
+}
+
 TEST_F(ThreadsTest, AKilledThreadLeavesItsModalDialogAndLosesItsWindows) {
   TID tid = Start(DialogThread, kDialog);
   HWND dialog = NULLHANDLE;

@@ -223,6 +223,8 @@ TEST(DriveDialog, FullInformationAndADriveWithoutMedium) {
   EXPECT_EQ(c.substr(0, 14), "C os2_system  ")
       << "the volume label OS2_SYSTEM is shown in lower case, padded to 11";
   EXPECT_GT(std::stoull(c.substr(14)), 0u) << "drive C: shows no size: " << c;
+  EXPECT_EQ(c.size(), NoInformation('C').size())
+      << "the size and free space do not keep their nine columns: " << c;
   EXPECT_EQ(list.items[2].text, NoInformation('E'))
       << "a drive without a medium shows an empty label and zero sizes";
   const std::vector<Dump> paths = program::DumpsOf(r.transcript, 107);

@@ -53,13 +53,16 @@ std::optional<fs::path> FindOnPath(const std::string& name) {
 // A child process with its standard output on a pipe; killed and reaped when it goes.
 class Child {
  public:
+  // An empty value in env takes the variable away; errorsToo puts standard error on the
+  // same pipe.
   Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-        int extraFdInChild = -1, int extraFdTarget = -1) {
+        int extraFdInChild = -1, int extraFdTarget = -1, bool errorsToo = false) {
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    if (errorsToo) posix_spawn_file_actions_adddup2(&actions, out[1], 2);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     if (extraFdInChild >= 0)
       posix_spawn_file_actions_adddup2(&actions, extraFdInChild, extraFdTarget);
@@ -68,7 +71,9 @@ class Child {
       const std::string entry = *e;
       if (!env.count(entry.substr(0, entry.find('=')))) envText.push_back(entry);
     }
-    for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
+    for (const auto& [k, v] : env) {
+      if (!v.empty()) envText.push_back(k + "=" + v);
+    }
     std::vector<char*> cargv, cenv;
     for (const auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
     cargv.push_back(nullptr);
@@ -293,6 +298,7 @@ struct Target {
   fs::path program;
   std::map<std::string, std::string> env;
   bool printsFocus;  // the demo says "focus right"
+  int iconSize;      // the frame's icon, as the desktop sees it (0: not checked)
 };
 
 void SmokeTest(const Target& target) {
@@ -330,6 +336,13 @@ void SmokeTest(const Target& target) {
   }
   ASSERT_TRUE(geometry.has_value()) << "no window titled \"" << kTitle << "\" appeared";
   const Geometry g = *geometry;
+  if (const auto xprop = FindOnPath("xprop"); xprop && target.iconSize > 0) {
+    const std::string size = std::to_string(target.iconSize);
+    EXPECT_NE(Run({xprop->string(), "-id", window, "_NET_WM_ICON"}, {{"DISPLAY", display}})
+                  .find("Icon (" + size + " x " + size + ")"),
+              std::string::npos)
+        << "the desktop was not given the frame's icon";
+  }
 
   // The panes show once the first picture is presented.
   std::optional<pm::Surface> before;
@@ -411,13 +424,60 @@ void SmokeTest(const Target& target) {
     Run({xdotool, "windowfocus", "--sync", window}, {{"DISPLAY", display}});
   }
 
+  if (!target.printsFocus) {
+    // A dialog comes and goes (F12, the drive dialog; Esc): the keyboard comes back to the
+    // frame by itself, as no window manager gives it back here.
+    Run({xdotool, "key", "F12"}, {{"DISPLAY", display}});
+    const auto dialogShown = [&] {
+      return !Run({xdotool, "search", "--onlyvisible", "--name", "^Kestrand/2$"},
+                  {{"DISPLAY", display}})
+                  .empty();
+    };
+    bool shown = false;
+    while (!(shown = dialogShown()) && Clock::now() < deadline) {
+      std::this_thread::sleep_for(kPollInterval);
+    }
+    EXPECT_TRUE(shown) << "F12 showed no drive dialog";
+    Run({xdotool, "key", "Escape"}, {{"DISPLAY", display}});
+    while (dialogShown() && Clock::now() < deadline) std::this_thread::sleep_for(kPollInterval);
+    EXPECT_FALSE(dialogShown()) << "Esc did not end the drive dialog";
+  }
+
   Run({xdotool, "key", "alt+F4"}, {{"DISPLAY", display}});
   const std::optional<int> status = program.waitForExit(deadline);
   ASSERT_TRUE(status.has_value()) << "the program did not end after Alt+F4";
   EXPECT_EQ(*status, 0) << "the program did not end cleanly";
 }
 
-TEST(SdlSmoke, DemoFrameTakesKeysAndEnds) { SmokeTest(Target{KESTRAND_SDL_DEMO, {}, true}); }
+// Without a display the program says so plainly and ends at once with a failure status,
+// whether no display is named or the one named does not answer.
+TEST(SdlSmoke, WithoutADisplayTheProgramSaysSoAndEnds) {
+  if (!fs::exists(KESTRAND_PROGRAM))
+    GTEST_SKIP() << "the program is not built: " << KESTRAND_PROGRAM;
+  int unused = 300;
+  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(unused))) ++unused;
+  for (const std::string& display : {std::string(), ":" + std::to_string(unused)}) {
+    Child program({KESTRAND_PROGRAM},
+                  {{"DISPLAY", display},
+                   {"WAYLAND_DISPLAY", ""},
+                   {"KESTRAND_BACKEND", ""},
+                   {"KESTRAND_SCRIPT", ""},
+                   {"ASAN_OPTIONS", "detect_leaks=0"}},
+                  -1, -1, true);
+    ASSERT_TRUE(program.started());
+    const auto deadline = Clock::now() + kDeadline;
+    const std::optional<int> status = program.waitForExit(deadline);
+    const std::string said = program.readAll(Clock::now() + std::chrono::seconds(5));
+    const std::string what = display.empty() ? "no DISPLAY" : "DISPLAY=" + display;
+    ASSERT_TRUE(status.has_value()) << what << ": the program hung without a display";
+    EXPECT_NE(*status, 0) << what;
+    EXPECT_NE(said.find("Kestrand/2 needs a graphical display (X11 or Wayland)"),
+              std::string::npos)
+        << what << ": " << said;
+  }
+}
+
+TEST(SdlSmoke, DemoFrameTakesKeysAndEnds) { SmokeTest(Target{KESTRAND_SDL_DEMO, {}, true, 0}); }
 
 TEST(SdlSmoke, ProgramFrameTakesKeysAndEnds) {
   if (!fs::exists(KESTRAND_PROGRAM))
@@ -437,7 +497,7 @@ TEST(SdlSmoke, ProgramFrameTakesKeysAndEnds) {
               {"XDG_CONFIG_HOME", (tree / "config").string()},
               {"KESTRAND_CONSOLE", "none"},
               {"KESTRAND_CONSOLE_LOG", (tree / "console.log").string()}},
-             false});
+             false, 64});
   fs::remove_all(tree);
 }
 

@@ -34,19 +34,19 @@ class TempTree {
 };
 
 struct Options {
-  std::string script;                        // the script's lines
-  std::vector<std::string> args;             // program arguments after argv[0]
-  std::map<std::string, std::string> env;    // added to or replacing the defaults
-  fs::path workingDirectory;                 // host cwd; empty: the first drive's folder
-  fs::path program;                          // empty: the built kestrand
-  int timeoutSeconds = 60;                   // the whole run, killed after this
+  std::string script;                      // the script's lines
+  std::vector<std::string> args;           // program arguments after argv[0]
+  std::map<std::string, std::string> env;  // added to or replacing the defaults
+  fs::path workingDirectory;               // host cwd; empty: the first drive's folder
+  fs::path program;                        // empty: the built kestrand
+  int timeoutSeconds = 60;                 // the whole run, killed after this
 };
 
 struct Result {
-  int status = -1;          // exit status; -1 when killed by a signal or the timeout
-  std::string transcript;   // what the script driver wrote
-  std::string errors;       // the program's standard error
-  std::string consoleLog;   // what started sessions wrote (KESTRAND_CONSOLE_LOG)
+  int status = -1;         // exit status; -1 when killed by a signal or the timeout
+  std::string transcript;  // what the script driver wrote
+  std::string errors;      // the program's standard error
+  std::string consoleLog;  // what started sessions wrote (KESTRAND_CONSOLE_LOG)
 };
 
 // A run with the defaults: headless backend, screen 1024 x 768, drives C: and D: at

@@ -3,6 +3,8 @@
 // Esc, Tab and the arrow keys).
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <memory>
 
 #include "platform/dos/thread_control.h"
 #include "platform/pm/class_registry.h"
@@ -160,6 +162,27 @@ MRESULT CallFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return frameProc(hwnd, msg, mp1, mp2);
 }
 
+// Marks the calling thread as running the modal loop of a dialog while it lives.
+class ModalLoopMark {
+ public:
+  explicit ModalLoopMark(HWND dialog) : queue_(CurrentQueue()), dialog_(dialog) {
+    Lock lock(State().mutex);
+    queue_->modalDialogs.push_back(dialog_);
+  }
+  ~ModalLoopMark() {
+    Lock lock(State().mutex);
+    auto& modal = queue_->modalDialogs;
+    auto it = std::find(modal.rbegin(), modal.rend(), dialog_);
+    if (it != modal.rend()) modal.erase(std::next(it).base());
+  }
+  ModalLoopMark(const ModalLoopMark&) = delete;
+  ModalLoopMark& operator=(const ModalLoopMark&) = delete;
+
+ private:
+  std::shared_ptr<ThreadQueue> queue_;
+  HWND dialog_;
+};
+
 void FocusIntoDialog(HWND dialog) {
   HWND first = FirstTabStop(dialog);
   SetFocusInternal(first ? first : dialog);
@@ -281,6 +304,7 @@ ULONG WinProcessDlg(HWND hwndDlg) {
   }
   ULONG result = DID_ERROR;
   HWND focusBefore = NULLHANDLE;
+  pm::ModalLoopMark mark(hwndDlg);
   for (;;) {
     {
       Lock lock(State().mutex);

@@ -138,6 +138,16 @@ bool GetNextMessage(QMSG& out) {
       out.msg = WM_QUIT;
       return false;
     }
+    if (!queue->modalDialogs.empty()) {
+      // The innermost modal loop ends when its dialog was dismissed or destroyed (by
+      // another thread, or by work run here): an empty message hands control back to it.
+      Window* dialog = FindLocked(queue->modalDialogs.back());
+      if (!dialog || (dialog->dialog && dialog->dialog->dismissed)) {
+        queue->waiting = false;
+        out = QMSG{};
+        return true;
+      }
+    }
     if (!queue->sent.empty()) {
       queue->waiting = false;
       AnswerSent(lock, *queue);

@@ -49,6 +49,9 @@ struct ThreadQueue {
   bool waiting = false;  // blocked in a message wait with nothing to do
   bool killed = false;
   bool cancelShutdown = false;
+  // The dialogs whose modal loops this thread runs, the innermost last: when one is
+  // dismissed or destroyed from elsewhere, its loop must look at once.
+  std::vector<HWND> modalDialogs;
   // Windows taken from a killed thread, released on that thread when it ends.
   std::vector<std::shared_ptr<Window>> graveyard;
 };

@@ -86,7 +86,12 @@ void NativeWindow::place(int x, int y, int width, int height) {
   SDL_SetWindowPosition(window_, x, y);
 }
 
-void NativeWindow::raise() { SDL_RaiseWindow(window_); }
+void NativeWindow::raise() {
+  SDL_RaiseWindow(window_);
+  // The keyboard follows the window system's active window, with or without a window
+  // manager (without one, the keyboard would stay with a window that has gone).
+  SDL_SetWindowInputFocus(window_);
+}
 
 void NativeWindow::setIcon(const std::shared_ptr<const IconPixels>& icon) {
   if (icon == icon_) return;

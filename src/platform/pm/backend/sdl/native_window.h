@@ -35,6 +35,7 @@ class NativeWindow {
   void setVisible(bool visible);
   void setResizable(bool resizable);
   void place(int x, int y, int width, int height);
+  // Brings the window to the top and gives it the keyboard.
   void raise();
   // The icon the desktop shows for the window (none: its default).
   void setIcon(const std::shared_ptr<const IconPixels>& icon);

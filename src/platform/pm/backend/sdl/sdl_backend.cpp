@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -38,6 +39,18 @@ class VideoSubsystem {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Only a desktop will do: when its display cannot be opened, SDL would otherwise fall
+    // back to drawing off the screen or on the console, and nobody would see the program.
+    // The desktops the environment names are the ones to try.
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (!chosen || !*chosen) {
+      std::string drivers;
+      if (const char* x = std::getenv("DISPLAY"); x && *x) drivers = "x11";
+      if (const char* w = std::getenv("WAYLAND_DISPLAY"); w && *w) {
+        drivers += drivers.empty() ? "wayland" : ",wayland";
+      }
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       if (error) *error = SDL_GetError();
       return nullptr;
@@ -531,6 +544,8 @@ std::unique_ptr<Backend> CreateSdlBackend(std::string* error) {
   std::string reason;
   std::unique_ptr<VideoSubsystem> video = VideoSubsystem::Start(&reason);
   if (!video) {
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display) reason = std::string("DISPLAY is ") + display + ": " + reason;
     if (error) *error = sdl::DisplayFailedMessage(reason);
     return nullptr;
   }
