@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "ops/walk.h"
+#include "panes/panes.h"
 #include "res/kestrand.h"
 #include "shell/shell.h"
 
@@ -55,6 +56,9 @@ void ShowProgressText(USHORT line, const PROGRESSTEXT* text) {
 void AbortOperation(HWND hwnd) {
   APIRET rc = DosKillThread(g_workerTid);
   if (rc != NO_ERROR) ShowError("kill thread error = SYS%.4lu", (unsigned long)rc);
+  // The stopped worker may have left the current directory anywhere in the tree it was
+  // walking; Update, Make directory and typed commands on this thread act on it at once.
+  ActivatePane(ListOfPane(g_activePane));
   // From here on whatever the stopped worker had queued is stale.
   ++g_workerGeneration;
   ForgetWorkerWindow();

@@ -429,18 +429,25 @@ void SmokeTest(const Target& target) {
     // frame by itself, as no window manager gives it back here.
     Run({xdotool, "key", "F12"}, {{"DISPLAY", display}});
     const auto dialogShown = [&] {
-      return !Run({xdotool, "search", "--onlyvisible", "--name", "^Kestrand/2$"},
-                  {{"DISPLAY", display}})
-                  .empty();
+      return Run({xdotool, "search", "--onlyvisible", "--name", "^Kestrand/2$"},
+                 {{"DISPLAY", display}});
     };
-    bool shown = false;
-    while (!(shown = dialogShown()) && Clock::now() < deadline) {
+    // Shown and holding the keyboard, as the user sees it before pressing Esc.
+    const auto dialogActive = [&] {
+      const std::string shown = dialogShown();
+      return !shown.empty() &&
+             shown == Run({xdotool, "getwindowfocus"}, {{"DISPLAY", display}});
+    };
+    bool active = false;
+    while (!(active = dialogActive()) && Clock::now() < deadline) {
       std::this_thread::sleep_for(kPollInterval);
     }
-    EXPECT_TRUE(shown) << "F12 showed no drive dialog";
+    EXPECT_TRUE(active) << "F12 showed no drive dialog with the keyboard";
     Run({xdotool, "key", "Escape"}, {{"DISPLAY", display}});
-    while (dialogShown() && Clock::now() < deadline) std::this_thread::sleep_for(kPollInterval);
-    EXPECT_FALSE(dialogShown()) << "Esc did not end the drive dialog";
+    while (!dialogShown().empty() && Clock::now() < deadline) {
+      std::this_thread::sleep_for(kPollInterval);
+    }
+    EXPECT_TRUE(dialogShown().empty()) << "Esc did not end the drive dialog";
   }
 
   Run({xdotool, "key", "alt+F4"}, {{"DISPLAY", display}});
