@@ -1,6 +1,7 @@
 // platform/dos/drive_map.cpp: the drive map from KESTRAND_DRIVES (default C: = home,
 // Z: = /), the current drive and the current directory of each drive.
 #include "platform/dos/drive_map.h"
+#include "platform/dos/thread_control.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -165,6 +166,7 @@ ULONG DriveMap::CurrentDrive() const {
 
 void DriveMap::SetCurrentDrive(ULONG drive) {
   std::lock_guard lock(state_->mutex);
+  CheckAlive();
   state_->currentDrive = drive;
 }
 
@@ -177,8 +179,13 @@ HostComponents DriveMap::CurrentDirectory(ULONG drive) const {
 void DriveMap::SetCurrentDirectory(ULONG drive, HostComponents components) {
   if (drive < 1 || drive > kDriveCount) return;
   std::lock_guard lock(state_->mutex);
+  // Checked under the lock: once DosKillThread has passed Fence(), a killed thread can no
+  // longer move the current directory that the others rely on.
+  CheckAlive();
   state_->current[drive - 1] = std::move(components);
 }
+
+void DriveMap::Fence() const { std::lock_guard lock(state_->mutex); }
 
 std::optional<std::pair<ULONG, HostComponents>> DriveMap::Locate(
     const std::string& hostPath) const {

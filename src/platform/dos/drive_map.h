@@ -32,6 +32,8 @@ class DriveMap {
   void SetCurrentDrive(ULONG drive);
   HostComponents CurrentDirectory(ULONG drive) const;
   void SetCurrentDirectory(ULONG drive, HostComponents components);
+  // Waits until no thread is inside a change of the drives or directories.
+  void Fence() const;
 
   // The drive whose root is the longest prefix of a host path, and the components below
   // that root; std::nullopt when the path lies on no drive.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/drive_map.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/thread_control.h"
 #include "platform/dos/thread_registry.h"
@@ -312,6 +313,8 @@ APIRET DosKillThread(TID tid) {
   auto record = registry.Find(tid);
   if (!record || !record->startedByPlatform) return ERROR_INVALID_THREADID;
   registry.MarkKilled(*record);
+  // A change of directory the killed thread had under way is finished or refused now.
+  dos::DriveMap::Instance().Fence();
   registry.CallListeners(tid);
   return NO_ERROR;
 }
