@@ -432,17 +432,12 @@ void SmokeTest(const Target& target) {
       return Run({xdotool, "search", "--onlyvisible", "--name", "^Kestrand/2$"},
                  {{"DISPLAY", display}});
     };
-    // Shown and holding the keyboard, as the user sees it before pressing Esc.
-    const auto dialogActive = [&] {
-      const std::string shown = dialogShown();
-      return !shown.empty() &&
-             shown == Run({xdotool, "getwindowfocus"}, {{"DISPLAY", display}});
-    };
-    bool active = false;
-    while (!(active = dialogActive()) && Clock::now() < deadline) {
+    // Esc as soon as the dialog shows: not a key is lost while it appears.
+    bool shown = false;
+    while (!(shown = !dialogShown().empty()) && Clock::now() < deadline) {
       std::this_thread::sleep_for(kPollInterval);
     }
-    EXPECT_TRUE(active) << "F12 showed no drive dialog with the keyboard";
+    EXPECT_TRUE(shown) << "F12 showed no drive dialog";
     Run({xdotool, "key", "Escape"}, {{"DISPLAY", display}});
     while (!dialogShown().empty() && Clock::now() < deadline) {
       std::this_thread::sleep_for(kPollInterval);
@@ -504,7 +499,8 @@ TEST(SdlSmoke, ProgramFrameTakesKeysAndEnds) {
               {"XDG_CONFIG_HOME", (tree / "config").string()},
               {"KESTRAND_CONSOLE", "none"},
               {"KESTRAND_CONSOLE_LOG", (tree / "console.log").string()}},
-             false, 64});
+             false,
+             64});
   fs::remove_all(tree);
 }
 

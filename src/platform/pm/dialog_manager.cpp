@@ -45,8 +45,8 @@ std::vector<ChildInfo> DialogChildren(HWND dialog) {
     Window* c = FindLocked(child);
     if (!c) continue;
     // The dialog itself may still be hidden: its focus is chosen before it shows.
-    bool canFocus = (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED) &&
-                    c->className != WC_STATIC;
+    bool canFocus =
+        (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED) && c->className != WC_STATIC;
     out.push_back({child, c->style, canFocus});
   }
   return out;

@@ -60,7 +60,8 @@ Route KeyRouteLocked(const KeyInput& key) {
   r.queue = QueueOfLocked(target);
   ULONG mp1 = key.flags | (static_cast<ULONG>(key.repeat) << 16) |
               (static_cast<ULONG>(key.scanCode) << 24);
-  r.message = QMSG{target, WM_CHAR, MPFROMLONG(mp1), MPFROM2SHORT(key.character, key.virtualKey)};
+  r.message =
+      QMSG{target, WM_CHAR, MPFROMLONG(mp1), MPFROM2SHORT(key.character, key.virtualKey)};
   return r;
 }
 

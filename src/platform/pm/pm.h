@@ -338,6 +338,9 @@ struct PRESPARAMS {
 // Ours: mp1 an item index, mp2 a PRECTL that receives the item's row in the list box's
 // window coordinates; TRUE when the whole row is in view.
 #define LM_QUERYITEMRECT 0x016F
+// Ours: mp1 an item index, mp2 a PRECTL that receives the item's row in the list box's
+// window coordinates; TRUE when the whole row is in view.
+#define LM_QUERYITEMRECT 0x016F
 #define LIT_CURSOR (-4)
 #define LIT_ERROR (-3)
 #define LIT_MEMERROR (-2)

@@ -29,7 +29,16 @@ namespace pm {
 // waits until that thread has handled it, so typed keys and the focus changes they cause
 // keep their order whatever thread owns the windows.
 struct InputEvent {
-  enum class Kind { Key, Mouse, Close, MoveSize, Activated, Color, Font, Task } kind = Kind::Key;
+  enum class Kind {
+    Key,
+    Mouse,
+    Close,
+    MoveSize,
+    Activated,
+    Color,
+    Font,
+    Task
+  } kind = Kind::Key;
   KeyInput key;
   MouseInput mouse;
   HWND topLevel = NULLHANDLE;

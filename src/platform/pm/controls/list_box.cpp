@@ -495,9 +495,9 @@ void PaintList(HWND hwnd, ListState* s) {
     }
     if (focused && Count(*s) == 0) {
       // An empty list shows the focus as its cursor on the first row.
-      painter->frameRect(look::Rect(g.items.xLeft, g.items.yTop - itemHeight, g.items.xRight,
-                                    g.items.yTop),
-                         foreground, 1);
+      painter->frameRect(
+          look::Rect(g.items.xLeft, g.items.yTop - itemHeight, g.items.xRight, g.items.yTop),
+          foreground, 1);
     }
   }
   WinEndPaint(hps);

@@ -312,7 +312,8 @@ class ScriptDriver {
       if (!inView()) return std::nullopt;
     }
     const LONG width = row.xRight - row.xLeft;
-    return pointIn(list, row.xLeft + std::min<LONG>(4, width / 2), (row.yBottom + row.yTop) / 2);
+    return pointIn(list, row.xLeft + std::min<LONG>(4, width / 2),
+                   (row.yBottom + row.yTop) / 2);
   }
 
   void click(const std::vector<std::string>& args, bool doubleClick) {

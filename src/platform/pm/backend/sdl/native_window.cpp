@@ -26,6 +26,9 @@ std::unique_ptr<NativeWindow> NativeWindow::Create(const std::string& titleUtf8,
   }
   std::unique_ptr<NativeWindow> native(new NativeWindow(window));
   native->title_ = titleUtf8;
+  // The window's surface is made now, while it is hidden, so that showing it later
+  // changes nothing but its pixels.
+  SDL_GetWindowSurface(window);
   return native;
 }
 

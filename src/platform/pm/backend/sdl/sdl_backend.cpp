@@ -39,6 +39,10 @@ class VideoSubsystem {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Pixels go to the window as they are: no renderer behind the window surface, which
+    // would make SDL replace the native window when it first shows pixels (a window
+    // replaced while shown loses the keys typed into it meanwhile).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Only a desktop will do: when its display cannot be opened, SDL would otherwise fall
     // back to drawing off the screen or on the console, and nobody would see the program.
     // The desktops the environment names are the ones to try.
