@@ -1,7 +1,8 @@
 // tests/sdl/sdl_demo.cpp: a frame with two pale yellow panes drawn straight on the SDL
 // backend. Tab moves the focus between the panes, F2 opens a dialog from another thread,
-// Esc or the close button ends it. It prints what happened, one line each, for the smoke
-// test: "shown", "focus left|right", "dialog shown", "closed".
+// Esc or the close button ends it, a click selects the line under it. It prints what
+// happened, one line each, for the smoke test: "shown", "focus left|right", "dialog shown",
+// "click X,Y" (in the frame, origin bottom left) with "select left|right LINE", "closed".
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -16,17 +17,24 @@ namespace {
 constexpr HWND kFrame = 100;
 constexpr HWND kDialog = 200;
 constexpr const char* kTitle = "Kestrand/2 version 1.1 - by Morvathelin";
+constexpr LONG kLineHeight = 16;
 
-pm::Surface PaintFrame(int width, int height, bool rightFocused, int scale) {
+// A pane's box in a frame of that size; its lines start 2 below the top.
+RECTL PaneBox(int pane, int width, int height) {
+  const LONG half = width / 2;
+  return RECTL{pane * half + 4, 30, (pane + 1) * half - 4, height - 4};
+}
+
+// The window system's pictures are one pixel a unit; the backend enlarges them.
+pm::Surface PaintFrame(int width, int height, bool rightFocused, int cursorLine) {
   pm::Surface s(width, height, 0xCCCCCC);
   pm::Painter p(s, RECTL{0, 0, width, height}, RECTL{0, 0, width, height});
-  const auto font = pm::Font::Get("8.Courier", scale);
-  const LONG lineHeight = font->metrics().height;
-  const LONG half = width / 2;
+  const auto font = pm::Font::Get("8.Courier", 1);
+  const LONG lineHeight = kLineHeight;
   const char* lines[] = {"..          \xB3<DIR>   \xB3 1.01.94 \xB3 12:00",
                          "KESTRAND INI\xB3    1024\xB3 3.12.95 \xB3 09:41"};
   for (int pane = 0; pane < 2; ++pane) {
-    const RECTL box{pane * half + 4, 30, (pane + 1) * half - 4, height - 4};
+    const RECTL box = PaneBox(pane, width, height);
     p.fillRect(box, 0xFFFFCC);
     p.frameRect(box, 0x808080);
     LONG top = box.yTop - 2;
@@ -36,8 +44,8 @@ pm::Surface PaintFrame(int width, int height, bool rightFocused, int scale) {
     }
     if ((pane == 1) == rightFocused) {
       // The cursor item of the focused pane.
-      p.frameRect(RECTL{box.xLeft + 1, box.yTop - 2 - lineHeight, box.xRight - 1, box.yTop - 2},
-                  0x000000, 2);
+      const LONG top = box.yTop - 2 - cursorLine * lineHeight;
+      p.frameRect(RECTL{box.xLeft + 1, top - lineHeight, box.xRight - 1, top}, 0x000000, 2);
     }
   }
   return s;
@@ -84,7 +92,24 @@ class Demo : public pm::InputSink {
       });
     }
   }
-  void mouse(const pm::MouseInput&) override {}
+  void mouse(const pm::MouseInput& mouse) override {
+    if (mouse.topLevel != kFrame || mouse.action != pm::MouseAction::Down) return;
+    const int width = rect_.xRight - rect_.xLeft, height = rect_.yTop - rect_.yBottom;
+    std::printf("click %d,%d\n", static_cast<int>(mouse.x), static_cast<int>(mouse.y));
+    for (int pane = 0; pane < 2; ++pane) {
+      const RECTL box = PaneBox(pane, width, height);
+      if (mouse.x < box.xLeft || mouse.x >= box.xRight || mouse.y < box.yBottom ||
+          mouse.y >= box.yTop - 2) {
+        continue;
+      }
+      const int line = static_cast<int>((box.yTop - 3 - mouse.y) / kLineHeight);
+      rightFocused_ = pane == 1;
+      cursorLine_ = line;
+      repaint();
+      std::printf("select %s %d\n", pane == 1 ? "right" : "left", line);
+    }
+    std::fflush(stdout);
+  }
   void closeRequested(HWND) override { close(); }
   void movedOrSized(HWND hwnd, const RECTL& rect) override {
     if (hwnd != kFrame) return;
@@ -113,7 +138,7 @@ class Demo : public pm::InputSink {
   }
   void repaint() {
     backend_.present(kFrame, PaintFrame(rect_.xRight - rect_.xLeft, rect_.yTop - rect_.yBottom,
-                                        rightFocused_, backend_.scale()));
+                                        rightFocused_, cursorLine_));
   }
   void close() {
     if (worker_.joinable()) worker_.join();
@@ -125,6 +150,7 @@ class Demo : public pm::InputSink {
   pm::Backend& backend_;
   RECTL rect_{};
   bool rightFocused_ = false;
+  int cursorLine_ = 0;
   bool done_ = false;
   std::thread worker_;
 };

@@ -1,7 +1,8 @@
 // tests/sdl/smoke_test.cpp: real windows under Xvfb: the frame appears with its title, a
 // key typed with xdotool reaches it (Tab moves the focus to the right pane), the screen
-// shows the pale yellow panes, and Alt+F4 ends the program cleanly. Skipped where Xvfb,
-// xdotool or xwd are not installed.
+// shows the pale yellow panes, and Alt+F4 ends the program cleanly; at scale 2 the frame is
+// twice as large, crisp, and a click reaches the line under the pointer. Skipped where
+// Xvfb, xdotool or xwd are not installed.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -182,14 +183,14 @@ std::string Run(const std::vector<std::string>& argv,
 // An X server of its own on a free display.
 class Xvfb {
  public:
-  Xvfb() {
+  explicit Xvfb(const std::string& screen = "1024x768x24") {
     int ready[2];
     if (::pipe(ready) != 0) return;
     const auto xvfb = FindOnPath("Xvfb");
     if (!xvfb) return;
     server_ = std::make_unique<Child>(
-        std::vector<std::string>{xvfb->string(), "-displayfd", "3", "-screen", "0",
-                                 "1024x768x24", "-nolisten", "tcp"},
+        std::vector<std::string>{xvfb->string(), "-displayfd", "3", "-screen", "0", screen,
+                                 "-nolisten", "tcp"},
         std::map<std::string, std::string>{}, ready[1], 3);
     ::close(ready[1]);
     std::string number;
@@ -273,6 +274,22 @@ std::optional<Geometry> WindowGeometry(const std::string& display, const std::st
   return g;
 }
 
+// The first visible window of that title that has a geometry (a window may go as it is
+// found).
+std::optional<Geometry> FindWindow(const std::string& display, const std::string& title,
+                                   Clock::time_point deadline, std::string* window) {
+  const auto xdotool = FindOnPath("xdotool")->string();
+  while (Clock::now() < deadline) {
+    std::stringstream ids(Run({xdotool, "search", "--onlyvisible", "--name", "^" + title + "$"},
+                              {{"DISPLAY", display}}));
+    while (std::getline(ids, *window)) {
+      if (auto geometry = WindowGeometry(display, *window)) return geometry;
+    }
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  return std::nullopt;
+}
+
 long CountColour(const pm::Surface& s, const Geometry& g, int fromX, int toX, pm::Rgb colour) {
   long count = 0;
   for (int y = std::max(g.y, 0); y < std::min(g.y + g.height, s.height()); ++y) {
@@ -324,16 +341,8 @@ void SmokeTest(const Target& target) {
   ASSERT_TRUE(program.started()) << "cannot start " << target.program;
   const auto deadline = Clock::now() + kDeadline;
 
-  // The first window of that title that has a geometry (a window may go as it is found).
   std::string window;
-  std::optional<Geometry> geometry;
-  while (!geometry && Clock::now() < deadline) {
-    std::stringstream ids(
-        Run({xdotool, "search", "--onlyvisible", "--name", std::string("^") + kTitle + "$"},
-            {{"DISPLAY", display}}));
-    while (!geometry && std::getline(ids, window)) geometry = WindowGeometry(display, window);
-    if (!geometry) std::this_thread::sleep_for(kPollInterval);
-  }
+  const std::optional<Geometry> geometry = FindWindow(display, kTitle, deadline, &window);
   ASSERT_TRUE(geometry.has_value()) << "no window titled \"" << kTitle << "\" appeared";
   const Geometry g = *geometry;
   if (const auto xprop = FindOnPath("xprop"); xprop && target.iconSize > 0) {
@@ -480,6 +489,79 @@ TEST(SdlSmoke, WithoutADisplayTheProgramSaysSoAndEnds) {
 }
 
 TEST(SdlSmoke, DemoFrameTakesKeysAndEnds) { SmokeTest(Target{KESTRAND_SDL_DEMO, {}, true, 0}); }
+
+// At scale 2 the demo's 640 x 400 frame is 1280 x 800 display pixels, in the middle of the
+// display, each of its pixels a 2 x 2 block, and a click reaches the line under it.
+void ScaledDemoTest() {
+  for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
+    if (!FindOnPath(tool))
+      GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
+  }
+  constexpr int kScale = 2, kWidth = 640, kHeight = 400, kScreenW = 2048, kScreenH = 1536;
+  Xvfb server(std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24");
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  const std::string& display = server.display();
+  const auto xdotool = FindOnPath("xdotool")->string();
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  Child program({KESTRAND_SDL_DEMO},
+                {{"DISPLAY", display},
+                 {"KESTRAND_SCALE", std::to_string(kScale)},
+                 {"ASAN_OPTIONS", std::string(asan ? asan : "") + (asan && *asan ? ":" : "") +
+                                      "detect_leaks=0"}});
+  ASSERT_TRUE(program.started());
+  const auto deadline = Clock::now() + kDeadline;
+  std::string window;
+  const std::optional<Geometry> geometry = FindWindow(display, kTitle, deadline, &window);
+  ASSERT_TRUE(geometry.has_value()) << "no window titled \"" << kTitle << "\" appeared";
+  const Geometry g = *geometry;
+  EXPECT_EQ(g.width, kScale * kWidth) << "the frame is not twice as wide as at scale 1";
+  EXPECT_EQ(g.height, kScale * kHeight) << "the frame is not twice as high as at scale 1";
+  // Centred on a screen of 1024 x 768 units: the place is enlarged too.
+  EXPECT_EQ(g.x, (kScreenW - kScale * kWidth) / 2) << "the frame is not in the middle";
+  EXPECT_EQ(g.y, (kScreenH - kScale * kHeight) / 2) << "the frame is not in the middle";
+
+  std::optional<pm::Surface> shot;
+  while (Clock::now() < deadline) {
+    shot = Screenshot(display);
+    if (shot && CountColour(*shot, g, 0, g.width / 2, kPaneYellow) > 4000 &&
+        CountColour(*shot, g, g.width / 2, g.width, kPaneYellow) > 4000) {
+      break;
+    }
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  ASSERT_TRUE(shot.has_value()) << "xwd gave no picture of the screen";
+  ASSERT_GT(CountColour(*shot, g, 0, g.width, kPaneYellow), 8000)
+      << "the panes are not pale yellow on the screen";
+  long blurred = 0;
+  for (int y = g.y; y + 1 < std::min(g.y + g.height, shot->height()); y += kScale) {
+    for (int x = g.x; x + 1 < std::min(g.x + g.width, shot->width()); x += kScale) {
+      const pm::Rgb c = shot->pixel(x, y);
+      if (shot->pixel(x + 1, y) != c || shot->pixel(x, y + 1) != c ||
+          shot->pixel(x + 1, y + 1) != c) {
+        ++blurred;
+      }
+    }
+  }
+  EXPECT_EQ(blurred, 0) << "the enlarged picture is not made of 2 x 2 blocks: blurred or "
+                           "shifted by a pixel";
+
+  // The second line of the right pane: units 480,370 (origin bottom left), that is 29
+  // units from the top; the odd display pixel inside that unit's block.
+  Run({xdotool, "mousemove", std::to_string(g.x + 961), std::to_string(g.y + 59), "click", "1"},
+      {{"DISPLAY", display}});
+  EXPECT_TRUE(program.waitForLine("click 480,370", deadline))
+      << "the click did not reach the frame at the point under the pointer";
+  EXPECT_TRUE(program.waitForLine("select right 1", deadline))
+      << "the click did not select the line under the pointer";
+
+  Run({xdotool, "windowfocus", "--sync", window}, {{"DISPLAY", display}});
+  Run({xdotool, "key", "alt+F4"}, {{"DISPLAY", display}});
+  const std::optional<int> status = program.waitForExit(deadline);
+  ASSERT_TRUE(status.has_value()) << "the demo did not end after Alt+F4";
+  EXPECT_EQ(*status, 0);
+}
+
+TEST(SdlSmoke, DemoFrameAtScaleTwoIsTwiceAsLargeAndClicksLandOnTheirLine) { ScaledDemoTest(); }
 
 TEST(SdlSmoke, ProgramFrameTakesKeysAndEnds) {
   if (!fs::exists(KESTRAND_PROGRAM))

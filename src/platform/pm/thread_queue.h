@@ -2,6 +2,7 @@
 // order, messages sent to it by other threads, its timers and its waiting state.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -47,7 +48,8 @@ struct ThreadQueue {
   std::shared_ptr<std::condition_variable> cv = std::make_shared<std::condition_variable>();
   std::vector<Timer> timers;
   bool waiting = false;  // blocked in a message wait with nothing to do
-  bool killed = false;
+  // Set by the killing thread, read by the dying one as it unwinds without the lock.
+  std::atomic<bool> killed = false;
   bool cancelShutdown = false;
   // The dialogs whose modal loops this thread runs, the innermost last: when one is
   // dismissed or destroyed from elsewhere, its loop must look at once.

@@ -15,7 +15,7 @@ constexpr Uint32 kUncoveredGrey = 0xCCCCCC;
 
 std::unique_ptr<NativeWindow> NativeWindow::Create(const std::string& titleUtf8, int x, int y,
                                                    int width, int height, bool resizable,
-                                                   std::string* error) {
+                                                   int scale, std::string* error) {
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (resizable) flags |= SDL_WINDOW_RESIZABLE;
   SDL_Window* window =
@@ -26,6 +26,7 @@ std::unique_ptr<NativeWindow> NativeWindow::Create(const std::string& titleUtf8,
   }
   std::unique_ptr<NativeWindow> native(new NativeWindow(window));
   native->title_ = titleUtf8;
+  native->scale_ = PixelScale(scale);
   // The window's surface is made now, while it is hidden, so that showing it later
   // changes nothing but its pixels.
   SDL_GetWindowSurface(window);
@@ -39,6 +40,8 @@ NativeWindow::~NativeWindow() { SDL_DestroyWindow(window_); }
 
 void NativeWindow::show(const Surface& pixels) {
   last_ = pixels;
+  // Each pixel becomes a block of its own colour: crisp, never smoothed.
+  if (scale_.factor() > 1) Replicate(last_, scale_.factor(), enlarged_);
   refresh();
 }
 
@@ -49,10 +52,12 @@ void NativeWindow::refresh() {
                SDL_MapRGB(target->format, (kUncoveredGrey >> 16) & 0xFF,
                           (kUncoveredGrey >> 8) & 0xFF, kUncoveredGrey & 0xFF));
   if (last_.width() > 0 && last_.height() > 0) {
+    const uint32_t* pixels = scale_.factor() > 1 ? enlarged_.data() : last_.pixels().data();
+    const int width = scale_.toNative(last_.width());
     // The surface's 0x00RRGGBB pixels are SDL's RGB888 format; SDL converts on the blit.
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint32_t*>(last_.pixels().data()), last_.width(), last_.height(), 32,
-        last_.width() * 4, SDL_PIXELFORMAT_RGB888);
+        const_cast<uint32_t*>(pixels), width, scale_.toNative(last_.height()), 32, width * 4,
+        SDL_PIXELFORMAT_RGB888);
     if (source) {
       SDL_BlitSurface(source, nullptr, target, nullptr);
       SDL_FreeSurface(source);
@@ -87,6 +92,10 @@ void NativeWindow::place(int x, int y, int width, int height) {
   if (w != width || h != height)
     SDL_SetWindowSize(window_, std::max(width, 1), std::max(height, 1));
   SDL_SetWindowPosition(window_, x, y);
+}
+
+void NativeWindow::resize(int width, int height) {
+  SDL_SetWindowSize(window_, std::max(width, 1), std::max(height, 1));
 }
 
 void NativeWindow::raise() {

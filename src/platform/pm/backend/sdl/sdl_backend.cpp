@@ -1,6 +1,10 @@
 // platform/pm/backend/sdl/sdl_backend.cpp: the SDL2 backend: one native window for each
 // top-level window of the window system, and the user's keys and mouse.
 //
+// The window system's pictures are shown at an integer scale: one of its units is a
+// scale x scale block of display pixels. Places, sizes and the mouse are turned from one to
+// the other here; the window system only ever sees units.
+//
 // SDL's video and event calls are made on the thread that created the backend only. The
 // window system may announce windows and present pixels from any thread: those calls are
 // queued under a lock and applied inside pumpEvents, which they wake.
@@ -21,6 +25,7 @@
 #include "platform/pm/backend/sdl/display.h"
 #include "platform/pm/backend/sdl/native_window.h"
 #include "platform/pm/backend/sdl/palette.h"
+#include "platform/pm/backend/sdl/pixel_scale.h"
 #include "platform/pm/backend/sdl/sdl_keys.h"
 
 namespace pm {
@@ -89,13 +94,14 @@ struct OpenPalette {
 class SdlBackend final : public Backend {
  public:
   SdlBackend(std::unique_ptr<VideoSubsystem> video, Uint32 wakeEvent, int scale)
-      : video_(std::move(video)), wakeEvent_(wakeEvent), scale_(scale) {
+      : video_(std::move(video)), wakeEvent_(wakeEvent), scale_(scale), pixelScale_(scale) {
     SDL_Rect bounds{0, 0, 1024, 768};
     if (SDL_GetDisplayBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) {
       bounds = SDL_Rect{0, 0, 1024, 768};
     }
-    screenWidth_ = bounds.w;
-    screenHeight_ = bounds.h;
+    // The screen in units, so that the window system's placements fit the display.
+    screenWidth_ = pixelScale_.toUnits(bounds.w);
+    screenHeight_ = pixelScale_.toUnits(bounds.h);
     SDL_StartTextInput();
   }
 
@@ -206,11 +212,14 @@ class SdlBackend final : public Backend {
     }
   }
 
+  // The window system's rectangle (units, origin bottom left) on the display (pixels,
+  // origin top left), and back.
   SDL_Rect toScreen(const RECTL& rect) const {
-    return SDL_Rect{rect.xLeft, screenHeight_ - rect.yTop, rect.xRight - rect.xLeft,
-                    rect.yTop - rect.yBottom};
+    return pixelScale_.toNative(SDL_Rect{rect.xLeft, screenHeight_ - rect.yTop,
+                                         rect.xRight - rect.xLeft, rect.yTop - rect.yBottom});
   }
-  RECTL fromScreen(const SDL_Rect& r) const {
+  RECTL fromScreen(const SDL_Rect& native) const {
+    const SDL_Rect r = pixelScale_.toUnits(native);
     return RECTL{r.x, screenHeight_ - (r.y + r.h), r.x + r.w, screenHeight_ - r.y};
   }
 
@@ -230,8 +239,8 @@ class SdlBackend final : public Backend {
     const TopLevelState& state = top.state;
     const SDL_Rect r = toScreen(state.rect);
     std::string error;
-    auto native =
-        sdl::NativeWindow::Create(state.titleUtf8, r.x, r.y, r.w, r.h, state.resizable, &error);
+    auto native = sdl::NativeWindow::Create(state.titleUtf8, r.x, r.y, r.w, r.h,
+                                            state.resizable, scale_, &error);
     if (!native) {
       std::fprintf(stderr, "Kestrand/2: cannot open a window: %s\n", error.c_str());
       return;
@@ -397,11 +406,11 @@ class SdlBackend final : public Backend {
     }
     TopLevel* top = topLevelOf(windowId);
     if (!top) return;
-    const SDL_Rect frame = top->native->frame();
+    const POINTL point = pixelScale_.pointInWindow(x, y, top->native->frame().h);
     MouseInput input;
     input.topLevel = top->hwnd;
-    input.x = x;
-    input.y = frame.h - 1 - y;
+    input.x = point.x;
+    input.y = point.y;
     input.action = action;
     input.keyFlags = sdl::ShiftFlagsOf(static_cast<Uint16>(SDL_GetModState()));
     sink.mouse(input);
@@ -424,9 +433,15 @@ class SdlBackend final : public Backend {
         break;
       case SDL_WINDOWEVENT_MOVED:
       case SDL_WINDOWEVENT_SIZE_CHANGED: {
-        const RECTL rect = fromScreen(top->native->frame());
+        const SDL_Rect frame = top->native->frame();
+        const RECTL rect = fromScreen(frame);
         if (!SameRect(rect, top->reported) && top->state.visible) {
           top->reported = rect;
+          // A size that is no whole number of units becomes the nearest one, so that the
+          // picture fills the window. Only once for each new size: a window manager that
+          // insists on its own size cannot start a loop.
+          const SDL_Rect whole = toScreen(rect);
+          if (whole.w != frame.w || whole.h != frame.h) top->native->resize(whole.w, whole.h);
           sink.movedOrSized(top->hwnd, rect);
         }
         break;
@@ -450,8 +465,9 @@ class SdlBackend final : public Backend {
     sdl::Palette palette(kind, scale_);
     std::string error;
     const int x = kind == sdl::PaletteKind::Colour ? 40 : 80;
+    // The palette is drawn at the display's scale already: shown pixel for pixel.
     auto native = sdl::NativeWindow::Create(palette.title(), x, 60, palette.width(),
-                                            palette.height(), false, &error);
+                                            palette.height(), false, 1, &error);
     if (!native) {
       std::fprintf(stderr, "Kestrand/2: cannot open the palette: %s\n", error.c_str());
       return;
@@ -502,12 +518,11 @@ class SdlBackend final : public Backend {
     }
     if (!target) return;
     const SDL_Rect frame = target->native->frame();
-    const LONG x = screenX - frame.x;
-    const LONG y = frame.h - 1 - (screenY - frame.y);
+    const POINTL at = pixelScale_.pointInWindow(screenX - frame.x, screenY - frame.y, frame.h);
     if (kind == sdl::PaletteKind::Colour) {
-      sink.colorDropped(target->hwnd, x, y, item.rgb);
+      sink.colorDropped(target->hwnd, at.x, at.y, item.rgb);
     } else {
-      sink.fontDropped(target->hwnd, x, y, item.fontName);
+      sink.fontDropped(target->hwnd, at.x, at.y, item.fontName);
     }
   }
 
@@ -519,6 +534,7 @@ class SdlBackend final : public Backend {
   std::unique_ptr<VideoSubsystem> video_;
   const Uint32 wakeEvent_;
   const int scale_;
+  const sdl::PixelScale pixelScale_;
   LONG screenWidth_ = 1024;
   LONG screenHeight_ = 768;
 
