@@ -70,13 +70,13 @@ int DriveFixture::AsUnprivileged(const std::function<int()>& fn) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::vector<std::string> SearchNames(const std::string& spec, ULONG mask) {
+std::vector<std::string> SearchNames(const std::string& pattern, ULONG mask) {
   std::vector<std::string> names;
   HDIR hdir = HDIR_CREATE;
   FILEFINDBUF3 entry;
   ULONG count = 1;
   APIRET rc =
-      DosFindFirst(spec.c_str(), &hdir, mask, &entry, sizeof entry, &count, FIL_STANDARD);
+      DosFindFirst(pattern.c_str(), &hdir, mask, &entry, sizeof entry, &count, FIL_STANDARD);
   if (rc != NO_ERROR) return names;
   do {
     names.push_back(entry.achName);

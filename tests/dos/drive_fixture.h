@@ -34,4 +34,4 @@ class DriveFixture : public testing::Test {
 };
 
 // Every name a search of a program folder returns, in order.
-std::vector<std::string> SearchNames(const std::string& spec, ULONG mask = 0x37);
+std::vector<std::string> SearchNames(const std::string& pattern, ULONG mask = 0x37);

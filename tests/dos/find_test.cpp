@@ -18,12 +18,13 @@ namespace {
 
 using FindTest = DriveFixture;
 
-std::map<std::string, FILEFINDBUF3> SearchRecords(const std::string& spec, ULONG mask = 0x37) {
+std::map<std::string, FILEFINDBUF3> SearchRecords(const std::string& pattern,
+                                                  ULONG mask = 0x37) {
   std::map<std::string, FILEFINDBUF3> records;
   HDIR hdir = HDIR_CREATE;
   FILEFINDBUF3 entry;
   ULONG count = 1;
-  if (DosFindFirst(spec.c_str(), &hdir, mask, &entry, sizeof entry, &count, FIL_STANDARD) !=
+  if (DosFindFirst(pattern.c_str(), &hdir, mask, &entry, sizeof entry, &count, FIL_STANDARD) !=
       0) {
     return records;
   }
@@ -190,10 +191,10 @@ TEST_F(FindTest, FailuresGiveTheirCodes) {
   HDIR hdir = HDIR_CREATE;
   FILEFINDBUF3 entry;
   ULONG count = 1;
-  auto first = [&](const char* spec) {
+  auto first = [&](const char* pattern) {
     hdir = HDIR_CREATE;
     count = 1;
-    return DosFindFirst(spec, &hdir, 0x37, &entry, sizeof entry, &count, FIL_STANDARD);
+    return DosFindFirst(pattern, &hdir, 0x37, &entry, sizeof entry, &count, FIL_STANDARD);
   };
   EXPECT_EQ(AsUnprivileged([&] { return static_cast<int>(first("C:\\LOCKED\\*.*")); }),
             ERROR_ACCESS_DENIED);

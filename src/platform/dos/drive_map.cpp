@@ -66,10 +66,10 @@ struct DriveMap::State {
     roots = {};
     current = {};
     currentDrive = 0;
-    const char* spec = std::getenv("KESTRAND_DRIVES");
+    const char* mapText = std::getenv("KESTRAND_DRIVES");
     bool any = false;
-    if (spec != nullptr && *spec != '\0') {
-      std::string text = spec;
+    if (mapText != nullptr && *mapText != '\0') {
+      std::string text = mapText;
       size_t start = 0;
       while (start <= text.size()) {
         size_t end = text.find(';', start);

@@ -176,17 +176,17 @@ APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfin
   auto& table = dos::SearchTable::Instance();
   if (!table.IsValidRequest(*phdir)) return ERROR_INVALID_HANDLE;
 
-  std::string spec = pszFileSpec;
-  size_t cut = spec.find_last_of("\\/");
+  std::string fileSpec = pszFileSpec;
+  size_t cut = fileSpec.find_last_of("\\/");
   std::string dirPart;
   std::string pattern;
   if (cut == std::string::npos) {
-    bool drive = spec.size() >= 2 && spec[1] == ':';
-    dirPart = drive ? spec.substr(0, 2) : ".";
-    pattern = drive ? spec.substr(2) : spec;
+    bool drive = fileSpec.size() >= 2 && fileSpec[1] == ':';
+    dirPart = drive ? fileSpec.substr(0, 2) : ".";
+    pattern = drive ? fileSpec.substr(2) : fileSpec;
   } else {
-    dirPart = spec.substr(0, cut + 1);
-    pattern = spec.substr(cut + 1);
+    dirPart = fileSpec.substr(0, cut + 1);
+    pattern = fileSpec.substr(cut + 1);
     if (dirPart.size() > 1 && !(dirPart.size() == 3 && dirPart[1] == ':')) dirPart.pop_back();
   }
   if (pattern.empty()) return ERROR_PATH_NOT_FOUND;

@@ -90,24 +90,24 @@ APIRET ReturnCodeFromErrno(int error) {
   }
 }
 
-Result<pid_t> StartProcess(const ProcessSpec& spec) {
-  if (spec.argv.empty()) return Result<pid_t>::Error(ERROR_INVALID_PARAMETER);
+Result<pid_t> StartProcess(const ProcessSpec& launch) {
+  if (launch.argv.empty()) return Result<pid_t>::Error(ERROR_INVALID_PARAMETER);
   SpawnActions actions;
   SpawnAttributes attributes;
   if (!actions.ok() || !attributes.ok()) return Result<pid_t>::Error(ERROR_NOT_ENOUGH_MEMORY);
 
   int rc = 0;
-  if (spec.input)
-    rc = posix_spawn_file_actions_addopen(actions.get(), 0, spec.input->c_str(), O_RDONLY, 0);
-  if (rc == 0 && spec.appendOutput) {
-    rc = posix_spawn_file_actions_addopen(actions.get(), 1, spec.appendOutput->c_str(),
+  if (launch.input)
+    rc = posix_spawn_file_actions_addopen(actions.get(), 0, launch.input->c_str(), O_RDONLY, 0);
+  if (rc == 0 && launch.appendOutput) {
+    rc = posix_spawn_file_actions_addopen(actions.get(), 1, launch.appendOutput->c_str(),
                                           O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (rc == 0) rc = posix_spawn_file_actions_adddup2(actions.get(), 1, 2);
   }
   // Files this process has open (windows' connections, logs) are not the program's.
   if (rc == 0) rc = posix_spawn_file_actions_addclosefrom_np(actions.get(), 3);
-  if (rc == 0 && !spec.workingDirectory.empty()) {
-    rc = posix_spawn_file_actions_addchdir_np(actions.get(), spec.workingDirectory.c_str());
+  if (rc == 0 && !launch.workingDirectory.empty()) {
+    rc = posix_spawn_file_actions_addchdir_np(actions.get(), launch.workingDirectory.c_str());
   }
 
   // The new program starts with every signal at its default and none blocked, whatever
@@ -117,18 +117,18 @@ Result<pid_t> StartProcess(const ProcessSpec& spec) {
   sigemptyset(&none);
   sigfillset(&all);
   short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-  if (spec.ownSession) flags |= POSIX_SPAWN_SETSID;
+  if (launch.ownSession) flags |= POSIX_SPAWN_SETSID;
   if (rc == 0) rc = posix_spawnattr_setsigmask(attributes.get(), &none);
   if (rc == 0) rc = posix_spawnattr_setsigdefault(attributes.get(), &all);
   if (rc == 0) rc = posix_spawnattr_setflags(attributes.get(), flags);
   if (rc != 0) return Result<pid_t>::Error(ReturnCodeFromErrno(rc));
 
-  std::vector<char*> argv = PointersTo(spec.argv);
+  std::vector<char*> argv = PointersTo(launch.argv);
   std::vector<char*> envp;
-  if (spec.environment) envp = PointersTo(*spec.environment);
+  if (launch.environment) envp = PointersTo(*launch.environment);
   pid_t pid = 0;
   rc = posix_spawn(&pid, argv[0], actions.get(), attributes.get(), argv.data(),
-                   spec.environment ? envp.data() : environ);
+                   launch.environment ? envp.data() : environ);
   if (rc != 0) return Result<pid_t>::Error(ReturnCodeFromErrno(rc));
   return pid;
 }

@@ -24,7 +24,7 @@ struct ProcessSpec {
 
 // Starts the program; its id, or the return code of why it could not start (the program,
 // its directory or a stream file missing or refused).
-Result<pid_t> StartProcess(const ProcessSpec& spec);
+Result<pid_t> StartProcess(const ProcessSpec& launch);
 
 // Collects the program's exit on a platform thread when it ends, so that no zombie stays
 // behind a program that nobody waits for.

@@ -38,30 +38,30 @@ APIRET DosStartSession(STARTDATA* psd, PULONG pidSession, PPID ppid) {
   session::Result<session::SessionPlan> plan = session::PlanFor(*request);
   if (!plan) return plan.error();
 
-  session::ProcessSpec spec;
-  spec.ownSession = true;
-  spec.input = "/dev/null";
-  spec.environment = request->environment;
+  session::ProcessSpec launch;
+  launch.ownSession = true;
+  launch.input = "/dev/null";
+  launch.environment = request->environment;
   // Inheriting from the shell rather than from this program: the session starts where a
   // new login shell would.
-  spec.workingDirectory =
+  launch.workingDirectory =
       request->inheritFromParent ? dos::CurrentHostDirectory() : HomeDirectory();
 
   if (WithoutConsole()) {
     const char* log = std::getenv("KESTRAND_CONSOLE_LOG");
-    spec.appendOutput = log != nullptr && *log != '\0' ? log : "/dev/null";
-    spec.argv = plan.value().argv;
+    launch.appendOutput = log != nullptr && *log != '\0' ? log : "/dev/null";
+    launch.argv = plan.value().argv;
   } else if (plan.value().needsConsole) {
     std::string title = dos::Cp850ToUtf8(
         request->title ? *request->title : request->program.value_or("Kestrand/2"));
     auto command = session::InTerminal(plan.value().argv, title);
     if (!command) return ERROR_FILE_NOT_FOUND;
-    spec.argv = *command;
+    launch.argv = *command;
   } else {
-    spec.argv = plan.value().argv;
+    launch.argv = plan.value().argv;
   }
 
-  session::Result<pid_t> started = session::StartProcess(spec);
+  session::Result<pid_t> started = session::StartProcess(launch);
   if (!started) return started.error();
   session::ReapWhenDone(started.value());
   if (pidSession != nullptr) *pidSession = static_cast<ULONG>(started.value());

@@ -75,15 +75,15 @@ int Interpreter::RunProgram(std::string_view command) {
   }
   if (IsBatchFile(*program)) return RunBatchFile(*program);
 
-  session::ProcessSpec spec;
-  spec.argv.push_back(*program);
+  session::ProcessSpec launch;
+  launch.argv.push_back(*program);
   for (size_t i = 1; i < words.size(); ++i)
-    spec.argv.push_back(session::HostArgument(words[i]));
-  spec.workingDirectory = dos::CurrentHostDirectory();
+    launch.argv.push_back(session::HostArgument(words[i]));
+  launch.workingDirectory = dos::CurrentHostDirectory();
 
   std::fflush(stdout);
   IgnoredInterrupts ignored;
-  session::Result<pid_t> started = session::StartProcess(spec);
+  session::Result<pid_t> started = session::StartProcess(launch);
   if (!started) {
     std::fprintf(ErrorStream(), "'%s' cannot be started (SYS%04u).\n", name.c_str(),
                  static_cast<unsigned>(started.error()));
