@@ -54,6 +54,9 @@ void FillBox(Surface& surface, const Box& clip, int64_t left, int64_t top, int64
   const int r = ClampToInt(right, c.left, c.right);
   const int t = ClampToInt(top, c.top, c.bottom);
   const int b = ClampToInt(bottom, c.top, c.bottom);
+  // An inverted box (right of left, or bottom above top) covers nothing; the row fill
+  // below must never be given an end before its start.
+  if (l >= r || t >= b) return;
   for (int y = t; y < b; ++y) {
     if (alpha >= 255) {
       std::fill(surface.row(y) + l, surface.row(y) + r, color & 0xFFFFFF);
