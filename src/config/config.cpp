@@ -22,24 +22,31 @@ char g_defaultProgram[CONFIG_VALUE_MAX + 1];
 ULONG g_configuredSort;
 char g_configFile[CCHMAXPATH];
 
+const OPTIONDEF g_optionTable[] = {
+    {"dele", IDM_CHECKERASE, &g_checkErase, FALSE},
+    {"upco", IDM_UPDATECOMPARE, &g_updateCompare, FALSE},
+    {"plus", IDM_SELECTSUBDIRS, &g_selectSubdirs, TRUE},
+    {"info", IDM_FULLDRIVEINFO, &g_fullDriveInfo, FALSE},
+    {"fils", IDM_DISPLAYNAMES, &g_displayNames, FALSE},
+    {"para", 0, &g_restorePosition, FALSE},
+    {"ppro", IDM_PAUSEPROGRAMS, &g_pausePrograms, FALSE},
+    {"pcom", IDM_PAUSECOMMANDS, &g_pauseCommands, FALSE},
+};
+const ULONG g_optionCount = sizeof g_optionTable / sizeof g_optionTable[0];
+
+const OPTIONDEF* OptionOfMenuItem(USHORT id) {
+  for (ULONG i = 0; i < g_optionCount; ++i) {
+    if (id != 0 && g_optionTable[i].menuId == id) return &g_optionTable[i];
+  }
+  return nullptr;
+}
+
 #define PIECE_SIZE 128  // 127 characters of a line and the terminating zero
 
 namespace {
 
 BOOL g_configNameTooLong;
 char g_configOpenName[CCHMAXPATH];  // the configuration file name as every read opens it
-
-// The options that take "off" for off and anything else for on.
-struct FLAGKEY {
-  char key[5];
-  ULONG* flag;
-};
-
-const FLAGKEY kFlagKeys[] = {
-    {"dele", &g_checkErase},    {"upco", &g_updateCompare},   {"info", &g_fullDriveInfo},
-    {"fils", &g_displayNames},  {"para", &g_restorePosition}, {"ppro", &g_pausePrograms},
-    {"pcom", &g_pauseCommands},
-};
 
 struct SORTWORD {
   PCSZ word;
@@ -111,15 +118,15 @@ void ApplyPiece(char* piece) {
     SetProgramTitle(n, value);
     return;
   }
-  for (const FLAGKEY& f : kFlagKeys) {
-    if (strcmp(key, f.key) == 0) {
-      *f.flag = IsOffValue(value) ? 0 : 1;
+  // An option takes "off" for off and anything else for on, or the other way round.
+  for (ULONG i = 0; i < g_optionCount; ++i) {
+    const OPTIONDEF& option = g_optionTable[i];
+    if (strcmp(key, option.key) == 0) {
+      *option.flag = IsOffValue(value) != option.inverted ? 0 : 1;
       return;
     }
   }
-  if (strcmp(key, "plus") == 0) {
-    g_selectSubdirs = IsOffValue(value) ? 1 : 0;
-  } else if (strcmp(key, "dirl") == 0) {
+  if (strcmp(key, "dirl") == 0) {
     SetPanePath(0, value);
   } else if (strcmp(key, "dirr") == 0) {
     SetPanePath(1, value);

@@ -21,6 +21,22 @@ extern char g_defaultProgram[CONFIG_VALUE_MAX + 1];  // empty: none
 extern ULONG g_configuredSort;                       // 234 .. 238
 extern char g_configFile[CCHMAXPATH];
 
+// One on/off option: the configuration key that sets it, the Options menu item that shows
+// and toggles it, and the flag it sets. One row per option, read by the configuration
+// reader, the menu sync and the menu's toggles.
+struct OPTIONDEF {
+  char key[5];    // the four-letter configuration key
+  USHORT menuId;  // 0: the menu does not show it
+  ULONG* flag;
+  BOOL inverted;  // "off" in the file turns the flag on
+};
+
+extern const OPTIONDEF g_optionTable[];
+extern const ULONG g_optionCount;
+
+// The option that menu item id shows, or nullptr.
+const OPTIONDEF* OptionOfMenuItem(USHORT id);
+
 void SetConfigDefaults();
 // Keeps the configuration file name. A name that is not usable (too long for g_configFile,
 // or cut on the way) is kept for the message only: every read then reports the file

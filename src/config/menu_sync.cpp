@@ -9,27 +9,14 @@
 
 #define PROGRAM_TITLE_MAX 20
 
-namespace {
-
-struct OPTIONITEM {
-  USHORT id;
-  const ULONG* flag;
-};
-
-const OPTIONITEM kOptionItems[] = {
-    {IDM_CHECKERASE, &g_checkErase},       {IDM_UPDATECOMPARE, &g_updateCompare},
-    {IDM_SELECTSUBDIRS, &g_selectSubdirs}, {IDM_FULLDRIVEINFO, &g_fullDriveInfo},
-    {IDM_DISPLAYNAMES, &g_displayNames},   {IDM_PAUSEPROGRAMS, &g_pausePrograms},
-    {IDM_PAUSECOMMANDS, &g_pauseCommands},
-};
-
-}  // namespace
-
 void SyncMenu() {
   SetMenuCheck(g_sortMode, FALSE);
   g_sortMode = g_configuredSort;
   SetMenuCheck(g_sortMode, TRUE);
-  for (const OPTIONITEM& item : kOptionItems) SetMenuCheck(item.id, *item.flag == 1);
+  for (ULONG i = 0; i < g_optionCount; ++i) {
+    const OPTIONDEF& option = g_optionTable[i];
+    if (option.menuId != 0) SetMenuCheck(option.menuId, *option.flag == 1);
+  }
 }
 
 void SetProgramTitle(int n, PCSZ value) {

@@ -4,6 +4,7 @@
 
 #include "config/config.h"
 #include "launch/launch.h"
+#include "ops/ops.h"
 #include "ops/walk.h"
 #include "panes/panes.h"
 #include "res/kestrand.h"
@@ -13,8 +14,25 @@ namespace {
 
 enum REFRESH { REFRESH_NONE, REFRESH_ACTIVE, REFRESH_BOTH };
 
+// The operations, on the active pane's selection (and the answer to the prompt).
+void RunCopy(HWND list, const PANE* pane) {
+  CopySelection(list, pane->path, &pane->table, g_scratch);
+}
+void RunMove(HWND list, const PANE* pane) {
+  MoveSelection(list, pane->path, &pane->table, g_scratch);
+}
+void RunErase(HWND list, const PANE* pane) { EraseSelection(list, pane->path, &pane->table); }
+void RunAttributes(HWND list, const PANE* pane) {
+  SetAttributes(list, pane->path, &pane->table);
+}
+void RunSize(HWND list, const PANE* pane) { SizeSelection(list, pane->path, &pane->table); }
+void RunFind(HWND, const PANE*) { FindOnDrive(g_scratch); }
+void RunTimestamps(HWND list, const PANE* pane) {
+  SetTimestamps(list, pane->path, &pane->table);
+}
+
 // One worker command: its prompt, its initial progress texts with the display-names
-// option on and off, and the refresh after it.
+// option on and off, the operation, and the refresh after it.
 struct COMMANDDEF {
   USHORT id;
   PCSZ prompt;  // nullptr: no prompt
@@ -22,20 +40,24 @@ struct COMMANDDEF {
   PCSZ line2On;
   PCSZ line3On;
   PCSZ line3Off;
+  void (*run)(HWND list, const PANE* pane);
   REFRESH refresh;
 };
 
 const COMMANDDEF kCommands[] = {
-    {IDM_COPY, "copy files to", "copying", nullptr, "to", "copying files", REFRESH_BOTH},
-    {IDM_MOVE, "move files to", "moving", nullptr, "to", "moving files", REFRESH_BOTH},
-    {IDM_ERASE, nullptr, nullptr, "erasing", nullptr, "erasing files", REFRESH_ACTIVE},
+    {IDM_COPY, "copy files to", "copying", nullptr, "to", "copying files", RunCopy,
+     REFRESH_BOTH},
+    {IDM_MOVE, "move files to", "moving", nullptr, "to", "moving files", RunMove, REFRESH_BOTH},
+    {IDM_ERASE, nullptr, nullptr, "erasing", nullptr, "erasing files", RunErase,
+     REFRESH_ACTIVE},
     {IDM_ATTRIBUTES, nullptr, nullptr, "setting attributes for", nullptr, "setting attributes",
-     REFRESH_ACTIVE},
-    {IDM_SIZE, nullptr, nullptr, "checking size of", nullptr, "counting bytes", REFRESH_NONE},
-    {IDM_FIND, "enter file name ...", nullptr, "checking name of", nullptr, "whilst searching",
+     RunAttributes, REFRESH_ACTIVE},
+    {IDM_SIZE, nullptr, nullptr, "checking size of", nullptr, "counting bytes", RunSize,
      REFRESH_NONE},
+    {IDM_FIND, "enter file name ...", nullptr, "checking name of", nullptr, "whilst searching",
+     RunFind, REFRESH_NONE},
     {IDM_TIMESTAMPS, nullptr, nullptr, "setting timestamp for", nullptr, "setting timestamps",
-     REFRESH_ACTIVE},
+     RunTimestamps, REFRESH_ACTIVE},
 };
 
 const COMMANDDEF* FindCommand(ULONG id) {
@@ -87,42 +109,16 @@ void PostInitialTexts(const COMMANDDEF* command) {
   }
 }
 
-void RunOperation(ULONG id) {
-  HWND list = ListOfPane(g_activePane);
-  const PANE* pane = &g_panes[g_activePane];
-  switch (id) {
-    case IDM_COPY:
-      CopySelection(list, pane->path, &pane->table, g_scratch);
-      return;
-    case IDM_MOVE:
-      MoveSelection(list, pane->path, &pane->table, g_scratch);
-      return;
-    case IDM_ERASE:
-      EraseSelection(list, pane->path, &pane->table);
-      return;
-    case IDM_ATTRIBUTES:
-      SetAttributes(list, pane->path, &pane->table);
-      return;
-    case IDM_SIZE:
-      SizeSelection(list, pane->path, &pane->table);
-      return;
-    case IDM_FIND:
-      FindOnDrive(g_scratch);
-      return;
-    case IDM_TIMESTAMPS:
-      SetTimestamps(list, pane->path, &pane->table);
-      return;
-  }
-}
-
 }  // namespace
+
+BOOL IsWorkerCommand(ULONG id) { return FindCommand(id) != nullptr; }
 
 ULONG DispatchOperation(ULONG id) {
   const COMMANDDEF* command = FindCommand(id);
   if (command == nullptr || !AskBeforeCommand(command)) return 0;
   PostProgress(PRG_OPEN);
   PostInitialTexts(command);
-  RunOperation(id);
+  command->run(ListOfPane(g_activePane), &g_panes[g_activePane]);
   PostProgress(PRG_CLOSE);
   if (command->refresh == REFRESH_BOTH) RefreshBothPanes();
   if (command->refresh == REFRESH_ACTIVE) RefreshActivePane();

@@ -16,6 +16,9 @@ void StartWorker();
 // window exists yet is delivered as soon as one does, so WM_USER always follows.
 void PostWorkerCommand(MPARAM mp1, MPARAM mp2);
 
+// TRUE for a command that runs on the worker thread behind the interface lock.
+BOOL IsWorkerCommand(ULONG id);
+
 // The main window's UM_PROGRESS handler.
 MRESULT HandleProgress(MPARAM mp1, MPARAM mp2);
 MRESULT EXPENTRY ProgressDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -9,19 +9,6 @@
 
 namespace {
 
-// The options that the menu toggles, by their command ID.
-struct OPTIONDEF {
-  USHORT id;
-  ULONG* flag;
-};
-
-const OPTIONDEF kOptions[] = {
-    {IDM_CHECKERASE, &g_checkErase},       {IDM_UPDATECOMPARE, &g_updateCompare},
-    {IDM_SELECTSUBDIRS, &g_selectSubdirs}, {IDM_FULLDRIVEINFO, &g_fullDriveInfo},
-    {IDM_DISPLAYNAMES, &g_displayNames},   {IDM_PAUSEPROGRAMS, &g_pausePrograms},
-    {IDM_PAUSECOMMANDS, &g_pauseCommands},
-};
-
 void LockInterface(MPARAM mp1, MPARAM mp2) {
   WinEnableWindowUpdate(g_hwndRightList, FALSE);
   WinEnableWindowUpdate(g_hwndLeftList, FALSE);
@@ -47,14 +34,9 @@ void ChooseSortOrder(USHORT id) {
   RefreshActivePane();
 }
 
-void ToggleOption(USHORT id) {
-  for (const OPTIONDEF& option : kOptions) {
-    if (option.id == id) {
-      *option.flag = *option.flag == 1 ? 0 : 1;
-      SetMenuCheck(id, *option.flag);
-      return;
-    }
-  }
+void ToggleOption(const OPTIONDEF* option) {
+  *option->flag = *option->flag == 1 ? 0 : 1;
+  SetMenuCheck(option->menuId, *option->flag);
 }
 
 void RereadConfiguration() {
@@ -74,16 +56,15 @@ void SetMenuCheck(USHORT id, BOOL checked) {
 
 void HandleCommand(HWND, MPARAM mp1, MPARAM mp2) {
   const USHORT id = SHORT1FROMMP(mp1);
+  if (IsWorkerCommand(id)) {
+    LockInterface(mp1, mp2);
+    return;
+  }
+  if (const OPTIONDEF* option = OptionOfMenuItem(id)) {
+    ToggleOption(option);
+    return;
+  }
   switch (id) {
-    case IDM_COPY:
-    case IDM_MOVE:
-    case IDM_ERASE:
-    case IDM_ATTRIBUTES:
-    case IDM_SIZE:
-    case IDM_FIND:
-    case IDM_TIMESTAMPS:
-      LockInterface(mp1, mp2);
-      return;
     case IDM_UPDATE:
       RefreshActivePane();
       return;
@@ -115,15 +96,6 @@ void HandleCommand(HWND, MPARAM mp1, MPARAM mp2) {
     case IDM_SORTSIZE:
     case IDM_SORTDATE:
       ChooseSortOrder(id);
-      return;
-    case IDM_CHECKERASE:
-    case IDM_UPDATECOMPARE:
-    case IDM_SELECTSUBDIRS:
-    case IDM_FULLDRIVEINFO:
-    case IDM_DISPLAYNAMES:
-    case IDM_PAUSEPROGRAMS:
-    case IDM_PAUSECOMMANDS:
-      ToggleOption(id);
       return;
     case IDM_SELECTALL:
       SelectAll(ActiveList());

@@ -6,6 +6,8 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -221,9 +223,44 @@ TEST(ProgramMenu, HoldsEveryItemInOrder) {
   }
 }
 
-// The keys of every command: each letter with Ctrl in both cases, so that Shift and
-// Caps Lock do not matter, and nothing for the items that have no key.
-TEST(ProgramAccelerators, GiveEveryCommandItsKeys) {
+// The key a menu item shows after its tab ("F4", "Ctrl+S", "Ctrl+F12") as the
+// accelerator entries that must give it: a Ctrl letter in both cases, so that Shift and
+// Caps Lock do not matter.
+std::vector<std::tuple<USHORT, USHORT, USHORT>> AcceleratorsFor(USHORT cmd,
+                                                                const std::string& keyText) {
+  std::string key = keyText;
+  USHORT ctrl = 0;
+  if (key.rfind("Ctrl+", 0) == 0) {
+    ctrl = AF_CONTROL;
+    key = key.substr(5);
+  }
+  if (key.size() >= 2 && key[0] == 'F' && isdigit((unsigned char)key[1])) {
+    return {
+        {cmd, (USHORT)(AF_VIRTUALKEY | ctrl), (USHORT)(VK_F1 + std::stoi(key.substr(1)) - 1)}};
+  }
+  if (key.size() == 1 && ctrl != 0 && isupper((unsigned char)key[0])) {
+    return {{cmd, (USHORT)(AF_CHAR | ctrl), (USHORT)tolower((unsigned char)key[0])},
+            {cmd, (USHORT)(AF_CHAR | ctrl), (USHORT)key[0]}};
+  }
+  ADD_FAILURE() << "menu item " << cmd << " shows the key \"" << keyText
+                << "\", which no accelerator can give";
+  return {};
+}
+
+void CollectMenuKeys(const MenuRes& menu,
+                     std::vector<std::tuple<USHORT, USHORT, USHORT>>& out) {
+  for (size_t i = 0; i < menu.count; ++i) {
+    const MenuItemRes& item = menu.items[i];
+    if (item.submenu) CollectMenuKeys(*item.submenu, out);
+    if (item.text == nullptr) continue;
+    const char* tab = strchr(item.text, '\t');
+    if (tab == nullptr) continue;
+    for (const auto& entry : AcceleratorsFor(item.id, tab + 1)) out.push_back(entry);
+  }
+}
+
+// Every key a menu item shows works, and no key works that no menu item shows.
+TEST(ProgramAccelerators, AreTheKeysTheMenuShows) {
   const ResourceModule& module = ProgramResources();
   ASSERT_EQ(module.accelTableCount, 1u);
   const AccelTableRes& table = module.accelTables[0];
@@ -232,26 +269,13 @@ TEST(ProgramAccelerators, GiveEveryCommandItsKeys) {
   for (size_t i = 0; i < table.count; ++i) {
     keys.emplace_back(table.entries[i].cmd, table.entries[i].fs, table.entries[i].key);
   }
-  std::vector<std::tuple<USHORT, USHORT, USHORT>> expected;
-  for (USHORT n = 0; n < 12; ++n) {
-    expected.emplace_back(217 + n, AF_VIRTUALKEY | AF_CONTROL, VK_F1 + n);
-  }
-  const std::pair<USHORT, USHORT> functionKeys[] = {{2, 209}, {4, 207},  {5, 203},
-                                                    {6, 204}, {7, 213},  {8, 205},
-                                                    {9, 214}, {11, 215}, {12, 231}};
-  for (const auto& [f, cmd] : functionKeys) {
-    expected.emplace_back(cmd, AF_VIRTUALKEY, VK_F1 + f - 1);
-  }
-  const std::pair<char, USHORT> letters[] = {{'o', 250}, {'d', 251}, {'w', 252}, {'s', 247},
-                                             {'u', 248}, {'f', 212}, {'r', 249}, {'c', 210}};
-  for (const auto& [letter, cmd] : letters) {
-    expected.emplace_back(cmd, AF_CHAR | AF_CONTROL, letter);
-    expected.emplace_back(cmd, AF_CHAR | AF_CONTROL, letter - 'a' + 'A');
-  }
+  std::vector<std::tuple<USHORT, USHORT, USHORT>> shown;
+  CollectMenuKeys(module.menus[0], shown);
   std::sort(keys.begin(), keys.end());
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(table.count, 37u);
-  EXPECT_EQ(keys, expected);
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(keys, shown) << "the accelerator table and the keys the menu shows differ";
+  EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end())
+      << "a key is in the accelerator table twice";
 }
 
 // The whole main window, for what it does while a worker command runs.
@@ -289,6 +313,41 @@ TEST_F(MainWindow, BusyClientSwallowsKeysAndNotifications) {
   EXPECT_EQ(LONGFROMMR(WinSendMsg(g_hwndClient, WM_CHAR, KeyFlags(15), MPVOID)), (ULONG)TRUE);
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), g_hwndRightList) << "Tab did not move the focus";
   EXPECT_EQ(g_activePane, 1);
+}
+
+BOOL MenuItemChecked(USHORT id) {
+  return SHORT1FROMMR(WinSendMsg(g_hwndMenu, MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE),
+                                 MPFROMSHORT(MIA_CHECKED))) != 0;
+}
+
+// Every option: "on" and "off" in the file set it two ways, the menu shows what the file
+// set, and the option's menu item toggles it and its check mark together.
+TEST_F(MainWindow, EveryOptionRoundTripsThroughTheFileAndTheMenu) {
+  const fs::path file =
+      fs::temp_directory_path() / ("kestrand-options-" + std::to_string(getpid()) + ".ini");
+  for (ULONG i = 0; i < g_optionCount; ++i) {
+    const OPTIONDEF& option = g_optionTable[i];
+    ULONG set[2] = {};
+    for (int on = 0; on < 2; ++on) {
+      const std::string line = std::string(option.key) + ": " + (on ? "on" : "off");
+      std::ofstream(file, std::ios::binary) << line << "\n";
+      SetConfigFileName(file.c_str(), TRUE);
+      ReadConfigFile();
+      SyncMenu();
+      set[on] = *option.flag;
+      if (option.menuId == 0) continue;
+      EXPECT_EQ(MenuItemChecked(option.menuId), set[on] == 1)
+          << "menu item " << option.menuId << " does not show \"" << line << "\"";
+      WinSendMsg(g_hwndClient, WM_COMMAND, MPFROMSHORT(option.menuId), MPVOID);
+      EXPECT_EQ(*option.flag, 1 - set[on])
+          << "menu item " << option.menuId << " did not toggle";
+      EXPECT_EQ(MenuItemChecked(option.menuId), set[on] == 0)
+          << "the check mark of menu item " << option.menuId << " did not follow the toggle";
+    }
+    EXPECT_NE(set[0], set[1]) << "\"" << option.key << ": on\" and \"" << option.key
+                              << ": off\" set the same";
+  }
+  fs::remove(file);
 }
 
 TEST_F(MainWindow, KeyReleasesAndOtherKeysGoToDefaultProcessing) {
