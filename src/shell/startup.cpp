@@ -45,7 +45,7 @@ const char kUsage[] =
     "  KESTRAND_TRANSCRIPT   the script's transcript (default: standard output)\n"
     "  KESTRAND_CONSOLE      none: sessions start without a console\n"
     "  KESTRAND_CONSOLE_LOG  the file their output is appended to\n"
-    "  TERMINAL              the console program of sessions (else xterm and others)\n"
+    "  TERMINAL              the console program of sessions (else x-terminal-emulator)\n"
     "\n"
     "See kestrand(1) for the keys and every setting of the configuration file.\n";
 
