@@ -16,8 +16,8 @@ using e2e::fs::path;
 
 struct LookupCase {
   const char* name;
-  std::vector<const char*> files;  // below the tree, each named by its Label in cn01;
-                                   // a trailing '/' makes kestrand.ini a folder there
+  std::vector<const char*> files;          // below the tree, each named by its Label in cn01;
+                                           // a trailing '/' makes kestrand.ini a folder there
   std::map<std::string, std::string> env;  // "@" stands for the tree's root
   const char* argument;                    // nullptr: none
   const char* read;     // the file whose name the Programs menu shows; nullptr: none
@@ -109,9 +109,14 @@ INSTANTIATE_TEST_SUITE_P(
                    kSys2},
         LookupCase{"FirstConfigDir", {kSys1, kSys2}, kXdg, nullptr, kSys1},
         LookupCase{"LaterConfigDir", {kSys2}, kXdg, nullptr, kSys2},
-        LookupCase{"FoldersAreNoFiles", {"bin/", "home-config/kestrand/", kSys2}, kXdg,
-                   nullptr, kSys2},
+        LookupCase{"FoldersAreNoFiles",
+                   {"bin/", "home-config/kestrand/", kSys2},
+                   kXdg,
+                   nullptr,
+                   kSys2},
         LookupCase{"None", {}, kXdg, nullptr, nullptr, kSys2}),
-    [](const testing::TestParamInfo<LookupCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LookupCase>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace

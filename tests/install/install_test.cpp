@@ -76,8 +76,8 @@ TEST_P(InstallUnder, PutsEveryFileInItsGnuFolder) {
   EXPECT_EQ(ReadFile(install.at(std::string(c.etc) + "/xdg/kestrand/kestrand.ini")), sample)
       << "the system-wide configuration is not the commented sample";
   for (const char* program : {"kestrand", "kestrand-cmd"}) {
-    const fs::perms perms = fs::status(install.at(std::string(c.prefix) + "/bin/" + program))
-                                .permissions();
+    const fs::perms perms =
+        fs::status(install.at(std::string(c.prefix) + "/bin/" + program)).permissions();
     EXPECT_NE(perms & fs::perms::others_exec, fs::perms::none)
         << program << " is installed without the right to run it";
   }
@@ -86,7 +86,8 @@ TEST_P(InstallUnder, PutsEveryFileInItsGnuFolder) {
 INSTANTIATE_TEST_SUITE_P(All, InstallUnder,
                          testing::Values(PrefixCase{"Usr", "/usr", "/etc"},
                                          PrefixCase{"UsrLocal", "/usr/local", "/usr/local/etc"},
-                                         PrefixCase{"Opt", "/opt/kestrand", "/etc/opt/kestrand"}),
+                                         PrefixCase{"Opt", "/opt/kestrand",
+                                                    "/etc/opt/kestrand"}),
                          [](const testing::TestParamInfo<PrefixCase>& info) {
                            return std::string(info.param.name);
                          });
@@ -117,8 +118,8 @@ TEST(DesktopEntry, ValidatesAndNamesTheInstalledProgramAndIcon) {
   const std::string icon = EntryValue(entry, "Icon");
   for (int size : kIconSizes) {
     const std::string side = std::to_string(size);
-    EXPECT_TRUE(fs::exists(install.at("/usr/share/icons/hicolor/" + side + "x" + side +
-                                      "/apps/" + icon + ".png")))
+    EXPECT_TRUE(fs::exists(
+        install.at("/usr/share/icons/hicolor/" + side + "x" + side + "/apps/" + icon + ".png")))
         << "the desktop shows no icon at " << side << " px for Icon=" << icon;
   }
 }
@@ -155,8 +156,8 @@ TEST(Icons, AreTheProgramsOwnIconAtEverySize) {
   ASSERT_EQ(icon.id, ID_RESOURCES);
   for (int size : kIconSizes) {
     const std::string side = std::to_string(size);
-    const Image image = ReadRgba(install.at("/usr/share/icons/hicolor/" + side + "x" + side +
-                                            "/apps/kestrand.png"));
+    const Image image = ReadRgba(
+        install.at("/usr/share/icons/hicolor/" + side + "x" + side + "/apps/kestrand.png"));
     ASSERT_EQ(image.width, size) << side << " px icon is missing or no PNG";
     ASSERT_EQ(image.height, size);
     auto alpha = [&](int x, int y) { return image.rgba[(size_t(y) * size + x) * 4 + 3]; };
@@ -175,8 +176,8 @@ TEST(Icons, AreTheProgramsOwnIconAtEverySize) {
         }
         const int index = cell <= '9' ? cell - '0' : cell - 'A' + 10;
         const ULONG rgb = icon.palette[index];
-        wrong += px[3] != 255 || px[0] != ((rgb >> 16) & 0xFF) || px[1] != ((rgb >> 8) & 0xFF) ||
-                 px[2] != (rgb & 0xFF);
+        wrong += px[3] != 255 || px[0] != ((rgb >> 16) & 0xFF) ||
+                 px[1] != ((rgb >> 8) & 0xFF) || px[2] != (rgb & 0xFF);
       }
     }
     EXPECT_EQ(wrong, 0) << side << " px: pixels that differ from the window icon";
@@ -194,9 +195,9 @@ TEST_P(ManualPage, RendersWithoutWarningsAndCoversItsSubject) {
   const PageCase& c = GetParam();
   Install install("/usr");
   ASSERT_EQ(install.result.status, 0) << install.result.err;
-  const ToolResult man =
-      RunTool({"man", "--warnings", "-l", install.at("/usr/share/man/man1/") + c.page},
-              {{"MANWIDTH", "80"}, {"MANPAGER", "cat"}, {"PAGER", "cat"}, {"LC_ALL", "C.UTF-8"}});
+  const ToolResult man = RunTool(
+      {"man", "--warnings", "-l", install.at("/usr/share/man/man1/") + c.page},
+      {{"MANWIDTH", "80"}, {"MANPAGER", "cat"}, {"PAGER", "cat"}, {"LC_ALL", "C.UTF-8"}});
   EXPECT_EQ(man.status, 0) << man.err;
   EXPECT_EQ(man.err, "") << "man --warnings reports on " << c.page;
   for (const std::string& word : c.mentions) {
@@ -204,25 +205,54 @@ TEST_P(ManualPage, RendersWithoutWarningsAndCoversItsSubject) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, ManualPage,
-    testing::Values(
-        PageCase{"kestrand.1.gz",
-                 {"SYNOPSIS", "KEYS", "CONFIGURATION FILE", "ENVIRONMENT", "FILES",
-                  "EXIT STATUS", "--help", "--version", "dele", "upco", "plus", "info", "fils",
-                  "ppro", "pcom", "para", "dirl", "dirr", "sort", "cf01", "cn01", "entr",
-                  "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "KESTRAND_DRIVES", "KESTRAND_PROFILE",
-                  "KESTRAND_CMD", "KESTRAND_BACKEND", "KESTRAND_SCALE", "KESTRAND_SCREEN",
-                  "KESTRAND_SCRIPT", "KESTRAND_TRANSCRIPT", "KESTRAND_CONSOLE",
-                  "KESTRAND_CONSOLE_LOG", "/etc/xdg/kestrand/kestrand.ini",
-                  "~/.config/kestrand/kestrand.ini", "F5", "Ctrl+R"}},
-        PageCase{"kestrand-cmd.1.gz",
-                 {"SYNOPSIS", "COMMANDS", "EXIT STATUS", "/C", "CD", "DIR", "EXIT",
-                  "KESTRAND_DRIVES"}}),
-    [](const testing::TestParamInfo<PageCase>& info) {
-      return std::string(info.param.page).find("-cmd") != std::string::npos ? "Interpreter"
-                                                                           : "Program";
-    });
+INSTANTIATE_TEST_SUITE_P(All, ManualPage,
+                         testing::Values(PageCase{"kestrand.1.gz",
+                                                  {"SYNOPSIS",
+                                                   "KEYS",
+                                                   "CONFIGURATION FILE",
+                                                   "ENVIRONMENT",
+                                                   "FILES",
+                                                   "EXIT STATUS",
+                                                   "--help",
+                                                   "--version",
+                                                   "dele",
+                                                   "upco",
+                                                   "plus",
+                                                   "info",
+                                                   "fils",
+                                                   "ppro",
+                                                   "pcom",
+                                                   "para",
+                                                   "dirl",
+                                                   "dirr",
+                                                   "sort",
+                                                   "cf01",
+                                                   "cn01",
+                                                   "entr",
+                                                   "XDG_CONFIG_HOME",
+                                                   "XDG_CONFIG_DIRS",
+                                                   "KESTRAND_DRIVES",
+                                                   "KESTRAND_PROFILE",
+                                                   "KESTRAND_CMD",
+                                                   "KESTRAND_BACKEND",
+                                                   "KESTRAND_SCALE",
+                                                   "KESTRAND_SCREEN",
+                                                   "KESTRAND_SCRIPT",
+                                                   "KESTRAND_TRANSCRIPT",
+                                                   "KESTRAND_CONSOLE",
+                                                   "KESTRAND_CONSOLE_LOG",
+                                                   "/etc/xdg/kestrand/kestrand.ini",
+                                                   "~/.config/kestrand/kestrand.ini",
+                                                   "F5",
+                                                   "Ctrl+R"}},
+                                         PageCase{"kestrand-cmd.1.gz",
+                                                  {"SYNOPSIS", "COMMANDS", "EXIT STATUS", "/C",
+                                                   "CD", "DIR", "EXIT", "KESTRAND_DRIVES"}}),
+                         [](const testing::TestParamInfo<PageCase>& info) {
+                           return std::string(info.param.page).find("-cmd") != std::string::npos
+                                      ? "Interpreter"
+                                      : "Program";
+                         });
 
 // --help and --version of the installed program: the answer on standard output, status 0,
 // no display needed and no window made.
@@ -243,7 +273,8 @@ TEST_P(InstalledProgram, AnswersWithoutDisplay) {
   const ToolResult r = RunTool({install.at("/usr/bin/kestrand"), c.argument}, noDisplay);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "") << "kestrand " << c.argument << " wrote to standard error";
-  EXPECT_EQ(r.out.rfind(c.begins, 0), 0u) << "kestrand " << c.argument << " printed:\n" << r.out;
+  EXPECT_EQ(r.out.rfind(c.begins, 0), 0u) << "kestrand " << c.argument << " printed:\n"
+                                          << r.out;
   EXPECT_TRUE(!r.out.empty() && r.out.back() == '\n') << r.out;
 
   const ToolResult full =
@@ -268,9 +299,9 @@ TEST(DebianPackage, HoldsEveryFileAndDeclaresItsDependencies) {
                     "are never shipped";
   }
   e2e::TempTree tree;
-  const ToolResult built = RunTool({CPACK_COMMAND, "--config",
-                                    KESTRAND_BUILD_DIR "/CPackConfig.cmake", "-B",
-                                    tree.path("out").string()});
+  const ToolResult built =
+      RunTool({CPACK_COMMAND, "--config", KESTRAND_BUILD_DIR "/CPackConfig.cmake", "-B",
+               tree.path("out").string()});
   ASSERT_EQ(built.status, 0) << built.out << built.err;
   std::string deb;
   for (const auto& entry : fs::directory_iterator(tree.path("out"))) {
