@@ -200,6 +200,8 @@ TEST_P(ManualPage, RendersWithoutWarningsAndCoversItsSubject) {
       {{"MANWIDTH", "80"}, {"MANPAGER", "cat"}, {"PAGER", "cat"}, {"LC_ALL", "C.UTF-8"}});
   EXPECT_EQ(man.status, 0) << man.err;
   EXPECT_EQ(man.err, "") << "man --warnings reports on " << c.page;
+  EXPECT_NE(man.out.find("Kestrand/2 " KESTRAND_VERSION), std::string::npos)
+      << c.page << " does not show the version of the program";
   for (const std::string& word : c.mentions) {
     EXPECT_NE(man.out.find(word), std::string::npos) << c.page << " does not mention " << word;
   }
