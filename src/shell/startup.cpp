@@ -105,8 +105,8 @@ void CheckArguments(int argc, char** argv) {
   char beside[CCHMAXPATH] = "";
   const BOOL found = DosQueryModuleName(NULLHANDLE, sizeof program, program) == NO_ERROR;
   if (!found || !ConfigNameFromProgram(program, beside, sizeof beside)) beside[0] = '\0';
-  const dos::ConfigChoice choice = dos::FindConfigFile(beside, CONFIG_RELATIVE_PATH);
-  SetConfigFileName(choice.name.c_str(), TRUE);
+  const std::string name = dos::FindConfigFile(beside, CONFIG_RELATIVE_PATH);
+  SetConfigFileName(name.c_str(), TRUE);
 }
 
 BOOL AnswerInformationRequest(int argc, char** argv) {

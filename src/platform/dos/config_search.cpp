@@ -61,14 +61,14 @@ std::vector<std::string> ConfigCandidates(const std::string& beside,
   return out;
 }
 
-ConfigChoice FindConfigFile(const std::string& beside, std::string_view relative) {
+std::string FindConfigFile(const std::string& beside, std::string_view relative) {
   const ConfigEnvironment env{std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME"),
                               std::getenv("XDG_CONFIG_DIRS")};
   const std::vector<std::string> candidates = ConfigCandidates(beside, env, relative);
   for (const std::string& name : candidates) {
-    if (IsRegularFile(name)) return {name, true};
+    if (IsRegularFile(name)) return name;
   }
-  return {candidates.back(), false};
+  return candidates.back();
 }
 
 }  // namespace dos

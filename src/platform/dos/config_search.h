@@ -23,14 +23,10 @@ std::vector<std::string> ConfigCandidates(const std::string& beside,
                                           const ConfigEnvironment& env,
                                           std::string_view relative);
 
-struct ConfigChoice {
-  std::string name;    // the file found, or the one looked at last
-  bool found = false;  // name is an existing file (not a folder, a pipe or a device)
-};
-
-// The first candidate of this process's environment that is an existing file; else the
-// candidate looked at last. A name beginning with '/' is a host path; any other is a
-// program name (drive letter form), resolved without regard to case.
-ConfigChoice FindConfigFile(const std::string& beside, std::string_view relative);
+// The first candidate of this process's environment that is an existing file (not a
+// folder, a pipe or a device); else the candidate looked at last. A name beginning with
+// '/' is a host path; any other is a program name (drive letter form), resolved without
+// regard to case.
+std::string FindConfigFile(const std::string& beside, std::string_view relative);
 
 }  // namespace dos
