@@ -3,6 +3,7 @@
 // beside it, else the user's, else the first of the system's; the box for none names the
 // file looked at last, and Re-read reads the file start-up chose.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 #include <string>
@@ -17,7 +18,8 @@ using e2e::fs::path;
 struct LookupCase {
   const char* name;
   std::vector<const char*> files;          // below the tree, each named by its Label in cn01;
-                                           // a trailing '/' makes kestrand.ini a folder there
+                                           // a trailing '/' makes kestrand.ini a folder there,
+                                           // a trailing '|' makes the file a named pipe
   std::map<std::string, std::string> env;  // "@" stands for the tree's root
   const char* argument;                    // nullptr: none
   const char* read;     // the file whose name the Programs menu shows; nullptr: none
@@ -53,6 +55,11 @@ TEST_P(ConfigLookup, ReadsTheFirstFileThatExists) {
     const std::string name = file;
     if (name.back() == '/') {
       tree.dir(name + "kestrand.ini");  // a folder where a file is looked for
+    } else if (name.back() == '|') {
+      // A pipe nobody writes to: opening it to look would hang the start-up.
+      const path pipe = tree.path(name.substr(0, name.size() - 1));
+      e2e::fs::create_directories(pipe.parent_path());
+      ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0) << pipe;
     } else {
       // The panes move the current directory, so that Re-read cannot find the file by a
       // name that depends on it.
@@ -114,6 +121,11 @@ INSTANTIATE_TEST_SUITE_P(
                    kXdg,
                    nullptr,
                    kSys2},
+        LookupCase{"PipesAreNoFiles",
+                   {"home-config/kestrand/kestrand.ini|", kSys1},
+                   kXdg,
+                   nullptr,
+                   kSys1},
         LookupCase{"None", {}, kXdg, nullptr, nullptr, kSys2}),
     [](const testing::TestParamInfo<LookupCase>& info) {
       return std::string(info.param.name);
