@@ -10,6 +10,7 @@ packages=(
   fonts-dejavu-core
   xvfb xdotool xauth x11-apps x11-utils
   clang-format clang-tidy
+  desktop-file-utils man-db groff-base dpkg-dev
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include "shell/shell.h"
 
 int main(int argc, char** argv) {
+  AnswerInformationRequest(argc, argv);
   SetStartupDefaults();
   g_hab = WinInitialize(0);
   g_hmq = g_hab ? WinCreateMsgQueue(g_hab, 0) : NULLHANDLE;

@@ -52,6 +52,11 @@ void SetMenuCheck(USHORT id, BOOL checked);
 #define CLIENT_CLASS "ClientClass"
 #define APPLICATION_NAME "Kestrand/2"  // window-position store: application and key
 #define POSITION_KEY "SizePos"
+#define CONFIG_RELATIVE_PATH "kestrand/kestrand.ini"  // below the XDG configuration folders
+// --help or --version as the one argument: the answer goes to standard output and the
+// process ends before the window system starts (status 0, or 1 when the answer could not
+// be written). FALSE for any other arguments.
+BOOL AnswerInformationRequest(int argc, char** argv);
 void SetStartupDefaults();
 void CheckArguments(int argc, char** argv);  // ends the process on more than one argument
 BOOL CreateMainWindow();

@@ -1,11 +1,13 @@
 // shell/startup.cpp: the steps of start-up that main runs in order: the defaults, the
 // arguments, the frame window, and the frame's placement.
+#include <cstdio>
 #include <cstring>
 
 #include "config/config.h"
 #include "launch/launch.h"
 #include "ops/ops.h"
 #include "panes/panes.h"
+#include "platform/dos/config_search.h"
 #include "res/kestrand.h"
 #include "shell/shell.h"
 
@@ -16,6 +18,36 @@
 namespace {
 
 const char kPaneFont[] = "8.Courier";
+
+const char kUsage[] =
+    "Usage: kestrand [CONFIGURATION-FILE]\n"
+    "       kestrand --help | --version\n"
+    "\n"
+    "Kestrand/2, a two-pane file manager.\n"
+    "\n"
+    "CONFIGURATION-FILE is read at start-up and again on Re-read (Ctrl+R). Without\n"
+    "it the first of these files that exists is read:\n"
+    "  kestrand.ini beside the executable\n"
+    "  $XDG_CONFIG_HOME/kestrand/kestrand.ini (XDG_CONFIG_HOME default: ~/.config)\n"
+    "  DIR/kestrand/kestrand.ini, DIR each of $XDG_CONFIG_DIRS (default: /etc/xdg)\n"
+    "\n"
+    "Environment:\n"
+    "  KESTRAND_DRIVES       drive letters and their folders, C=/srv/files;D=/mnt\n"
+    "                        (default: C: is the home folder, Z: is /)\n"
+    "  KESTRAND_PROFILE      the window-position store\n"
+    "                        (default: $XDG_CONFIG_HOME/kestrand/profile)\n"
+    "  KESTRAND_CMD          the command interpreter (default: kestrand-cmd beside\n"
+    "                        the executable)\n"
+    "  KESTRAND_BACKEND      sdl (windows on the display) or headless (no screen)\n"
+    "  KESTRAND_SCALE        the pixel scale of the windows, such as 2\n"
+    "  KESTRAND_SCREEN       the headless screen size, WIDTHxHEIGHT\n"
+    "  KESTRAND_SCRIPT       a script of keys and clicks to play\n"
+    "  KESTRAND_TRANSCRIPT   the script's transcript (default: standard output)\n"
+    "  KESTRAND_CONSOLE      none: sessions start without a console\n"
+    "  KESTRAND_CONSOLE_LOG  the file their output is appended to\n"
+    "  TERMINAL              the console program of sessions (else x-terminal-emulator)\n"
+    "\n"
+    "See kestrand(1) for the keys and every setting of the configuration file.\n";
 
 LONG OwnBackground(HWND hwnd, LONG fallback) {
   LONG colour = 0;
@@ -55,8 +87,10 @@ void SetStartupDefaults() {
   g_clientColour = SYSCLR_DIALOGBACKGROUND;
 }
 
-// No argument: the configuration file lies beside the program; one argument names it;
-// more end the program before any window exists.
+// One argument names the configuration file; more end the program before any window
+// exists. With none, the file is kestrand.ini beside the program when it is there (a
+// program run from its build folder), else the user's, else the system's (an installed
+// program); when none is there the name looked at last is the one reported.
 void CheckArguments(int argc, char** argv) {
   if (argc > 2) {
     ShowDesktopBox("\nprogram started incorrectly - too many arguments", nullptr,
@@ -68,10 +102,26 @@ void CheckArguments(int argc, char** argv) {
     return;
   }
   char program[CCHMAXPATH] = "";
-  char name[CCHMAXPATH] = "";
+  char beside[CCHMAXPATH] = "";
   const BOOL found = DosQueryModuleName(NULLHANDLE, sizeof program, program) == NO_ERROR;
-  const BOOL fits = found && ConfigNameFromProgram(program, name, sizeof name);
-  SetConfigFileName(name, fits);
+  if (!found || !ConfigNameFromProgram(program, beside, sizeof beside)) beside[0] = '\0';
+  const std::string name = dos::FindConfigFile(beside, CONFIG_RELATIVE_PATH);
+  SetConfigFileName(name.c_str(), TRUE);
+}
+
+BOOL AnswerInformationRequest(int argc, char** argv) {
+  if (argc != 2) return FALSE;
+  if (strcmp(argv[1], "--version") == 0) {
+    printf("kestrand (Kestrand/2) %s\n", KESTRAND_VERSION);
+  } else if (strcmp(argv[1], "--help") == 0) {
+    fputs(kUsage, stdout);
+  } else {
+    return FALSE;
+  }
+  const BOOL written = fflush(stdout) == 0 && !ferror(stdout);
+  if (!written) fprintf(stderr, "kestrand: the answer could not be written\n");
+  DosExit(EXIT_PROCESS, written ? 0 : 1);
+  return TRUE;
 }
 
 BOOL CreateMainWindow() {

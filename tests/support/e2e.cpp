@@ -113,6 +113,7 @@ Result Run(const TempTree& tree, const Options& options) {
   env["KESTRAND_CONSOLE"] = "none";
   env["KESTRAND_CONSOLE_LOG"] = console.string();
   env["XDG_CONFIG_HOME"] = tree.path("xdg").string();
+  env["XDG_CONFIG_DIRS"] = tree.path("xdg-system").string();
   env["HOME"] = tree.root().string();
   env.erase("DISPLAY");
   env.erase("WAYLAND_DISPLAY");
