@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/resolve.h"
@@ -43,13 +44,18 @@ void ResolveNewNames(const fs::path& root, int size) {
   }
   const std::string program = "C:\\NAMES" + std::to_string(size) + "\\";
   constexpr int kNames = 200;
+  auto resolveNew = [&](int i) {
+    auto resolved =
+        dos::ResolveName(program + "N" + std::to_string(i) + ".NEW", dos::Resolve::kMayBeNew);
+    if (!resolved.ok() || resolved->exists) std::exit(1);
+  };
+  // The first name lists the folder; a listing taken right after the folder changed is
+  // taken again at the next use, so the folder rests a moment first.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  double first = Seconds([&] { resolveNew(kNames); }, 1);
   double ours = Seconds(
       [&] {
-        for (int i = 0; i < kNames; ++i) {
-          auto resolved = dos::ResolveName(program + "N" + std::to_string(i) + ".NEW",
-                                           dos::Resolve::kMayBeNew);
-          if (!resolved.ok() || resolved->exists) std::exit(1);
-        }
+        for (int i = 0; i < kNames; ++i) resolveNew(i);
       },
       3);
   double host = Seconds(
@@ -62,8 +68,10 @@ void ResolveNewNames(const fs::path& root, int size) {
         }
       },
       3);
-  std::printf("resolve %d new names in %d entries: ours %.6fs  lstat %.6fs  ratio %.1f\n",
-              kNames, size, ours, host, ours / host);
+  std::printf(
+      "resolve %d new names in %d entries: first %.4fs, then ours %.6fs  lstat %.6fs  "
+      "ratio %.1f\n",
+      kNames, size, first, ours, host, ours / host);
 }
 
 }  // namespace
