@@ -43,6 +43,12 @@ bool Exists(const std::string& hostPath) {
   return lstat(hostPath.c_str(), &st) == 0;
 }
 
+// A folder's path without trailing slashes, as the cache keys it.
+std::string FolderKeyPath(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
 std::pair<std::string, std::string> SplitHostPath(const std::string& hostPath) {
   size_t cut = hostPath.find_last_of('/');
   if (cut == std::string::npos) return {".", hostPath};
@@ -196,7 +202,8 @@ NameTables& NameTables::Instance() {
 }
 
 size_t NameTables::KeyHash::operator()(const Key& key) const {
-  return std::hash<unsigned long long>()(static_cast<unsigned long long>(key.inode) * 31 +
+  return std::hash<std::string>()(key.path) ^
+         std::hash<unsigned long long>()(static_cast<unsigned long long>(key.inode) * 31 +
                                          static_cast<unsigned long long>(key.device));
 }
 
@@ -206,7 +213,7 @@ auto NameTables::WithTable(const std::string& hostDir, bool rebuild, Fn&& fn)
   struct stat st {};
   if (stat(hostDir.c_str(), &st) != 0) return Fail{ApiretFromErrno(errno, hostDir)};
   if (!S_ISDIR(st.st_mode)) return Fail{ApiretFromErrno(ENOTDIR, hostDir)};
-  const Key key{st.st_dev, st.st_ino};
+  const Key key{st.st_dev, st.st_ino, FolderKeyPath(hostDir)};
   {
     std::lock_guard lock(mutex_);
     auto it = tables_.find(key);
@@ -249,12 +256,27 @@ auto NameTables::WithTable(const std::string& hostDir, bool rebuild, Fn&& fn)
   return fn(*table);
 }
 
+void NameTables::Drop(std::unordered_map<Key, Cached, KeyHash>::iterator it) {
+  entries_ -= it->second.table->Size();
+  ages_.erase(it->second.age);
+  tables_.erase(it);
+}
+
 void NameTables::Evict() {
   while (tables_.size() > 1 && (tables_.size() > kMostFolders || entries_ > kMostEntries)) {
-    auto it = tables_.find(ages_.back());
-    entries_ -= it->second.table->Size();
-    tables_.erase(it);
-    ages_.pop_back();
+    Drop(tables_.find(ages_.back()));
+  }
+}
+
+void NameTables::DropTree(const std::string& hostPath) {
+  for (auto it = tables_.begin(); it != tables_.end();) {
+    const std::string& path = it->first.path;
+    bool below = path.size() > hostPath.size() &&
+                 path.compare(0, hostPath.size(), hostPath) == 0 &&
+                 path[hostPath.size()] == '/';
+    auto next = std::next(it);
+    if (path == hostPath || below) Drop(it);
+    it = next;
   }
 }
 
@@ -299,24 +321,24 @@ ComponentMatch NameTables::Match(const std::string& hostDir, std::string_view cp
 }
 
 void NameTables::Note(const std::string& hostPath, bool created) {
-  auto [hostDir, name] = SplitHostPath(hostPath);
+  auto [hostDir, name] = SplitHostPath(FolderKeyPath(hostPath));
   struct stat st {};
-  if (stat(hostDir.c_str(), &st) != 0) return;
+  bool folderThere = stat(hostDir.c_str(), &st) == 0;
   std::lock_guard lock(mutex_);
-  auto it = tables_.find(Key{st.st_dev, st.st_ino});
+  // The entry's own path names another folder now, or none.
+  DropTree(FolderKeyPath(hostPath));
+  if (!folderThere) return;
+  auto it = tables_.find(Key{st.st_dev, st.st_ino, hostDir});
   if (it == tables_.end()) return;
   Cached& cached = it->second;
   size_t before = cached.table->Size();
   bool kept =
       cached.trusted && (created ? cached.table->Insert(name) : cached.table->Erase(name));
   if (!kept) {
-    entries_ -= before;
-    ages_.erase(cached.age);
-    tables_.erase(it);
+    Drop(it);
     return;
   }
-  entries_ += cached.table->Size();
-  entries_ -= before;
+  entries_ = entries_ - before + cached.table->Size();
   cached.modified = st.st_mtim;
   cached.changed = st.st_ctim;
 }

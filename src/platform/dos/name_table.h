@@ -89,8 +89,10 @@ class NameTable {
 // for a coarse file system.
 bool ListingTrusted(timespec listedAt, timespec changedAt);
 
-// The cached tables of the folders most recently used, keyed by device and inode. Both
-// threads use it; every member takes the cache's lock.
+// The cached tables of the folders most recently used, keyed by device and inode (and
+// the path they were reached by, so that a folder removed and made again, which may get
+// the same inode, never finds the old one's table). Both threads use it; every member
+// takes the cache's lock.
 class NameTables {
  public:
   static NameTables& Instance();
@@ -105,6 +107,8 @@ class NameTables {
   // with the host about the entry found (or not found) is built again.
   ComponentMatch Match(const std::string& hostDir, std::string_view cp850Component);
 
+  // Our own change to an entry (file or folder) of a host folder. A removed or renamed
+  // folder's own table and those of the folders below it are dropped.
   void NoteCreated(const std::string& hostPath);
   void NoteRemoved(const std::string& hostPath);
   void NoteRenamed(const std::string& fromHostPath, const std::string& toHostPath);
@@ -116,6 +120,7 @@ class NameTables {
   struct Key {
     dev_t device;
     ino_t inode;
+    std::string path;
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {
@@ -132,6 +137,8 @@ class NameTables {
   auto WithTable(const std::string& hostDir, bool rebuild, Fn&& fn)
       -> Result<decltype(fn(std::declval<const NameTable&>()))>;
   void Note(const std::string& hostPath, bool created);
+  void DropTree(const std::string& hostPath);
+  void Drop(std::unordered_map<Key, Cached, KeyHash>::iterator it);
   void Evict();
 
   std::mutex mutex_;
