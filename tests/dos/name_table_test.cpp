@@ -59,6 +59,19 @@ INSTANTIATE_TEST_SUITE_P(
         AliasCase{"only dots", "...", "[A-Z0-9]{4}~[A-Z0-9]{3}"}),
     case_name::ByWhat());
 
+TEST(AliasShape, AliasesStayTheSameFromOneVersionToTheNext) {
+  // Users type them and keep them in scripts and configuration files.
+  const std::pair<const char*, const char*> known[] = {
+      {"Documents", "DOCU~16L"},
+      {"Piste 1 - \xc3\x89t\xc3\xa9.mp3", "PIST~309.MP3"},
+      {".bashrc", "BASH~CU6"},
+      {"My Documents", "MYDO~FBU"}};
+  for (const auto& [host, alias] : known) {
+    EXPECT_EQ(dos::AliasFor(host, 1), alias)
+        << "\"" << host << "\" is listed under another name";
+  }
+}
+
 TEST(AliasNumbers, EveryClashNumberGivesAValidDistinctAlias) {
   for (const char* host : {"Documents", "x y.tar.gz", "\xe4\xb8\xad.doc", "a"}) {
     std::set<std::string> seen;
