@@ -16,7 +16,7 @@ namespace dos {
 namespace {
 
 constexpr size_t kMostFolders = 64;
-constexpr size_t kMostEntries = 400000;  // over all cached folders
+constexpr size_t kMostEntries = 150000;  // over all cached folders, about 400 bytes each
 // Clashed aliases checked one by one before a removal; above this the table is rebuilt.
 constexpr size_t kMostClashedChecked = 64;
 
@@ -61,22 +61,21 @@ NameTable NameTable::From(std::vector<std::string> hostNames) {
   std::sort(hostNames.begin(), hostNames.end());
   hostNames.erase(std::unique(hostNames.begin(), hostNames.end()), hostNames.end());
   NameTable table;
+  table.byHost_.reserve(hostNames.size());
+  table.byProgram_.reserve(hostNames.size());
+  table.byFoldedHost_.reserve(hostNames.size());
   std::vector<std::string> plains(hostNames.size());
+  std::vector<std::optional<std::string>> folds(hostNames.size());
   for (size_t i = 0; i < hostNames.size(); ++i) {
     plains[i] = PlainFormOf(hostNames[i]);
-    if (auto folded = FoldedHost(hostNames[i])) {
-      Folded& slot = table.byFoldedHost_[*folded];
-      ++slot.count;
-      slot.host = hostNames[i];
-    }
+    folds[i] = FoldedHost(hostNames[i]);
+    if (folds[i]) ++table.byFoldedHost_[*folds[i]].count;
   }
   // Plain names are shown as they are, unless another entry differs from one only in
   // case: then neither could be told apart, and both get aliases.
   for (size_t i = 0; i < hostNames.size(); ++i) {
-    if (plains[i].empty()) continue;
-    if (table.byFoldedHost_[Cp850UpperText(plains[i])].count == 1) {
-      table.Add(hostNames[i], {plains[i], 0, true});
-    }
+    if (plains[i].empty() || table.byFoldedHost_[*folds[i]].count != 1) continue;
+    table.Add(hostNames[i], {plains[i], 0, true});
   }
   // A real name always wins, a twin's included; clashing aliases are settled in the
   // order of the host names.
@@ -89,6 +88,10 @@ NameTable NameTable::From(std::vector<std::string> hostNames) {
       break;
     }
   }
+  for (size_t i = 0; i < hostNames.size(); ++i) {
+    if (folds[i])
+      table.byFoldedHost_[*folds[i]].host = &table.byHost_.find(hostNames[i])->first;
+  }
   return table;
 }
 
@@ -96,10 +99,13 @@ bool NameTable::Taken(const std::string& folded) const {
   return byProgram_.count(folded) != 0 || byFoldedHost_.count(folded) != 0;
 }
 
-void NameTable::Add(const std::string& hostName, Entry entry) {
-  byProgram_[Cp850UpperText(entry.program)] = hostName;
-  if (entry.number > 1) clashed_.insert(hostName);
-  byHost_[hostName] = std::move(entry);
+const std::string* NameTable::Add(const std::string& hostName, Entry entry) {
+  std::string folded = Cp850UpperText(entry.program);
+  bool clashed = entry.number > 1;
+  const std::string* host = &byHost_.emplace(hostName, std::move(entry)).first->first;
+  byProgram_[std::move(folded)] = host;
+  if (clashed) clashed_.insert(host);
+  return host;
 }
 
 std::vector<NamedEntry> NameTable::Entries() const {
@@ -120,11 +126,11 @@ std::optional<std::string> NameTable::ProgramName(const std::string& hostName) c
 ComponentMatch NameTable::Match(std::string_view cp850Component) const {
   std::string folded = Cp850UpperText(cp850Component);
   if (auto it = byProgram_.find(folded); it != byProgram_.end()) {
-    return {ComponentMatch::kFound, it->second};
+    return {ComponentMatch::kFound, *it->second};
   }
   if (auto it = byFoldedHost_.find(folded); it != byFoldedHost_.end()) {
     if (it->second.count > 1) return {ComponentMatch::kTwins, {}};
-    return {ComponentMatch::kFound, it->second.host};
+    return {ComponentMatch::kFound, *it->second.host};
   }
   return {};
 }
@@ -136,19 +142,18 @@ bool NameTable::Insert(const std::string& hostName) {
   if (!plain.empty()) {
     // A new twin, or a real name that an alias holds: other names move.
     if (Taken(*folded)) return false;
-    byFoldedHost_[*folded] = {1, hostName};
-    Add(hostName, {plain, 0, true});
+    byFoldedHost_[*folded] = {1, Add(hostName, {plain, 0, true})};
     return true;
   }
   // A first choice that nobody holds was never tried by anyone: nothing else moves.
   std::string alias = AliasFor(hostName, 1);
   if (Taken(alias)) return false;
+  const std::string* host = Add(hostName, {alias, 1, false});
   if (folded) {
     Folded& slot = byFoldedHost_[*folded];
     ++slot.count;
-    slot.host = hostName;
+    slot.host = host;
   }
-  Add(hostName, {alias, 1, false});
   return true;
 }
 
@@ -156,6 +161,7 @@ bool NameTable::Erase(const std::string& hostName) {
   auto it = byHost_.find(hostName);
   if (it == byHost_.end()) return true;
   const Entry& entry = it->second;
+  const std::string* host = &it->first;
   // The other twin would show its plain name again.
   if (entry.plain && entry.number != 0) return false;
   auto folded = FoldedHost(hostName);
@@ -166,22 +172,27 @@ bool NameTable::Erase(const std::string& hostName) {
   // An alias that clashed with the freed name would take it now.
   std::string freed = Cp850UpperText(entry.program);
   if (freed.find('~') != std::string::npos) {
-    size_t others = clashed_.size() - clashed_.count(hostName);
+    size_t others = clashed_.size() - clashed_.count(host);
     if (others > kMostClashedChecked) return false;
-    for (const std::string& other : clashed_) {
-      if (other == hostName) continue;
-      unsigned number = byHost_.at(other).number;
+    for (const std::string* other : clashed_) {
+      if (other == host) continue;
+      unsigned number = byHost_.at(*other).number;
       for (unsigned earlier = 1; earlier < number; ++earlier) {
-        if (AliasFor(other, earlier) == freed) return false;
+        if (AliasFor(*other, earlier) == freed) return false;
       }
     }
   }
   if (folded) {
     auto slot = byFoldedHost_.find(*folded);
-    if (--slot->second.count == 0) byFoldedHost_.erase(slot);
+    if (--slot->second.count == 0) {
+      byFoldedHost_.erase(slot);
+    } else if (slot->second.host == host) {
+      // Twins stay twins; which one the slot names no longer matters but must be valid.
+      slot->second.host = nullptr;
+    }
   }
   byProgram_.erase(freed);
-  clashed_.erase(hostName);
+  clashed_.erase(host);
   byHost_.erase(it);
   return true;
 }

@@ -45,6 +45,8 @@ class NameTable {
   // Plain names as they are unless a twin differs only in case, every other name under
   // its alias; a real name wins over an alias, clashes are settled in host-name order.
   static NameTable From(std::vector<std::string> hostNames);
+  NameTable(NameTable&&) = default;
+  NameTable& operator=(NameTable&&) = default;
 
   size_t Size() const { return byHost_.size(); }
 
@@ -65,22 +67,24 @@ class NameTable {
   bool Erase(const std::string& hostName);
 
  private:
+  NameTable() = default;
   struct Entry {
     std::string program;
     unsigned number = 0;  // the alias's clash number; 0 for a plain name
     bool plain = false;   // the host name is a plain short name (twins included)
   };
   struct Folded {
-    size_t count = 0;  // host names that fold to this text
-    std::string host;  // one of them
+    size_t count = 0;                   // host names that fold to this text
+    const std::string* host = nullptr;  // one of them
   };
   bool Taken(const std::string& folded) const;
-  void Add(const std::string& hostName, Entry entry);
+  const std::string* Add(const std::string& hostName, Entry entry);
 
+  // The other maps point at the keys of byHost_, which stay where they are.
   std::unordered_map<std::string, Entry> byHost_;
-  std::unordered_map<std::string, std::string> byProgram_;  // upper-cased program name
-  std::unordered_map<std::string, Folded> byFoldedHost_;    // upper-cased code page 850 host
-  std::unordered_set<std::string> clashed_;                 // aliases with a number above 1
+  std::unordered_map<std::string, const std::string*> byProgram_;  // upper-cased program name
+  std::unordered_map<std::string, Folded> byFoldedHost_;  // upper-cased code page 850 host
+  std::unordered_set<const std::string*> clashed_;        // aliases with a number above 1
 };
 
 // True when a listing taken at `listedAt` can be trusted for a folder whose last change
