@@ -81,8 +81,9 @@ NameTable NameTable::From(std::vector<std::string> hostNames) {
   // order of the host names.
   for (size_t i = 0; i < hostNames.size(); ++i) {
     if (table.byHost_.count(hostNames[i]) != 0) continue;
+    AliasMaker maker(hostNames[i]);
     for (unsigned number = 1;; ++number) {
-      std::string alias = AliasFor(hostNames[i], number);
+      std::string alias = maker.For(number);
       if (table.Taken(alias)) continue;
       table.Add(hostNames[i], {alias, number, !plains[i].empty()});
       break;
@@ -177,8 +178,9 @@ bool NameTable::Erase(const std::string& hostName) {
     for (const std::string* other : clashed_) {
       if (other == host) continue;
       unsigned number = byHost_.at(*other).number;
+      AliasMaker maker(*other);
       for (unsigned earlier = 1; earlier < number; ++earlier) {
-        if (AliasFor(*other, earlier) == freed) return false;
+        if (maker.For(earlier) == freed) return false;
       }
     }
   }

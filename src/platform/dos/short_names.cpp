@@ -122,40 +122,48 @@ std::string PlainFormOf(std::string_view hostName) {
   return *cp850;
 }
 
-std::string AliasFor(std::string_view hostName, unsigned number) {
+AliasMaker::AliasMaker(std::string_view hostName) : hash_(Mix(Fnv1a(hostName))) {
   size_t start = hostName.find_first_not_of('.');
   if (start == std::string_view::npos) start = hostName.size();
   size_t dot = hostName.find_last_of('.');
   bool hasExtension = dot != std::string_view::npos && dot >= start;
   std::string_view stem = hostName.substr(start, hasExtension ? dot - start : hostName.npos);
+  prefix_ = AliasCharacters(stem, kPrefixMost);
+  if (prefix_.empty()) prefix_ = Base36(Mix(hash_ + 1), kPrefixMost);
+  if (hasExtension) {
+    std::string ext = AliasCharacters(hostName.substr(dot + 1), 3);
+    if (!ext.empty()) extension_ = "." + ext;
+  }
+}
 
-  const uint64_t hash = Mix(Fnv1a(hostName));
-  std::string prefix = AliasCharacters(stem, kPrefixMost);
-  if (prefix.empty()) prefix = Base36(Mix(hash + 1), kPrefixMost);
-
+std::string AliasMaker::For(unsigned number) const {
   // Clash numbers first try other hash characters behind the full prefix, then behind
   // ever shorter ones; behind one character they count through the hash space, so that
   // every number gives a name and a folder of any size finds a free one.
   const unsigned index = number == 0 ? 0 : number - 1;
-  const size_t lastShortening = prefix.size() - 1;
+  const size_t lastShortening = prefix_.size() - 1;
   size_t shortening = index / kTriesPerPrefix;
   uint64_t value;
   if (shortening < lastShortening) {
     unsigned attempt = index % kTriesPerPrefix;
-    value = index == 0 ? hash : Mix(hash ^ (shortening << 32) ^ attempt);
+    value = index == 0 ? hash_ : Mix(hash_ ^ (shortening << 32) ^ attempt);
   } else {
     shortening = lastShortening;
-    uint64_t start36 = shortening == 0 ? hash : Mix(hash ^ (shortening << 32));
+    uint64_t start36 = shortening == 0 ? hash_ : Mix(hash_ ^ (shortening << 32));
     value = start36 + (index - lastShortening * kTriesPerPrefix);
   }
-  prefix.resize(prefix.size() - shortening);
-  std::string alias = prefix + "~" + Base36(value, kAliasBase - 1 - prefix.size());
-
-  if (hasExtension) {
-    std::string ext = AliasCharacters(hostName.substr(dot + 1), 3);
-    if (!ext.empty()) alias += "." + ext;
-  }
+  const size_t kept = prefix_.size() - shortening;
+  std::string alias;
+  alias.reserve(kAliasBase + extension_.size());
+  alias.append(prefix_, 0, kept);
+  alias += '~';
+  alias += Base36(value, kAliasBase - 1 - kept);
+  alias += extension_;
   return alias;
+}
+
+std::string AliasFor(std::string_view hostName, unsigned number) {
+  return AliasMaker(hostName).For(number);
 }
 
 Result<std::vector<NamedEntry>> ListNamedEntries(const std::string& hostDir) {

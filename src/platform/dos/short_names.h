@@ -2,6 +2,7 @@
 // a host name that is a plain short name as it is, every other under a stable alias.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,18 @@ std::string PlainFormOf(std::string_view hostName);
 // other hash characters, then give the hash more room by shortening the prefix to one
 // character. Only A-Z, 0-9, _ and a ~ that is never first; never a device name.
 std::string AliasFor(std::string_view hostName, unsigned number);
+
+// AliasFor for one host name and many clash numbers, the name read once.
+class AliasMaker {
+ public:
+  explicit AliasMaker(std::string_view hostName);
+  std::string For(unsigned number) const;
+
+ private:
+  uint64_t hash_;
+  std::string prefix_;     // the full prefix, before any shortening
+  std::string extension_;  // "." and its characters, or empty
+};
 
 // One entry of a host folder with the name the program sees.
 struct NamedEntry {
