@@ -2,11 +2,15 @@
 // names and aliases), looked up both ways through hash maps, and the process-wide cache
 // that keeps one table per folder between listings.
 //
-// For the file operations: after the platform itself creates, removes or renames an entry,
-// call NoteCreated, NoteRemoved or NoteRenamed with the host path, so that the folder's
+// For the file operations: once the platform itself has created, removed or renamed an
+// entry on disk, call NoteCreated, NoteRemoved or NoteRenamed with the entry's full host
+// path (as ResolvedName::hostPath gives it), from either thread, so that the folder's
 // table is updated in place instead of being listed again at the next name lookup. A
 // missed note costs only speed: a table is checked against its folder's change time at
 // every use and built again when the folder changed.
+//
+// NameTable::From works on a list of host names alone (no disk), for tests and fuzzers:
+// Entries(), Match() and ProgramName() answer as a listing of such a folder would.
 #pragma once
 
 #include <sys/types.h>
