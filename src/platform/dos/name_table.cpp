@@ -210,8 +210,8 @@ bool ListingTrusted(timespec listedAt, timespec changedAt) {
 }
 
 NameTables& NameTables::Instance() {
-  static NameTables tables;
-  return tables;
+  static NameTables* tables = new NameTables;  // outlives the static destructors at exit
+  return *tables;
 }
 
 size_t NameTables::KeyHash::operator()(const Key& key) const {
@@ -363,13 +363,6 @@ void NameTables::NoteRemoved(const std::string& hostPath) { Note(hostPath, false
 void NameTables::NoteRenamed(const std::string& fromHostPath, const std::string& toHostPath) {
   Note(fromHostPath, false);
   Note(toHostPath, true);
-}
-
-void NameTables::Clear() {
-  std::lock_guard lock(mutex_);
-  tables_.clear();
-  ages_.clear();
-  entries_ = 0;
 }
 
 }  // namespace dos

@@ -121,9 +121,6 @@ class NameTables {
   void NoteRemoved(const std::string& hostPath);
   void NoteRenamed(const std::string& fromHostPath, const std::string& toHostPath);
 
-  // Forgets every table (for tests that change folders behind the stamps' backs).
-  void Clear();
-
  private:
   struct Key {
     dev_t device;
