@@ -1,5 +1,6 @@
-// bench/file_ops_bench.cpp: times the base services' copy and directory search against
-// cp and ls on the same data, and prints the ratios (ours / host tool).
+// bench/file_ops_bench.cpp: times the base services' copy, directory search and name
+// resolution against cp, ls and bare lstat calls on the same data, and prints the ratios
+// (ours / host).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,8 +11,10 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/resolve.h"
 
 namespace fs = std::filesystem;
 
@@ -29,6 +32,46 @@ void Host(const std::string& command) {
     std::fprintf(stderr, "bench: '%s' failed\n", command.c_str());
     std::exit(1);
   }
+}
+
+// Resolves names that a folder of `size` long-named entries does not hold yet, as a copy
+// into it does for every file, against one lstat per name.
+void ResolveNewNames(const fs::path& root, int size) {
+  const fs::path folder = root / ("names" + std::to_string(size));
+  fs::create_directories(folder);
+  for (int i = 0; i < size; ++i) {
+    std::ofstream(folder / ("Piste " + std::to_string(i) + " - titre.mp3"));
+  }
+  const std::string program = "C:\\NAMES" + std::to_string(size) + "\\";
+  constexpr int kNames = 200;
+  auto resolveNew = [&](int i) {
+    auto resolved =
+        dos::ResolveName(program + "N" + std::to_string(i) + ".NEW", dos::Resolve::kMayBeNew);
+    if (!resolved.ok() || resolved->exists) std::exit(1);
+  };
+  // The first name lists the folder; a listing taken right after the folder changed is
+  // taken again at the next use, so the folder rests a moment first.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  double first = Seconds([&] { resolveNew(kNames); }, 1);
+  double ours = Seconds(
+      [&] {
+        for (int i = 0; i < kNames; ++i) resolveNew(i);
+      },
+      3);
+  double host = Seconds(
+      [&] {
+        struct stat st {};
+        for (int i = 0; i < kNames; ++i) {
+          if (lstat((folder / ("N" + std::to_string(i) + ".NEW")).c_str(), &st) == 0) {
+            std::exit(1);
+          }
+        }
+      },
+      3);
+  std::printf(
+      "resolve %d new names in %d entries: first %.4fs, then ours %.6fs  lstat %.6fs  "
+      "ratio %.1f\n",
+      kNames, size, first, ours, host, ours / host);
 }
 
 }  // namespace
@@ -70,6 +113,9 @@ int main() {
       Seconds([&] { Host("ls -la " + (root / "src" / "many").string() + " >/dev/null"); }, 20);
   std::printf("list 2000 entries:  ours %.4fs  ls %.4fs  ratio %.2f\n", ours, host,
               ours / host);
+
+  ResolveNewNames(root, 16384);
+  ResolveNewNames(root, 65536);
 
   fs::remove_all(root);
   return 0;

@@ -124,7 +124,7 @@ TEST_P(MaskTest, DirectoriesHiddenAndSystemEntriesNeedTheirBits) {
       << "the test folder must keep extended attributes";
   std::vector<std::string> names;
   for (auto& name : SearchNames("*.*", GetParam().mask)) {
-    names.push_back(name.size() >= 8 && name[6] == '~' ? "ALIAS" : name);
+    names.push_back(name.find('~') != std::string::npos ? "ALIAS" : name);
   }
   EXPECT_EQ(names, GetParam().names)
       << "a search with attribute mask 0x" << std::hex << GetParam().mask << " listed these";

@@ -2,14 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <regex>
 #include <set>
+#include <thread>
 
 #include "dos/case_name.h"
 #include "drive_fixture.h"
 #include "platform/dos/codepage.h"
 #include "platform/dos/host_paths.h"
+#include "platform/dos/name_table.h"
+#include "platform/dos/resolve.h"
 #include "platform/dos/short_names.h"
 
 namespace {
@@ -120,6 +124,174 @@ TEST_F(NamesTest, NamesResolveWithoutRegardToCaseAndKeepTheirCase) {
       << "an accented letter matches its upper case in code page 850";
   EXPECT_EQ(ListedName("caf\xc3\xa9.txt"), "caf\x82.txt");
   EXPECT_FALSE(dos::ExistingHostPath("Source\\Missing.txt").has_value());
+}
+
+// Lets the folder's last change fall a clock tick behind, so that its next listing is
+// kept (a listing taken in the same tick as a change is taken again at the next use).
+void LetTheFolderRest() { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }
+
+struct TwinCase {
+  const char* what;
+  const char* typed;
+  dos::Resolve how;
+  APIRET rc;
+};
+
+TEST_F(NamesTest, ANameThatFitsTwoTwinsNamesNeither) {
+  Write(C("report.txt"), "lower");
+  Write(C("REPORT.TXT"), "upper");
+  Write(C("Sub/a.txt"));
+  Write(C("SUB/b.txt"));
+  const TwinCase cases[] = {
+      {"the lower-case twin by its own name", "report.txt", dos::Resolve::kExisting,
+       ERROR_FILE_NOT_FOUND},
+      {"the upper-case twin by its own name", "C:\\REPORT.TXT", dos::Resolve::kExisting,
+       ERROR_FILE_NOT_FOUND},
+      {"a twin as the target of a copy", "Report.Txt", dos::Resolve::kMayBeNew,
+       ERROR_FILE_NOT_FOUND},
+      {"a twin folder on the way", "SUB\\A.TXT", dos::Resolve::kExisting, ERROR_PATH_NOT_FOUND},
+      {"a twin folder on the way to a new name", "sub\\new.txt", dos::Resolve::kMayBeNew,
+       ERROR_PATH_NOT_FOUND},
+  };
+  for (const auto& c : cases) {
+    auto resolved = dos::ResolveName(c.typed, c.how);
+    EXPECT_EQ(resolved.ok() ? std::string("the file ") + resolved->hostPath
+                            : "error " + std::to_string(resolved.error()),
+              "error " + std::to_string(c.rc))
+        << c.what << ": \"" << c.typed << "\"";
+  }
+  for (const char* host : {"report.txt", "REPORT.TXT"}) {
+    std::string alias = ListedName(host);
+    EXPECT_EQ(dos::ExistingHostPath(alias).value_or("(none)"), C(host).string())
+        << "the line " << alias << " must open " << host;
+  }
+}
+
+TEST_F(NamesTest, EraseOfALineWhoseNameGainedATwinErasesNothing) {
+  Write(C("report.txt"), "seen");
+  ASSERT_EQ(ListedName("report.txt"), "report.txt");
+  Write(C("REPORT.TXT"), "unseen");
+  EXPECT_EQ(DosDelete("report.txt"), ERROR_FILE_NOT_FOUND)
+      << "the pane's line report.txt must not erase a file the user never saw";
+  EXPECT_EQ(Read(C("report.txt")), "seen");
+  EXPECT_EQ(Read(C("REPORT.TXT")), "unseen");
+  EXPECT_EQ(DosDelete(ListedName("REPORT.TXT").c_str()), NO_ERROR);
+  EXPECT_EQ(HostNames(C()), std::vector<std::string>{"report.txt"});
+  EXPECT_EQ(ListedName("report.txt"), "report.txt") << "the twin left shows its name again";
+}
+
+TEST_F(NamesTest, ALineThatShowsALongNameNeverOpensATwinsRealName) {
+  // Entries as a fuzzer found them: the long name's alias is the name of twin files.
+  const std::string alias = dos::AliasFor("longname1", 1);
+  Write(C("longname1"), "long");
+  Write(C(alias), "upper twin");
+  Write(C(Lower(alias)), "lower twin");
+  std::string line = ListedName("longname1");
+  EXPECT_NE(dos::Cp850UpperText(line), alias);
+  EXPECT_EQ(DosDelete(line.c_str()), NO_ERROR);
+  EXPECT_EQ(HostNames(C()), (std::vector<std::string>{alias, Lower(alias)}))
+      << "erasing the line " << line << " must erase longname1 and nothing else";
+}
+
+TEST_F(NamesTest, AChangeFromOutsideIsSeenAtTheNextUse) {
+  Write(C("a.txt"), "first");
+  LetTheFolderRest();
+  ASSERT_EQ(dos::ExistingHostPath("A.TXT").value_or(""), C("a.txt").string());
+  Write(C("A.TXT"), "second");
+  EXPECT_FALSE(dos::ExistingHostPath("a.txt").has_value())
+      << "a twin made by another program must be seen by the next lookup";
+  fs::remove(C("A.TXT"));
+  LetTheFolderRest();
+  ASSERT_EQ(ListedName("a.txt"), "a.txt");
+  Write(C("b c.txt"));
+  EXPECT_EQ(dos::ExistingHostPath("B C.TXT").value_or(""), C("b c.txt").string());
+  // Changed in the same tick as the listing before it.
+  ASSERT_EQ(ListedName("b c.txt"), dos::AliasFor("b c.txt", 1));
+  Write(C("B C.TXT"));
+  EXPECT_FALSE(dos::ExistingHostPath("b c.txt").has_value());
+}
+
+TEST_F(NamesTest, NotedChangesKeepEveryNameAsAListingShowsIt) {
+  for (const char* name : {"alpha beta", "Makefile", "README.TXT", "x.tar.gz"}) Write(C(name));
+  fs::create_directories(C("Sub"));
+  Write(C("Sub/inner file.txt"));
+  LetTheFolderRest();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"a long name made", [&] { dos::NoteCreated(Write(C("gamma delta")).string()); }},
+      {"a plain name made", [&] { dos::NoteCreated(Write(C("NEW.TXT")).string()); }},
+      {"a twin made", [&] { dos::NoteCreated(Write(C("readme.txt")).string()); }},
+      {"a real name taking an alias",
+       [&] { dos::NoteCreated(Write(C(dos::AliasFor("gamma delta", 1))).string()); }},
+      {"a plain name removed",
+       [&] {
+         fs::remove(C("Makefile"));
+         dos::NoteRemoved(C("Makefile").string());
+       }},
+      {"a long name renamed",
+       [&] {
+         fs::rename(C("alpha beta"), C("Alpha Beta 2"));
+         dos::NoteRenamed(C("alpha beta").string(), C("Alpha Beta 2").string());
+       }},
+      {"a folder renamed",
+       [&] {
+         fs::rename(C("Sub"), C("Other Sub"));
+         dos::NoteRenamed(C("Sub").string(), C("Other Sub").string());
+       }},
+  };
+  ASSERT_TRUE(dos::ListNamedEntries(C("Sub").string()).ok());
+  for (const auto& step : steps) {
+    ASSERT_TRUE(dos::ListNamedEntries(C().string()).ok());
+    step.change();
+    for (const fs::path& folder : {C(), C("Other Sub")}) {
+      if (!fs::exists(folder)) continue;
+      auto listed = dos::ListNamedEntries(folder.string());
+      ASSERT_TRUE(listed.ok()) << step.what;
+      EXPECT_EQ(*listed, dos::NameTable::From(HostNames(folder)).Entries())
+          << "after " << step.what << ", " << folder << " shows other names than it holds";
+      for (const auto& entry : *listed) {
+        auto match = dos::MatchComponent(folder.string(), entry.program);
+        EXPECT_EQ(match.host, entry.host) << "after " << step.what << ", the line "
+                                          << entry.program << " opens another entry";
+      }
+    }
+  }
+}
+
+TEST_F(NamesTest, ManyFoldersAndTwoThreadsKeepTheirNames) {
+  for (int i = 0; i < 80; ++i) Write(C("Folder " + std::to_string(i) + "/long file name.txt"));
+  for (int i = 0; i < 80; ++i) {
+    std::string folder = C("Folder " + std::to_string(i)).string();
+    EXPECT_EQ(dos::MatchComponent(folder, dos::AliasFor("long file name.txt", 1)).host,
+              "long file name.txt")
+        << "in " << folder;
+  }
+  for (int i = 0; i < 100; ++i) Write(C("Folder 0/kept " + std::to_string(i) + ".txt"));
+  LetTheFolderRest();
+  const fs::path busy = C("Folder 0");
+  std::thread worker([&] {
+    for (int i = 0; i < 300; ++i) {
+      dos::NoteCreated(Write(busy / ("made " + std::to_string(i) + ".txt")).string());
+      if (i % 3 == 0) {
+        fs::path gone = busy / ("made " + std::to_string(i / 3) + ".txt");
+        fs::remove(gone);
+        dos::NoteRemoved(gone.string());
+      }
+    }
+  });
+  for (int round = 0; round < 100; ++round) {
+    int kept = round % 100;
+    EXPECT_EQ(dos::ExistingHostPath("C:\\FOLDER 0\\KEPT " + std::to_string(kept) + ".TXT")
+                  .value_or("(none)"),
+              (busy / ("kept " + std::to_string(kept) + ".txt")).string());
+    EXPECT_TRUE(dos::ListNamedEntries(busy.string()).ok());
+  }
+  worker.join();
+  EXPECT_EQ(*dos::ListNamedEntries(busy.string()),
+            dos::NameTable::From(HostNames(busy)).Entries());
 }
 
 TEST(CodePage, ConvertsBothWaysAndMarksWhatItCannotShow) {

@@ -9,7 +9,7 @@
 #include "platform/dos/codepage.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/host_paths.h"
-#include "platform/dos/short_names.h"
+#include "platform/dos/name_table.h"
 #include "platform/dos/thread_control.h"
 
 namespace dos {
@@ -34,24 +34,8 @@ bool HasForbiddenCharacter(std::string_view component, bool allowWildcards) {
   return false;
 }
 
-std::string MatchComponent(const std::string& hostDir, std::string_view component) {
-  std::string utf8 = Cp850ToUtf8Exact(component);
-  std::string candidate = JoinHostPath(hostDir, {utf8});
-  struct stat st {};
-  if (lstat(candidate.c_str(), &st) == 0) return utf8;
-  auto entries = ListNamedEntries(hostDir);
-  if (!entries.ok()) return {};
-  for (const auto& entry : *entries) {
-    if (entry.program == component) return entry.host;
-  }
-  for (const auto& entry : *entries) {
-    if (Cp850EqualsIgnoringCase(entry.program, component)) return entry.host;
-  }
-  for (const auto& entry : *entries) {
-    auto hostCp850 = Utf8ToCp850Exact(entry.host);
-    if (hostCp850 && Cp850EqualsIgnoringCase(*hostCp850, component)) return entry.host;
-  }
-  return {};
+ComponentMatch MatchComponent(const std::string& hostDir, std::string_view component) {
+  return NameTables::Instance().Match(hostDir, component);
 }
 
 Result<ResolvedName> ResolveName(std::string_view name, Resolve how) {
@@ -101,8 +85,13 @@ Result<ResolvedName> ResolveName(std::string_view name, Resolve how) {
     if (HasForbiddenCharacter(part, false)) return Fail{ERROR_INVALID_NAME};
     if (part.size() >= CCHMAXPATHCOMP) return Fail{ERROR_FILENAME_EXCED_RANGE};
     std::string dir = JoinHostPath(out.root, out.components);
-    std::string host = MatchComponent(dir, part);
-    if (host.empty()) {
+    ComponentMatch match = MatchComponent(dir, part);
+    // Entries that differ only in case: acting on either could be the wrong file.
+    if (match.kind == ComponentMatch::kTwins) {
+      return Fail{static_cast<APIRET>(last ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND)};
+    }
+    const std::string& host = match.host;
+    if (match.kind == ComponentMatch::kMissing) {
       if (!last || !IsDirectory(dir)) return Fail{ERROR_PATH_NOT_FOUND};
       if (how == Resolve::kExisting) return Fail{ERROR_FILE_NOT_FOUND};
       out.components.push_back(Cp850ToUtf8Exact(part));

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/dos/drive_map.h"
+#include "platform/dos/name_table.h"
 #include "platform/dos/result.h"
 
 namespace dos {
@@ -29,10 +30,11 @@ struct ResolvedName {
 // ".." above the root), ERROR_FILE_NOT_FOUND (the entry itself is missing).
 Result<ResolvedName> ResolveName(std::string_view name, Resolve how);
 
-// The host name of an entry of a host folder that a program name component names:
-// an exact match first, else the entry whose program name or host name is equal
-// without regard to case. Empty when the folder holds none.
-std::string MatchComponent(const std::string& hostDir, std::string_view cp850Component);
+// The entry of a host folder that a program name component names: the entry whose
+// program name or host name is equal to it without regard to case (program names
+// first), through the folder's cached name table. Case twins match neither: the result
+// says so. In a folder that cannot be listed only the exact host name matches.
+ComponentMatch MatchComponent(const std::string& hostDir, std::string_view cp850Component);
 
 // The program form of a drive and host components: "C:\DIR\SUB".
 std::string ProgramPath(ULONG drive, const std::string& root, const HostComponents& components);

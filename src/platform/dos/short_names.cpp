@@ -1,21 +1,19 @@
 // platform/dos/short_names.cpp: plain short names, aliases and named folder listings.
 #include "platform/dos/short_names.h"
 
-#include <dirent.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <map>
-#include <memory>
-#include <set>
 
 #include "platform/dos/codepage.h"
-#include "platform/dos/errors.h"
+#include "platform/dos/name_table.h"
 
 namespace dos {
 namespace {
+
+constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr size_t kAliasBase = 8;  // prefix, "~" and hash characters
+constexpr size_t kPrefixMost = 4;
+constexpr unsigned kTriesPerPrefix = 8;
 
 bool IsShortNameCharacter(unsigned char c) {
   if (IsCp850Letter(c) || (c >= '0' && c <= '9')) return true;
@@ -39,15 +37,64 @@ uint64_t Fnv1a(std::string_view text) {
   return hash;
 }
 
-struct DirCloser {
-  void operator()(DIR* dir) const { closedir(dir); }
-};
+uint64_t Mix(uint64_t x) {
+  x += 0x9e3779b97f4a7c15ull;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+  return x ^ (x >> 31);
+}
 
-// The plain short name of a host name, or the empty text when it has none.
-std::string PlainFormOf(const std::string& hostName) {
-  auto cp850 = Utf8ToCp850Exact(hostName);
-  if (!cp850 || !IsPlainShortName(*cp850)) return {};
-  return *cp850;
+// The alias character of a code point: A-Z, 0-9 and _ as they are (letters upper-cased),
+// the Latin-1 letters without their accents, nothing for every other character.
+char AliasCharacter(char32_t cp) {
+  if (cp >= 'a' && cp <= 'z') return static_cast<char>(cp - 'a' + 'A');
+  if ((cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9') || cp == '_') {
+    return static_cast<char>(cp);
+  }
+  static constexpr char kLatin1[] = "AAAAAAACEEEEIIIIDNOOOOO OUUUUYTS";
+  if (cp == 0xFF) return 'Y';
+  if (cp >= 0xC0 && cp <= 0xFE) {
+    char c = kLatin1[(cp - 0xC0) % 0x20];
+    return c == ' ' ? '\0' : c;
+  }
+  return '\0';
+}
+
+// Up to `most` alias characters of a UTF-8 text; bytes that are no valid UTF-8 are skipped.
+std::string AliasCharacters(std::string_view text, size_t most) {
+  std::string out;
+  size_t i = 0;
+  while (i < text.size() && out.size() < most) {
+    auto lead = static_cast<unsigned char>(text[i]);
+    size_t length = lead < 0x80           ? 1
+                    : (lead >> 5) == 0x6  ? 2
+                    : (lead >> 4) == 0xE  ? 3
+                    : (lead >> 3) == 0x1E ? 4
+                                          : 0;
+    char32_t cp = length == 1 ? lead : length == 2 ? lead & 0x1F : lead & 0x0F;
+    bool valid = length != 0 && i + length <= text.size();
+    for (size_t k = 1; valid && k < length; ++k) {
+      auto next = static_cast<unsigned char>(text[i + k]);
+      valid = (next & 0xC0) == 0x80;
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    if (!valid) {
+      ++i;
+      continue;
+    }
+    if (char c = AliasCharacter(cp)) out += c;
+    i += length;
+  }
+  return out;
+}
+
+std::string Base36(uint64_t value, size_t digits) {
+  std::string out(digits, '0');
+  for (size_t k = digits; k-- > 0;) {
+    out[k] = kDigits[value % 36];
+    value /= 36;
+  }
+  return out;
 }
 
 }  // namespace
@@ -69,81 +116,62 @@ bool IsPlainShortName(std::string_view name) {
   return !IsDeviceName(base);
 }
 
-std::string AliasFor(std::string_view hostName, unsigned number) {
-  static constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  uint64_t hash = Fnv1a(hostName);
-  std::string base;
-  for (int i = 0; i < 6; ++i) {
-    base += kDigits[hash % 36];
-    hash /= 36;
-  }
-  std::string suffix = "~" + std::to_string(number);
-  base.resize(std::min(base.size(), 8 - std::min<size_t>(suffix.size(), 7)));
-  std::string alias = base + suffix;
+std::string PlainFormOf(std::string_view hostName) {
+  auto cp850 = Utf8ToCp850Exact(hostName);
+  if (!cp850 || !IsPlainShortName(*cp850)) return {};
+  return *cp850;
+}
 
+AliasMaker::AliasMaker(std::string_view hostName) : hash_(Mix(Fnv1a(hostName))) {
+  size_t start = hostName.find_first_not_of('.');
+  if (start == std::string_view::npos) start = hostName.size();
   size_t dot = hostName.find_last_of('.');
-  if (dot != std::string_view::npos && dot > 0) {
-    std::string ext;
-    for (char c : hostName.substr(dot + 1)) {
-      if (ext.size() == 3) break;
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') ext += c;
-    }
-    if (!ext.empty()) alias += "." + ext;
+  bool hasExtension = dot != std::string_view::npos && dot >= start;
+  std::string_view stem = hostName.substr(start, hasExtension ? dot - start : hostName.npos);
+  prefix_ = AliasCharacters(stem, kPrefixMost);
+  if (prefix_.empty()) prefix_ = Base36(Mix(hash_ + 1), kPrefixMost);
+  if (hasExtension) {
+    std::string ext = AliasCharacters(hostName.substr(dot + 1), 3);
+    if (!ext.empty()) extension_ = "." + ext;
   }
+}
+
+std::string AliasMaker::For(unsigned number) const {
+  // Clash numbers first try other hash characters behind the full prefix, then behind
+  // ever shorter ones; behind one character they count through the hash space, so that
+  // every number gives a name and a folder of any size finds a free one.
+  const unsigned index = number == 0 ? 0 : number - 1;
+  const size_t lastShortening = prefix_.size() - 1;
+  size_t shortening = index / kTriesPerPrefix;
+  uint64_t value;
+  if (shortening < lastShortening) {
+    unsigned attempt = index % kTriesPerPrefix;
+    value = index == 0 ? hash_ : Mix(hash_ ^ (shortening << 32) ^ attempt);
+  } else {
+    shortening = lastShortening;
+    uint64_t start36 = shortening == 0 ? hash_ : Mix(hash_ ^ (shortening << 32));
+    value = start36 + (index - lastShortening * kTriesPerPrefix);
+  }
+  const size_t kept = prefix_.size() - shortening;
+  std::string alias;
+  alias.reserve(kAliasBase + extension_.size());
+  alias.append(prefix_, 0, kept);
+  alias += '~';
+  alias += Base36(value, kAliasBase - 1 - kept);
+  alias += extension_;
   return alias;
 }
 
-Result<std::vector<NamedEntry>> ListNamedEntries(const std::string& hostDir) {
-  std::unique_ptr<DIR, DirCloser> dir(opendir(hostDir.c_str()));
-  if (!dir) return Fail{ApiretFromErrno(errno, hostDir)};
-  std::vector<NamedEntry> entries;
-  errno = 0;
-  while (dirent* entry = readdir(dir.get())) {
-    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    entries.push_back({entry->d_name, {}});
-  }
-  std::sort(entries.begin(), entries.end(),
-            [](const NamedEntry& a, const NamedEntry& b) { return a.host < b.host; });
+std::string AliasFor(std::string_view hostName, unsigned number) {
+  return AliasMaker(hostName).For(number);
+}
 
-  // Plain names are shown as they are, unless another entry differs from one only in
-  // case: then neither could be told apart, and both get aliases.
-  std::map<std::string, int> plainCount;
-  for (auto& entry : entries) {
-    entry.program = PlainFormOf(entry.host);
-    if (!entry.program.empty()) ++plainCount[Cp850UpperText(entry.program)];
-  }
-  std::set<std::string> taken;
-  for (auto& entry : entries) {
-    if (entry.program.empty()) continue;
-    std::string folded = Cp850UpperText(entry.program);
-    if (plainCount[folded] > 1) {
-      entry.program.clear();
-    } else {
-      taken.insert(folded);
-    }
-  }
-  // A real name always wins; clashing aliases are settled in the order of the host names.
-  for (auto& entry : entries) {
-    if (!entry.program.empty()) continue;
-    for (unsigned number = 1;; ++number) {
-      std::string alias = AliasFor(entry.host, number);
-      if (taken.insert(alias).second) {
-        entry.program = alias;
-        break;
-      }
-    }
-  }
-  return entries;
+Result<std::vector<NamedEntry>> ListNamedEntries(const std::string& hostDir) {
+  return NameTables::Instance().Entries(hostDir);
 }
 
 std::string ProgramNameIn(const std::string& hostDir, const std::string& hostName) {
-  auto entries = ListNamedEntries(hostDir);
-  if (entries.ok()) {
-    for (const auto& entry : *entries) {
-      if (entry.host == hostName) return entry.program;
-    }
-  }
+  if (auto name = NameTables::Instance().ProgramName(hostDir, hostName)) return *name;
   std::string plain = PlainFormOf(hostName);
   return plain.empty() ? AliasFor(hostName, 1) : plain;
 }

@@ -2,6 +2,7 @@
 // a host name that is a plain short name as it is, every other under a stable alias.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,23 +16,46 @@ namespace dos {
 // _ - $ ! # @ ~ ( ) { }, not beginning with a dot and not a device name.
 bool IsPlainShortName(std::string_view cp850);
 
-// The alias of a host name with the given clash number (1 for the first choice): six
-// characters from a hash of the whole name, "~" and the number, and up to three
-// characters of the name's extension; only A-Z, 0-9, _ and ~.
+// The code page 850 form of a host name that is a plain short name, else the empty text.
+std::string PlainFormOf(std::string_view hostName);
+
+// The alias of a host name with the given clash number (1 for the first choice, any
+// number above 0 allowed). The first up to four legal characters of the name (leading
+// dots skipped, letters upper-cased, accents dropped), "~", characters from a hash of the
+// whole name to fill eight, then a dot and up to three legal characters of the last
+// extension: "Documents" becomes something like DOCU~K7Q, ".bashrc" BASH~X2P. A name
+// without a legal character begins with hash characters instead. Higher numbers try
+// other hash characters, then give the hash more room by shortening the prefix to one
+// character. Only A-Z, 0-9, _ and a ~ that is never first; never a device name.
 std::string AliasFor(std::string_view hostName, unsigned number);
+
+// AliasFor for one host name and many clash numbers, the name read once.
+class AliasMaker {
+ public:
+  explicit AliasMaker(std::string_view hostName);
+  std::string For(unsigned number) const;
+
+ private:
+  uint64_t hash_;
+  std::string prefix_;     // the full prefix, before any shortening
+  std::string extension_;  // "." and its characters, or empty
+};
 
 // One entry of a host folder with the name the program sees.
 struct NamedEntry {
   std::string host;     // UTF-8, as the host stores it
   std::string program;  // code page 850: the name itself or its alias
+
+  bool operator==(const NamedEntry&) const = default;
 };
 
 // Every entry of a host folder except "." and "..", in the byte order of the host names,
 // with the names the program sees. Fails with the return code of the host's refusal.
+// Served from the folder's cached name table (see name_table.h).
 Result<std::vector<NamedEntry>> ListNamedEntries(const std::string& hostDir);
 
-// The program name of one entry of a host folder (the folder is listed to settle
-// twins and clashes); for a name the folder does not hold, its own short form.
+// The program name of one entry of a host folder (from the folder's name table, which
+// settles twins and clashes); for a name the folder does not hold, its own short form.
 std::string ProgramNameIn(const std::string& hostDir, const std::string& hostName);
 
 }  // namespace dos

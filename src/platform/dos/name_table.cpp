@@ -1,0 +1,368 @@
+// platform/dos/name_table.cpp: per-folder tables of program names, and their cache.
+#include "platform/dos/name_table.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dos/codepage.h"
+#include "platform/dos/drive_map.h"
+#include "platform/dos/errors.h"
+
+namespace dos {
+namespace {
+
+constexpr size_t kMostFolders = 64;
+constexpr size_t kMostEntries = 150000;  // over all cached folders, about 400 bytes each
+// Clashed aliases checked one by one before a removal; above this the table is rebuilt.
+constexpr size_t kMostClashedChecked = 64;
+
+struct DirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+
+std::optional<std::string> FoldedHost(const std::string& hostName) {
+  auto cp850 = Utf8ToCp850Exact(hostName);
+  if (!cp850) return std::nullopt;
+  return Cp850UpperText(*cp850);
+}
+
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+const timespec& Later(const timespec& a, const timespec& b) {
+  return (a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec) ? a : b;
+}
+
+bool Exists(const std::string& hostPath) {
+  struct stat st {};
+  return lstat(hostPath.c_str(), &st) == 0;
+}
+
+// A folder's path without trailing slashes, as the cache keys it.
+std::string FolderKeyPath(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::pair<std::string, std::string> SplitHostPath(const std::string& hostPath) {
+  size_t cut = hostPath.find_last_of('/');
+  if (cut == std::string::npos) return {".", hostPath};
+  return {cut == 0 ? "/" : hostPath.substr(0, cut), hostPath.substr(cut + 1)};
+}
+
+}  // namespace
+
+NameTable NameTable::From(std::vector<std::string> hostNames) {
+  std::sort(hostNames.begin(), hostNames.end());
+  hostNames.erase(std::unique(hostNames.begin(), hostNames.end()), hostNames.end());
+  NameTable table;
+  table.byHost_.reserve(hostNames.size());
+  table.byProgram_.reserve(hostNames.size());
+  table.byFoldedHost_.reserve(hostNames.size());
+  std::vector<std::string> plains(hostNames.size());
+  std::vector<std::optional<std::string>> folds(hostNames.size());
+  for (size_t i = 0; i < hostNames.size(); ++i) {
+    plains[i] = PlainFormOf(hostNames[i]);
+    folds[i] = FoldedHost(hostNames[i]);
+    if (folds[i]) ++table.byFoldedHost_[*folds[i]].count;
+  }
+  // Plain names are shown as they are, unless another entry differs from one only in
+  // case: then neither could be told apart, and both get aliases.
+  for (size_t i = 0; i < hostNames.size(); ++i) {
+    if (plains[i].empty() || table.byFoldedHost_[*folds[i]].count != 1) continue;
+    table.Add(hostNames[i], {plains[i], 0, true});
+  }
+  // A real name always wins, a twin's included; clashing aliases are settled in the
+  // order of the host names.
+  for (size_t i = 0; i < hostNames.size(); ++i) {
+    if (table.byHost_.count(hostNames[i]) != 0) continue;
+    AliasMaker maker(hostNames[i]);
+    for (unsigned number = 1;; ++number) {
+      std::string alias = maker.For(number);
+      if (table.Taken(alias)) continue;
+      table.Add(hostNames[i], {alias, number, !plains[i].empty()});
+      break;
+    }
+  }
+  for (size_t i = 0; i < hostNames.size(); ++i) {
+    if (folds[i])
+      table.byFoldedHost_[*folds[i]].host = &table.byHost_.find(hostNames[i])->first;
+  }
+  return table;
+}
+
+bool NameTable::Taken(const std::string& folded) const {
+  return byProgram_.count(folded) != 0 || byFoldedHost_.count(folded) != 0;
+}
+
+const std::string* NameTable::Add(const std::string& hostName, Entry entry) {
+  std::string folded = Cp850UpperText(entry.program);
+  bool clashed = entry.number > 1;
+  const std::string* host = &byHost_.emplace(hostName, std::move(entry)).first->first;
+  byProgram_[std::move(folded)] = host;
+  if (clashed) clashed_.insert(host);
+  return host;
+}
+
+std::vector<NamedEntry> NameTable::Entries() const {
+  std::vector<NamedEntry> out;
+  out.reserve(byHost_.size());
+  for (const auto& [host, entry] : byHost_) out.push_back({host, entry.program});
+  std::sort(out.begin(), out.end(),
+            [](const NamedEntry& a, const NamedEntry& b) { return a.host < b.host; });
+  return out;
+}
+
+std::optional<std::string> NameTable::ProgramName(const std::string& hostName) const {
+  auto it = byHost_.find(hostName);
+  if (it == byHost_.end()) return std::nullopt;
+  return it->second.program;
+}
+
+ComponentMatch NameTable::Match(std::string_view cp850Component) const {
+  std::string folded = Cp850UpperText(cp850Component);
+  if (auto it = byProgram_.find(folded); it != byProgram_.end()) {
+    return {ComponentMatch::kFound, *it->second};
+  }
+  if (auto it = byFoldedHost_.find(folded); it != byFoldedHost_.end()) {
+    if (it->second.count > 1) return {ComponentMatch::kTwins, {}};
+    return {ComponentMatch::kFound, *it->second.host};
+  }
+  return {};
+}
+
+bool NameTable::Insert(const std::string& hostName) {
+  if (byHost_.count(hostName) != 0) return true;
+  std::string plain = PlainFormOf(hostName);
+  auto folded = FoldedHost(hostName);
+  if (!plain.empty()) {
+    // A new twin, or a real name that an alias holds: other names move.
+    if (Taken(*folded)) return false;
+    byFoldedHost_[*folded] = {1, Add(hostName, {plain, 0, true})};
+    return true;
+  }
+  // A first choice that nobody holds was never tried by anyone: nothing else moves.
+  std::string alias = AliasFor(hostName, 1);
+  if (Taken(alias)) return false;
+  const std::string* host = Add(hostName, {alias, 1, false});
+  if (folded) {
+    Folded& slot = byFoldedHost_[*folded];
+    ++slot.count;
+    slot.host = host;
+  }
+  return true;
+}
+
+bool NameTable::Erase(const std::string& hostName) {
+  auto it = byHost_.find(hostName);
+  if (it == byHost_.end()) return true;
+  const Entry& entry = it->second;
+  const std::string* host = &it->first;
+  // The other twin would show its plain name again.
+  if (entry.plain && entry.number != 0) return false;
+  auto folded = FoldedHost(hostName);
+  if (folded) {
+    const Folded& slot = byFoldedHost_.at(*folded);
+    if (slot.count == 2) return false;  // the one left becomes reachable by its name
+  }
+  // An alias that clashed with the freed name would take it now.
+  std::string freed = Cp850UpperText(entry.program);
+  if (freed.find('~') != std::string::npos) {
+    size_t others = clashed_.size() - clashed_.count(host);
+    if (others > kMostClashedChecked) return false;
+    for (const std::string* other : clashed_) {
+      if (other == host) continue;
+      unsigned number = byHost_.at(*other).number;
+      AliasMaker maker(*other);
+      for (unsigned earlier = 1; earlier < number; ++earlier) {
+        if (maker.For(earlier) == freed) return false;
+      }
+    }
+  }
+  if (folded) {
+    auto slot = byFoldedHost_.find(*folded);
+    if (--slot->second.count == 0) {
+      byFoldedHost_.erase(slot);
+    } else if (slot->second.host == host) {
+      // Twins stay twins; which one the slot names no longer matters but must be valid.
+      slot->second.host = nullptr;
+    }
+  }
+  byProgram_.erase(freed);
+  clashed_.erase(host);
+  byHost_.erase(it);
+  return true;
+}
+
+bool ListingTrusted(timespec listedAt, timespec changedAt) {
+  // Coarse file systems stamp whole seconds (or two); the others a clock tick of a few
+  // milliseconds at most.
+  const long long margin = changedAt.tv_nsec == 0 ? 2'000'000'000LL : 20'000'000LL;
+  long long apart =
+      (static_cast<long long>(listedAt.tv_sec) - changedAt.tv_sec) * 1'000'000'000LL +
+      (listedAt.tv_nsec - changedAt.tv_nsec);
+  return apart > margin;
+}
+
+NameTables& NameTables::Instance() {
+  static NameTables* tables = new NameTables;  // outlives the static destructors at exit
+  return *tables;
+}
+
+size_t NameTables::KeyHash::operator()(const Key& key) const {
+  return std::hash<std::string>()(key.path) ^
+         std::hash<unsigned long long>()(static_cast<unsigned long long>(key.inode) * 31 +
+                                         static_cast<unsigned long long>(key.device));
+}
+
+template <typename Fn>
+auto NameTables::WithTable(const std::string& hostDir, bool rebuild, Fn&& fn)
+    -> Result<decltype(fn(std::declval<const NameTable&>()))> {
+  struct stat st {};
+  if (stat(hostDir.c_str(), &st) != 0) return Fail{ApiretFromErrno(errno, hostDir)};
+  if (!S_ISDIR(st.st_mode)) return Fail{ApiretFromErrno(ENOTDIR, hostDir)};
+  const Key key{st.st_dev, st.st_ino, FolderKeyPath(hostDir)};
+  {
+    std::lock_guard lock(mutex_);
+    auto it = tables_.find(key);
+    if (it != tables_.end() && !rebuild && it->second.trusted &&
+        SameTime(it->second.modified, st.st_mtim) && SameTime(it->second.changed, st.st_ctim)) {
+      ages_.splice(ages_.begin(), ages_, it->second.age);
+      return fn(*it->second.table);
+    }
+  }
+
+  timespec listedAt{};
+  clock_gettime(CLOCK_REALTIME, &listedAt);
+  std::unique_ptr<DIR, DirCloser> dir(opendir(hostDir.c_str()));
+  if (!dir) return Fail{ApiretFromErrno(errno, hostDir)};
+  std::vector<std::string> names;
+  while (dirent* entry = readdir(dir.get())) {
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    names.emplace_back(entry->d_name);
+  }
+  dir.reset();
+  auto table = std::make_shared<NameTable>(NameTable::From(std::move(names)));
+
+  std::lock_guard lock(mutex_);
+  auto it = tables_.find(key);
+  if (it == tables_.end()) {
+    ages_.push_front(key);
+    it = tables_.emplace(key, Cached{}).first;
+    it->second.age = ages_.begin();
+  } else {
+    entries_ -= it->second.table->Size();
+    ages_.splice(ages_.begin(), ages_, it->second.age);
+  }
+  Cached& cached = it->second;
+  cached.table = table;
+  cached.modified = st.st_mtim;
+  cached.changed = st.st_ctim;
+  cached.trusted = ListingTrusted(listedAt, Later(st.st_mtim, st.st_ctim));
+  entries_ += table->Size();
+  Evict();
+  return fn(*table);
+}
+
+void NameTables::Drop(std::unordered_map<Key, Cached, KeyHash>::iterator it) {
+  entries_ -= it->second.table->Size();
+  ages_.erase(it->second.age);
+  tables_.erase(it);
+}
+
+void NameTables::Evict() {
+  while (tables_.size() > 1 && (tables_.size() > kMostFolders || entries_ > kMostEntries)) {
+    Drop(tables_.find(ages_.back()));
+  }
+}
+
+void NameTables::DropTree(const std::string& hostPath) {
+  for (auto it = tables_.begin(); it != tables_.end();) {
+    const std::string& path = it->first.path;
+    bool below = path.size() > hostPath.size() &&
+                 path.compare(0, hostPath.size(), hostPath) == 0 &&
+                 path[hostPath.size()] == '/';
+    auto next = std::next(it);
+    if (path == hostPath || below) Drop(it);
+    it = next;
+  }
+}
+
+Result<std::vector<NamedEntry>> NameTables::Entries(const std::string& hostDir) {
+  return WithTable(hostDir, false, [](const NameTable& table) { return table.Entries(); });
+}
+
+std::optional<std::string> NameTables::ProgramName(const std::string& hostDir,
+                                                   const std::string& hostName) {
+  auto name = WithTable(hostDir, false,
+                        [&](const NameTable& table) { return table.ProgramName(hostName); });
+  if (!name.ok()) return std::nullopt;
+  return *name;
+}
+
+ComponentMatch NameTables::Match(const std::string& hostDir, std::string_view cp850Component) {
+  const std::string exact = Cp850ToUtf8Exact(cp850Component);
+  const std::string exactPath = JoinHostPath(hostDir, {exact});
+  // The table must agree with the host about the entry it names; a folder changed from
+  // outside within the table's stamp is listed again once.
+  auto agrees = [&](const ComponentMatch& match) {
+    switch (match.kind) {
+      case ComponentMatch::kFound:
+        return Exists(JoinHostPath(hostDir, {match.host}));
+      case ComponentMatch::kMissing:
+        return !Exists(exactPath);
+      case ComponentMatch::kTwins:
+        return true;
+    }
+    return true;
+  };
+  ComponentMatch match;
+  for (bool rebuild : {false, true}) {
+    auto found = WithTable(hostDir, rebuild,
+                           [&](const NameTable& table) { return table.Match(cp850Component); });
+    if (!found.ok()) break;  // a folder that cannot be listed: its exact names still count
+    match = *found;
+    if (agrees(match)) return match;
+  }
+  if (Exists(exactPath)) return {ComponentMatch::kFound, exact};
+  return {};
+}
+
+void NameTables::Note(const std::string& hostPath, bool created) {
+  auto [hostDir, name] = SplitHostPath(FolderKeyPath(hostPath));
+  struct stat st {};
+  bool folderThere = stat(hostDir.c_str(), &st) == 0;
+  std::lock_guard lock(mutex_);
+  // The entry's own path names another folder now, or none.
+  DropTree(FolderKeyPath(hostPath));
+  if (!folderThere) return;
+  auto it = tables_.find(Key{st.st_dev, st.st_ino, hostDir});
+  if (it == tables_.end()) return;
+  Cached& cached = it->second;
+  size_t before = cached.table->Size();
+  bool kept =
+      cached.trusted && (created ? cached.table->Insert(name) : cached.table->Erase(name));
+  if (!kept) {
+    Drop(it);
+    return;
+  }
+  entries_ = entries_ - before + cached.table->Size();
+  cached.modified = st.st_mtim;
+  cached.changed = st.st_ctim;
+}
+
+void NameTables::NoteCreated(const std::string& hostPath) { Note(hostPath, true); }
+
+void NameTables::NoteRemoved(const std::string& hostPath) { Note(hostPath, false); }
+
+void NameTables::NoteRenamed(const std::string& fromHostPath, const std::string& toHostPath) {
+  Note(fromHostPath, false);
+  Note(toHostPath, true);
+}
+
+}  // namespace dos

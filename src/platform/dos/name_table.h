@@ -1,0 +1,166 @@
+// platform/dos/name_table.h: the names of one host folder as the program sees them (plain
+// names and aliases), looked up both ways through hash maps, and the process-wide cache
+// that keeps one table per folder between listings.
+//
+// For the file operations: once the platform itself has created, removed or renamed an
+// entry on disk, call NoteCreated, NoteRemoved or NoteRenamed with the entry's full host
+// path (as ResolvedName::hostPath gives it), from either thread, so that the folder's
+// table is updated in place instead of being listed again at the next name lookup. A
+// missed note costs only speed: a table is checked against its folder's change time at
+// every use and built again when the folder changed.
+//
+// NameTable::From works on a list of host names alone (no disk), for tests and fuzzers:
+// Entries(), Match() and ProgramName() answer as a listing of such a folder would.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <ctime>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/dos/result.h"
+#include "platform/dos/short_names.h"
+
+namespace dos {
+
+// What a program name component names in a folder.
+struct ComponentMatch {
+  enum Kind {
+    kMissing,  // no entry
+    kFound,    // `host` is the entry
+    kTwins,    // entries that differ only in case: the name cannot tell them apart
+  };
+  Kind kind = kMissing;
+  std::string host;
+};
+
+// The program names of a set of host names, built without touching the disk.
+class NameTable {
+ public:
+  // Plain names as they are unless a twin differs only in case, every other name under
+  // its alias; a real name wins over an alias, clashes are settled in host-name order.
+  static NameTable From(std::vector<std::string> hostNames);
+  NameTable(NameTable&&) = default;
+  NameTable& operator=(NameTable&&) = default;
+
+  size_t Size() const { return byHost_.size(); }
+
+  // Every entry in the byte order of the host names.
+  std::vector<NamedEntry> Entries() const;
+
+  // The program name of a host name the table holds.
+  std::optional<std::string> ProgramName(const std::string& hostName) const;
+
+  // The entry a code page 850 component names: its program name without regard to case,
+  // else its host name without regard to case.
+  ComponentMatch Match(std::string_view cp850Component) const;
+
+  // Adds or removes one host name in place. False when the change would move another
+  // entry's program name (a twin, a real name taking an alias, a clash to settle again):
+  // the table is then left as it was and must be built again from the new names.
+  bool Insert(const std::string& hostName);
+  bool Erase(const std::string& hostName);
+
+ private:
+  NameTable() = default;
+  struct Entry {
+    std::string program;
+    unsigned number = 0;  // the alias's clash number; 0 for a plain name
+    bool plain = false;   // the host name is a plain short name (twins included)
+  };
+  struct Folded {
+    size_t count = 0;                   // host names that fold to this text
+    const std::string* host = nullptr;  // one of them
+  };
+  bool Taken(const std::string& folded) const;
+  const std::string* Add(const std::string& hostName, Entry entry);
+
+  // The other maps point at the keys of byHost_, which stay where they are.
+  std::unordered_map<std::string, Entry> byHost_;
+  std::unordered_map<std::string, const std::string*> byProgram_;  // upper-cased program name
+  std::unordered_map<std::string, Folded> byFoldedHost_;  // upper-cased code page 850 host
+  std::unordered_set<const std::string*> clashed_;        // aliases with a number above 1
+};
+
+// True when a listing taken at `listedAt` can be trusted for a folder whose last change
+// is stamped `changedAt`: the change lies at least one timestamp tick before the listing,
+// so that a later change in the same tick cannot go unseen. Whole-second stamps are taken
+// for a coarse file system.
+bool ListingTrusted(timespec listedAt, timespec changedAt);
+
+// The cached tables of the folders most recently used, keyed by device and inode (and
+// the path they were reached by, so that a folder removed and made again, which may get
+// the same inode, never finds the old one's table). Both threads use it; every member
+// takes the cache's lock.
+class NameTables {
+ public:
+  static NameTables& Instance();
+
+  // The entries of a folder, or the host's refusal to list it.
+  Result<std::vector<NamedEntry>> Entries(const std::string& hostDir);
+  // The program name of an entry; std::nullopt when the folder cannot be listed or the
+  // name is not in it.
+  std::optional<std::string> ProgramName(const std::string& hostDir,
+                                         const std::string& hostName);
+  // What a component names in a folder, checked against the disk: a table that disagrees
+  // with the host about the entry found (or not found) is built again.
+  ComponentMatch Match(const std::string& hostDir, std::string_view cp850Component);
+
+  // Our own change to an entry (file or folder) of a host folder. A removed or renamed
+  // folder's own table and those of the folders below it are dropped.
+  void NoteCreated(const std::string& hostPath);
+  void NoteRemoved(const std::string& hostPath);
+  void NoteRenamed(const std::string& fromHostPath, const std::string& toHostPath);
+
+ private:
+  struct Key {
+    dev_t device;
+    ino_t inode;
+    std::string path;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& key) const;
+  };
+  struct Cached {
+    std::shared_ptr<NameTable> table;
+    timespec modified{};
+    timespec changed{};
+    bool trusted = false;
+    std::list<Key>::iterator age;
+  };
+  template <typename Fn>
+  auto WithTable(const std::string& hostDir, bool rebuild, Fn&& fn)
+      -> Result<decltype(fn(std::declval<const NameTable&>()))>;
+  void Note(const std::string& hostPath, bool created);
+  void DropTree(const std::string& hostPath);
+  void Drop(std::unordered_map<Key, Cached, KeyHash>::iterator it);
+  void Evict();
+
+  std::mutex mutex_;
+  std::unordered_map<Key, Cached, KeyHash> tables_;
+  std::list<Key> ages_;  // most recently used first
+  size_t entries_ = 0;
+};
+
+// Shorthands for the file operations (see the top of this file).
+inline void NoteCreated(const std::string& hostPath) {
+  NameTables::Instance().NoteCreated(hostPath);
+}
+inline void NoteRemoved(const std::string& hostPath) {
+  NameTables::Instance().NoteRemoved(hostPath);
+}
+inline void NoteRenamed(const std::string& fromHostPath, const std::string& toHostPath) {
+  NameTables::Instance().NoteRenamed(fromHostPath, toHostPath);
+}
+
+}  // namespace dos
