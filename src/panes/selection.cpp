@@ -1,6 +1,8 @@
 // panes/selection.cpp: Select all, Unselect all, and the compare, which selects in both
 // panes what the other pane lacks or holds in an older state.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "config/config.h"
 #include "panes/panes.h"
@@ -20,13 +22,30 @@ void SelectItem(HWND list, ULONG item, BOOL selected) {
 
 const LINETABLE& TableOf(HWND list) { return PaneOfList(list)->table; }
 
-// The index of the first line of table with the same match key as line, or -1.
-LONG FindNamesake(const LINETABLE& table, const char* line) {
-  for (ULONG j = 0; j < table.count; ++j) {
-    if (memcmp(table.lines[j], line, MATCH_KEY_LENGTH) == 0) return (LONG)j;
+// The lines of a table in the order of their match keys, lines with one key in table
+// order, so that the first of them is found by a binary search.
+class KeyIndex {
+ public:
+  explicit KeyIndex(const LINETABLE& table) : table_(table), order_(table.count) {
+    for (ULONG i = 0; i < table.count; ++i) order_[i] = i;
+    std::stable_sort(order_.begin(), order_.end(), [&table](ULONG a, ULONG b) {
+      return memcmp(table.lines[a], table.lines[b], MATCH_KEY_LENGTH) < 0;
+    });
   }
-  return -1;
-}
+
+  // The index of the first line with the same match key as line, or -1.
+  LONG FindNamesake(const char* line) const {
+    auto at = std::lower_bound(order_.begin(), order_.end(), line, [this](ULONG i, const char* key) {
+      return memcmp(table_.lines[i], key, MATCH_KEY_LENGTH) < 0;
+    });
+    if (at == order_.end() || memcmp(table_.lines[*at], line, MATCH_KEY_LENGTH) != 0) return -1;
+    return (LONG)*at;
+  }
+
+ private:
+  const LINETABLE& table_;
+  std::vector<ULONG> order_;
+};
 
 void DeselectAllItems(HWND list) {
   const ULONG count = TableOf(list).count;
@@ -66,14 +85,16 @@ void ComparePanes() {
   const LINETABLE& right = g_panes[1].table;
   DeselectAllItems(g_hwndRightList);
   DeselectAllItems(g_hwndLeftList);
+  const KeyIndex leftKeys(left);
+  const KeyIndex rightKeys(right);
   for (ULONG i = 0; i < left.count; ++i) {
-    const LONG j = FindNamesake(right, left.lines[i]);
+    const LONG j = rightKeys.FindNamesake(left.lines[i]);
     if (j < 0) {
       SelectItem(g_hwndLeftList, i, TRUE);
       continue;
     }
-    const ULONG leftStamp = LineTimestamp(left.lines[i]);
-    const ULONG rightStamp = LineTimestamp(right.lines[j]);
+    const ULONG leftStamp = SlotTimestamp(left.lines[i]);
+    const ULONG rightStamp = SlotTimestamp(right.lines[j]);
     if (leftStamp > rightStamp) {
       SelectItem(g_hwndLeftList, i, TRUE);
     } else if (rightStamp > leftStamp) {
@@ -81,7 +102,7 @@ void ComparePanes() {
     }
   }
   for (ULONG j = 0; j < right.count; ++j) {
-    if (FindNamesake(left, right.lines[j]) < 0) SelectItem(g_hwndRightList, j, TRUE);
+    if (leftKeys.FindNamesake(right.lines[j]) < 0) SelectItem(g_hwndRightList, j, TRUE);
   }
   UnselectParentLine(g_hwndRightList);
   UnselectParentLine(g_hwndLeftList);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -30,8 +31,6 @@ TEST_F(FilesTest, EachRefusalGivesItsReturnCode) {
   fs::create_directories(C("RealDir"));
   fs::create_symlink("RealDir", C("dirlink"));
   CodeCase cases[] = {
-      {"move to another drive", [] { return DosMove("SRC\\FILE.TXT", "D:\\FILE.TXT"); },
-       ERROR_NOT_SAME_DEVICE},
       {"move onto an existing file", [] { return DosMove("SRC\\FILE.TXT", "SRC\\OTHER.TXT"); },
        ERROR_ACCESS_DENIED},
       {"move of a missing file", [] { return DosMove("SRC\\NONE.TXT", "X.TXT"); },
@@ -84,6 +83,41 @@ TEST_F(FilesTest, MoveRenamesWithinADriveAndKeepsTheHostName) {
   ASSERT_EQ(DosMove("BUILD\\LINK", "moved"), NO_ERROR);
   EXPECT_TRUE(fs::is_symlink(C("moved"))) << "the link itself moves";
   EXPECT_TRUE(fs::exists(C("Build/rules.mk")));
+}
+
+// C: and D: share the host file system of the temporary folder; F: lies in /dev/shm, which
+// is another file system on most machines.
+TEST_F(FilesTest, MoveBetweenDrivesRenamesOnOneFileSystemOnly) {
+  Write(C("Src/file.txt"), "source");
+  Write(C("Src/Tree/inner.txt"), "inner");
+  fs::create_directories(D("Into"));
+  ASSERT_EQ(DosMove("SRC\\FILE.TXT", "D:\\INTO\\FILE.TXT"), NO_ERROR)
+      << "Move between two drives of one file system showed SYS0017";
+  EXPECT_EQ(Read(D("Into/file.txt")), "source");
+  EXPECT_FALSE(fs::exists(C("Src/file.txt")));
+  ASSERT_EQ(DosMove("C:\\SRC\\TREE", "D:\\TREE"), NO_ERROR);
+  EXPECT_EQ(Read(D("Tree/inner.txt")), "inner") << "a moved folder lost its contents";
+
+  struct stat work {};
+  struct stat shm {};
+  if (stat(root_.c_str(), &work) != 0 || stat("/dev/shm", &shm) != 0 ||
+      work.st_dev == shm.st_dev || access("/dev/shm", W_OK) != 0) {
+    GTEST_SKIP() << "no second writable file system: /dev/shm is missing, shares "
+                 << root_ << "'s file system or is read-only";
+  }
+  char pattern[] = "/dev/shm/kestrand-move-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path other = pattern;
+  const std::string drives =
+      "C=" + C().string() + ";D=" + D().string() + ";F=" + other.string();
+  setenv("KESTRAND_DRIVES", drives.c_str(), 1);
+  dos::ReloadDriveMapForTests();
+  const APIRET rc = DosMove("D:\\INTO\\FILE.TXT", "F:\\FILE.TXT");
+  const bool moved = fs::exists(other / "file.txt");
+  fs::remove_all(other);
+  EXPECT_EQ(rc, ERROR_NOT_SAME_DEVICE) << "Move to a drive on another file system";
+  EXPECT_FALSE(moved);
+  EXPECT_EQ(Read(D("Into/file.txt")), "source") << "a refused move lost the file";
 }
 
 TEST_F(FilesTest, DeleteRemovesALinkNotItsTargetAndFoldersComeAndGo) {
