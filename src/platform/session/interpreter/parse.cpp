@@ -97,7 +97,8 @@ class Parser {
         return;
       }
     }
-    // The words on either side of a redirection stay apart.
+    // The words on either side of a redirection stay apart, by one blank.
+    while (at_ < line_.size() && IsBlank(line_[at_])) ++at_;
     if (!text_.empty() && !IsBlank(text_.back())) text_ += ' ';
     command_.redirections.push_back(std::move(redirection));
   }

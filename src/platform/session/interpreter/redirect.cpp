@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,8 @@ bool Exists(const std::string& hostPath) {
 // The host file a redirection names: a host path as it stands (from the current
 // directory when relative); a name as the user typed it when that file exists, else the
 // file it names without regard to case or through its alias, else a new file under the
-// name as typed.
-std::string RedirectionPath(const std::string& target) {
+// name as typed. Nothing for a drive-letter or backslash name whose folder is missing.
+std::optional<std::string> RedirectionPath(const std::string& target) {
   const std::string here = dos::CurrentHostDirectory();
   if (target.find('/') != std::string::npos) {
     return target[0] == '/' ? target : here + "/" + target;
@@ -42,10 +43,7 @@ std::string RedirectionPath(const std::string& target) {
   if (!dosPath && Exists(here + "/" + target)) return here + "/" + target;
   const std::string name = dos::Utf8ToCp850(target);
   if (auto existing = dos::ExistingHostPath(name)) return *existing;
-  if (dosPath) {
-    if (auto path = dos::HostPathFor(name)) return *path;
-    return target;
-  }
+  if (dosPath) return dos::HostPathFor(name);
   return here + "/" + target;
 }
 
@@ -91,16 +89,16 @@ bool Redirect(const Command& command, const Interpreter& interpreter, StreamScop
       continue;
     }
     const std::string target = interpreter.Expanded(redirection.target);
-    const std::string path = RedirectionPath(target);
+    const std::optional<std::string> path = RedirectionPath(target);
     const int flags = redirection.stream == 0
                           ? O_RDONLY
                           : O_WRONLY | O_CREAT | (redirection.append ? O_APPEND : O_TRUNC);
-    const int fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
+    const int fd = path ? open(path->c_str(), flags | O_CLOEXEC, 0666) : -1;
     if (fd < 0) {
-      const int error = errno;
+      const int error = path ? errno : ENOTDIR;
       std::fprintf(ErrorStream(), "'%s' cannot be opened for %s: %s (SYS%04u).\n",
                    target.c_str(), redirection.stream == 0 ? "reading" : "writing",
-                   std::strerror(error),
+                   path ? std::strerror(error) : "its folder does not exist",
                    static_cast<unsigned>(session::ReturnCodeFromErrno(error)));
       return false;
     }
