@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -360,6 +361,24 @@ TEST_F(LaunchE2eTest, ATypedCommandRunsInTheActivePanesDirectory) {
   EXPECT_EQ(ConsoleShows(expected), expected);
   EXPECT_EQ(Sessions(),
             std::vector<std::string>{"program=\"cmd.exe\" inputs=\"/C pwd & pause\""});
+}
+
+// A typed line reaches the interpreter as typed: the case of its words, its quotes, its
+// redirections, pipes, conditions and variables all do what they say. The box takes 32
+// characters; the sessions run side by side, so their lines may come in any order.
+TEST_F(LaunchE2eTest, ATypedLineRunsAsTyped) {
+  WriteExecutable(tree_.path("bin/args"), "#!/bin/sh\nprintf '[%s]' \"$@\"\necho\n");
+  Play("key Esc\nwait\n"
+       "type args Hi \"a b\" >O.txt&&cat o.txt\nkey Enter\nwait\n"
+       "type echo Ab | tr a-z A-Z || echo x\nkey Enter\nwait\n"
+       "type false && echo no || echo Yes\nkey Enter\nwait\n"
+       "type set W=Done & echo %w% \"open\nkey Enter",
+       "pcom: off\n");
+  std::vector<std::string> lines = e2e::Lines(ConsoleAfterLines(4));
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{"AB", "Done \"open", "Yes", "[Hi][a b]"}));
+  EXPECT_EQ(ReadFile(tree_.path("c/O.txt")), "[Hi][a b]\n")
+      << "the output was not written to the file named as typed";
 }
 
 TEST_F(LaunchE2eTest, DriveChangesAndDirectoryChanges) {
