@@ -130,6 +130,13 @@ INSTANTIATE_TEST_SUITE_P(
     All, Compare,
     testing::Values(
         CompareCase{"SameFiles", {{"c/l/a.txt", kOld, 1}, {"d/r/a.txt", kOld, 1}}, {}, {}},
+        CompareCase{"YearsAfter2079",
+                    {{"c/l/a.txt", "2085-06-01 10:00:00", 1},
+                     {"d/r/a.txt", "1985-06-01 10:00:00", 1},
+                     {"c/l/b.txt", "2007-06-01 10:00:00", 1},
+                     {"d/r/b.txt", "2107-06-01 10:00:00", 1}},
+                    {"a.txt"},
+                    {"b.txt"}},
         CompareCase{"ParentLinesDiffer",
                     {{"c/l/a.txt", kOld, 1}, {"d/r/a.txt", kOld, 1}, {"c/", "older", 0}},
                     {},
