@@ -35,9 +35,10 @@ class KeyIndex {
 
   // The index of the first line with the same match key as line, or -1.
   LONG FindNamesake(const char* line) const {
-    auto at = std::lower_bound(order_.begin(), order_.end(), line, [this](ULONG i, const char* key) {
-      return memcmp(table_.lines[i], key, MATCH_KEY_LENGTH) < 0;
-    });
+    auto at =
+        std::lower_bound(order_.begin(), order_.end(), line, [this](ULONG i, const char* key) {
+          return memcmp(table_.lines[i], key, MATCH_KEY_LENGTH) < 0;
+        });
     if (at == order_.end() || memcmp(table_.lines[*at], line, MATCH_KEY_LENGTH) != 0) return -1;
     return (LONG)*at;
   }

@@ -1,5 +1,6 @@
 // tests/dos/files_test.cpp: move, delete, directories, path information, volume
 // information and named files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -7,6 +8,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <ctime>
+#include <tuple>
 
 #include "drive_fixture.h"
 #include "platform/dos/drive_map.h"
@@ -102,8 +105,8 @@ TEST_F(FilesTest, MoveBetweenDrivesRenamesOnOneFileSystemOnly) {
   struct stat shm {};
   if (stat(root_.c_str(), &work) != 0 || stat("/dev/shm", &shm) != 0 ||
       work.st_dev == shm.st_dev || access("/dev/shm", W_OK) != 0) {
-    GTEST_SKIP() << "no second writable file system: /dev/shm is missing, shares "
-                 << root_ << "'s file system or is read-only";
+    GTEST_SKIP() << "no second writable file system: /dev/shm is missing, shares " << root_
+                 << "'s file system or is read-only";
   }
   char pattern[] = "/dev/shm/kestrand-move-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -177,6 +180,55 @@ TEST_F(FilesTest, PathInfoWritesAttributesAndDatesBack) {
   EXPECT_EQ(DosQueryPathInfo("missing", FIL_STANDARD, &after, sizeof after),
             ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(DosQueryPathInfo("DOC.TXT", FIL_STANDARD, &after, 24), ERROR_BUFFER_OVERFLOW);
+}
+
+// What a query returns, written back, changes no time; a new date keeps the seconds and
+// nanoseconds that the two-second stamp cannot show.
+TEST_F(FilesTest, PathInfoKeepsTheTimesItIsNotAskedToChange) {
+  Write(C("exact.txt"), "x");
+  struct tm local {};
+  local.tm_year = 2020 - 1900;
+  local.tm_mon = 4;
+  local.tm_mday = 6;
+  local.tm_hour = 7;
+  local.tm_min = 8;
+  local.tm_sec = 9;
+  local.tm_isdst = -1;
+  const time_t seconds = mktime(&local);
+  const timespec times[2] = {{seconds - 100, 111111111}, {seconds, 123456789}};
+  ASSERT_EQ(utimensat(AT_FDCWD, C("exact.txt").c_str(), times, 0), 0);
+  auto modified = [this] {
+    struct stat st {};
+    stat(C("exact.txt").c_str(), &st);
+    return std::pair<timespec, timespec>{st.st_atim, st.st_mtim};
+  };
+
+  FILESTATUS3 status{};
+  ASSERT_EQ(DosQueryPathInfo("EXACT.TXT", FIL_STANDARD, &status, sizeof status), NO_ERROR);
+  status.attrFile |= FILE_READONLY;
+  ASSERT_EQ(DosSetPathInfo("EXACT.TXT", FIL_STANDARD, &status, sizeof status, 0), NO_ERROR);
+  auto [access, write] = modified();
+  EXPECT_EQ(write.tv_sec, seconds) << "setting attributes moved the last-write time";
+  EXPECT_EQ(write.tv_nsec, 123456789) << "setting attributes cut the time to whole seconds";
+  EXPECT_EQ(access.tv_sec, seconds - 100);
+  EXPECT_EQ(access.tv_nsec, 111111111);
+
+  status.fdateLastWrite.year = 2021 - 1980;
+  ASSERT_EQ(DosSetPathInfo("EXACT.TXT", FIL_STANDARD, &status, sizeof status, 0), NO_ERROR);
+  std::tie(access, write) = modified();
+  struct tm written {};
+  localtime_r(&write.tv_sec, &written);
+  EXPECT_EQ(written.tm_year, 2021 - 1900);
+  EXPECT_EQ(written.tm_sec, 9) << "a new year lost the odd second";
+  EXPECT_EQ(write.tv_nsec, 123456789) << "a new year lost the nanoseconds";
+  EXPECT_EQ(access.tv_nsec, 111111111) << "the last-access time was rewritten";
+
+  status.ftimeLastWrite.twosecs = 10;
+  ASSERT_EQ(DosSetPathInfo("EXACT.TXT", FIL_STANDARD, &status, sizeof status, 0), NO_ERROR);
+  std::tie(access, write) = modified();
+  localtime_r(&write.tv_sec, &written);
+  EXPECT_EQ(written.tm_sec, 20) << "seconds asked for are set exactly";
+  EXPECT_EQ(write.tv_nsec, 0);
 }
 
 TEST_F(FilesTest, StoredAttributesAreReadInTheirTextForms) {

@@ -368,12 +368,13 @@ TEST_F(LaunchE2eTest, ATypedCommandRunsInTheActivePanesDirectory) {
 // characters; the sessions run side by side, so their lines may come in any order.
 TEST_F(LaunchE2eTest, ATypedLineRunsAsTyped) {
   WriteExecutable(tree_.path("bin/args"), "#!/bin/sh\nprintf '[%s]' \"$@\"\necho\n");
-  Play("key Esc\nwait\n"
-       "type args Hi \"a b\" >O.txt&&cat o.txt\nkey Enter\nwait\n"
-       "type echo Ab | tr a-z A-Z || echo x\nkey Enter\nwait\n"
-       "type false && echo no || echo Yes\nkey Enter\nwait\n"
-       "type set W=Done & echo %w% \"open\nkey Enter",
-       "pcom: off\n");
+  Play(
+      "key Esc\nwait\n"
+      "type args Hi \"a b\" >O.txt&&cat o.txt\nkey Enter\nwait\n"
+      "type echo Ab | tr a-z A-Z || echo x\nkey Enter\nwait\n"
+      "type false && echo no || echo Yes\nkey Enter\nwait\n"
+      "type set W=Done & echo %w% \"open\nkey Enter",
+      "pcom: off\n");
   std::vector<std::string> lines = e2e::Lines(ConsoleAfterLines(4));
   std::sort(lines.begin(), lines.end());
   EXPECT_EQ(lines, (std::vector<std::string>{"AB", "Done \"open", "Yes", "[Hi][a b]"}));

@@ -168,9 +168,11 @@ TEST_F(DirectoryTest, MoreEntriesThanSlotsAreCountedAsMissing) {
 
 TEST_F(DirectoryTest, TheDateOrderKnowsTheFullYear) {
   fs::create_directories(C("Late"));
-  const std::pair<const char*, int> files[] = {
-      {"Late/y2085", 2085}, {"Late/y1990", 1990}, {"Late/y2107", 2107},
-      {"Late/y2005", 2005}, {"Late/y1985", 1985}};
+  const std::pair<const char*, int> files[] = {{"Late/y2085", 2085},
+                                               {"Late/y1990", 1990},
+                                               {"Late/y2107", 2107},
+                                               {"Late/y2005", 2005},
+                                               {"Late/y1985", 1985}};
   for (const auto& [name, year] : files) {
     Write(C(name));
     SetModified(C(name), year, 6, 1);

@@ -1,6 +1,8 @@
 // tests/program/commands_test.cpp: Select all, Unselect all, Compare, the drive dialog,
 // Make directory, Create new file, and the lock while a worker command runs.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -369,6 +371,30 @@ TEST(WorkerLock, DisablesTheWindowUntilTheWorkerEnds) {
     EXPECT_TRUE(dumps[0].has("disabled")) << "control " << id << " while the worker runs";
     EXPECT_TRUE(dumps[1].has("enabled")) << "control " << id << " after the worker ended";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Set attributes turns read-only off and leaves the file's times exactly as they were.
+TEST(SetAttributes, KeepsTheTimesToTheNanosecond) {
+  e2e::TempTree tree;
+  const e2e::fs::path file = tree.file("c/a.txt", "a");
+  e2e::fs::permissions(file, e2e::fs::perms::owner_read);
+  const timespec times[2] = {{1500000001, 111111111}, {1600000001, 987654321}};
+  ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  const e2e::Result r =
+      program::RunWithIni(tree, "dirl: c:\\\ndirr: c:\\\n",
+                          "wait\nmenu 206\nawait 600\nwait\nclick 604\nwait\npush 605\nwait\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  struct stat st {};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & S_IWUSR, 0u) << "read-only was not turned off";
+  EXPECT_EQ(st.st_mtim.tv_sec, 1600000001) << "Set attributes moved the last-write time";
+  EXPECT_EQ(st.st_mtim.tv_nsec, 987654321) << "Set attributes cut the last-write time";
+  EXPECT_EQ(st.st_atim.tv_sec, 1500000001) << "Set attributes moved the last-access time";
+  EXPECT_EQ(st.st_atim.tv_nsec, 111111111);
 }
 
 }  // namespace

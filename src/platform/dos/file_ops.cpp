@@ -67,7 +67,7 @@ APIRET DosMove(PCSZ pszOld, PCSZ pszNew) {
   if (target->drive != source->drive && !OnOneFileSystem(*source, *target)) {
     return ERROR_NOT_SAME_DEVICE;
   }
-  if (target->hostPath == source->hostPath) return NO_ERROR;   // names itself
+  if (target->hostPath == source->hostPath) return NO_ERROR;  // names itself
   dos::KeepSourceName(*source, pszOld, *target, pszNew);
   if (target->exists) return ERROR_ACCESS_DENIED;
   if (target->hostPath == source->hostPath) return NO_ERROR;

@@ -27,7 +27,8 @@ std::optional<std::string> ExistingName(std::string_view name) {
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
     const std::string_view text(*entry);
     const size_t equals = text.find('=');
-    if (equals != std::string_view::npos && session::AsciiUpper(text.substr(0, equals)) == upper) {
+    if (equals != std::string_view::npos &&
+        session::AsciiUpper(text.substr(0, equals)) == upper) {
       return std::string(text.substr(0, equals));
     }
   }

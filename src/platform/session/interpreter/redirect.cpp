@@ -38,8 +38,8 @@ std::optional<std::string> RedirectionPath(const std::string& target) {
   if (target.find('/') != std::string::npos) {
     return target[0] == '/' ? target : here + "/" + target;
   }
-  const bool dosPath = target.find('\\') != std::string::npos ||
-                       (target.size() >= 2 && target[1] == ':');
+  const bool dosPath =
+      target.find('\\') != std::string::npos || (target.size() >= 2 && target[1] == ':');
   if (!dosPath && Exists(here + "/" + target)) return here + "/" + target;
   const std::string name = dos::Utf8ToCp850(target);
   if (auto existing = dos::ExistingHostPath(name)) return *existing;
