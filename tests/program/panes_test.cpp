@@ -43,13 +43,22 @@ TEST(PaneSummary, RootsShowNoParentLine) {
   EXPECT_EQ(LastDump(r.transcript, 103).text(), "[C:\\]");
 }
 
+// Reading tens of thousands of entries takes a sanitizer build longer than a script step's
+// usual ten seconds.
+e2e::Options BigFolderOptions() {
+  e2e::Options options;
+  options.env["KESTRAND_SCRIPT_TIMEOUT"] = "120";
+  options.timeoutSeconds = 240;
+  return options;
+}
+
 // A directory with more entries than a pane holds (the list box's 32,767 items) says how
 // many it does not show.
 TEST(PaneSummary, SaysHowManyEntriesAreNotShown) {
   e2e::TempTree tree;
   for (int i = 0; i < 32819; ++i) tree.file("c/many/f" + std::to_string(i) + ".txt");
-  const e2e::Result r =
-      program::RunWithIni(tree, "dirl: c:\\many\ndirr: d:\\\n", "wait\ndump 109\n");
+  const e2e::Result r = program::RunWithIni(tree, "dirl: c:\\many\ndirr: d:\\\n",
+                                            "wait\ndump 109\n", BigFolderOptions());
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(LastDump(r.transcript, 109).text(),
             Summary("32767 files use 0 bytes (53 more not shown)"))
@@ -63,7 +72,8 @@ TEST(PaneSummary, ShowsAndSelectsEveryEntryOfABigFolder) {
   tree.file("d/f9999.txt");
   const e2e::Result r = program::RunWithIni(
       tree, "dirl: c:\\many\ndirr: d:\\\nsort: name\n",
-      "wait\ndump 109\nkey Ctrl+s\nwait\ndump 101\nkey Ctrl+c\nwait\ndump 101\n");
+      "wait\ndump 109\nkey Ctrl+s\nwait\ndump 101\nkey Ctrl+c\nwait\ndump 101\n",
+      BigFolderOptions());
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(program::DumpsOf(r.transcript, 109).front().text(),
             Summary("10001 files use 0 bytes"));
