@@ -12,10 +12,6 @@ namespace {
 ULONG g_sessionId;                          // returned by the session manager, never read
 PID g_sessionPid;                           // likewise
 char g_commandBuffer[LAUNCH_COMMAND_SIZE];  // "/C " and the command
-}  // namespace
-
-namespace {
-
 const char PAUSE_SUFFIX[] = " & pause";
 
 BOOL LeavesQuoteOpen(PCSZ command) {

@@ -22,31 +22,26 @@ void SelectItem(HWND list, ULONG item, BOOL selected) {
 
 const LINETABLE& TableOf(HWND list) { return PaneOfList(list)->table; }
 
-// The lines of a table in the order of their match keys, lines with one key in table
-// order, so that the first of them is found by a binary search.
-class KeyIndex {
- public:
-  explicit KeyIndex(const LINETABLE& table) : table_(table), order_(table.count) {
-    for (ULONG i = 0; i < table.count; ++i) order_[i] = i;
-    std::stable_sort(order_.begin(), order_.end(), [&table](ULONG a, ULONG b) {
-      return memcmp(table.lines[a], table.lines[b], MATCH_KEY_LENGTH) < 0;
-    });
-  }
+// The indices of a table's lines in the order of their match keys (lines with one key in
+// table order), so that the first line with a key is found by a binary search.
+std::vector<ULONG> KeyOrder(const LINETABLE& table) {
+  std::vector<ULONG> order(table.count);
+  for (ULONG i = 0; i < table.count; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&table](ULONG a, ULONG b) {
+    return memcmp(table.lines[a], table.lines[b], MATCH_KEY_LENGTH) < 0;
+  });
+  return order;
+}
 
-  // The index of the first line with the same match key as line, or -1.
-  LONG FindNamesake(const char* line) const {
-    auto at =
-        std::lower_bound(order_.begin(), order_.end(), line, [this](ULONG i, const char* key) {
-          return memcmp(table_.lines[i], key, MATCH_KEY_LENGTH) < 0;
-        });
-    if (at == order_.end() || memcmp(table_.lines[*at], line, MATCH_KEY_LENGTH) != 0) return -1;
-    return (LONG)*at;
-  }
-
- private:
-  const LINETABLE& table_;
-  std::vector<ULONG> order_;
-};
+// The index of the first line of table with the same match key as line, or -1.
+LONG FindNamesake(const LINETABLE& table, const std::vector<ULONG>& order, const char* line) {
+  auto at =
+      std::lower_bound(order.begin(), order.end(), line, [&table](ULONG i, const char* key) {
+        return memcmp(table.lines[i], key, MATCH_KEY_LENGTH) < 0;
+      });
+  if (at == order.end() || memcmp(table.lines[*at], line, MATCH_KEY_LENGTH) != 0) return -1;
+  return (LONG)*at;
+}
 
 void DeselectAllItems(HWND list) {
   const ULONG count = TableOf(list).count;
@@ -86,10 +81,10 @@ void ComparePanes() {
   const LINETABLE& right = g_panes[1].table;
   DeselectAllItems(g_hwndRightList);
   DeselectAllItems(g_hwndLeftList);
-  const KeyIndex leftKeys(left);
-  const KeyIndex rightKeys(right);
+  const std::vector<ULONG> leftOrder = KeyOrder(left);
+  const std::vector<ULONG> rightOrder = KeyOrder(right);
   for (ULONG i = 0; i < left.count; ++i) {
-    const LONG j = rightKeys.FindNamesake(left.lines[i]);
+    const LONG j = FindNamesake(right, rightOrder, left.lines[i]);
     if (j < 0) {
       SelectItem(g_hwndLeftList, i, TRUE);
       continue;
@@ -103,7 +98,7 @@ void ComparePanes() {
     }
   }
   for (ULONG j = 0; j < right.count; ++j) {
-    if (leftKeys.FindNamesake(right.lines[j]) < 0) SelectItem(g_hwndRightList, j, TRUE);
+    if (FindNamesake(left, leftOrder, right.lines[j]) < 0) SelectItem(g_hwndRightList, j, TRUE);
   }
   UnselectParentLine(g_hwndRightList);
   UnselectParentLine(g_hwndLeftList);
