@@ -241,6 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "[a][&][b][|][c][>][d]\n",
                  0},
+        LineCase{
+            "programs see what SET sets", {"/C SET Kept=yes & printenv Kept"}, "", "yes\n", 0},
         LineCase{"SET NAME= removes the variable",
                  {"/C SET ZZTEST=1 & SET zzt & SET ZZTEST= & SET ZZTEST"},
                  "",

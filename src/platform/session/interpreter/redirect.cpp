@@ -82,9 +82,15 @@ class StreamScope {
 // Opens each redirection of the command onto its stream, in the order written; false,
 // with the user told which file, when one cannot be opened.
 bool Redirect(const Command& command, const Interpreter& interpreter, StreamScope& streams) {
+  auto put = [&streams](int stream, int fd) {
+    if (streams.Put(stream, fd)) return true;
+    std::fprintf(ErrorStream(), "The stream %d cannot be redirected: %s.\n", stream,
+                 std::strerror(errno));
+    return false;
+  };
   for (const Redirection& redirection : command.redirections) {
     if (redirection.duplicate >= 0) {
-      if (!streams.Put(redirection.stream, redirection.duplicate)) return false;
+      if (!put(redirection.stream, redirection.duplicate)) return false;
       continue;
     }
     const std::string target = interpreter.Expanded(redirection.target);
@@ -101,9 +107,9 @@ bool Redirect(const Command& command, const Interpreter& interpreter, StreamScop
                    static_cast<unsigned>(session::ReturnCodeFromErrno(error)));
       return false;
     }
-    const bool put = streams.Put(redirection.stream, fd);
+    const bool done = put(redirection.stream, fd);
     close(fd);
-    if (!put) return false;
+    if (!done) return false;
   }
   return true;
 }
