@@ -1,6 +1,6 @@
 // launch/command_line.cpp: the command line box: a typed line is a drive change, a
-// change of directory, EXIT or a command for "cmd.exe"; F9 and F11 type the selected
-// entry's name or path into it.
+// change of directory, EXIT or a command for "cmd.exe", run as typed; F9 and F11 type the
+// selected entry's name or path into it as the pane shows them.
 #include <cstring>
 
 #include "config/config.h"
@@ -10,18 +10,11 @@
 
 namespace {
 
-const char PAUSE_SUFFIX[] = " & pause";
 const LONG TYPED_LINE_SIZE = 256;  // room for 255 characters
 
 void ToUpperAscii(char* text) {
   for (; *text != '\0'; ++text) {
     if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 32);
-  }
-}
-
-void ToLowerAscii(char* text) {
-  for (; *text != '\0'; ++text) {
-    if (*text >= 'A' && *text <= 'Z') *text = static_cast<char>(*text + 32);
   }
 }
 
@@ -50,29 +43,33 @@ void ExecuteCommandLine(HWND combo) {
   if (line[0] == '\0') return;
   WinSetWindowText(combo, "");
   WinSendMsg(combo, LM_INSERTITEM, MPFROMSHORT(0), MPFROMP(line));
-  ToUpperAscii(line);
+  // The program's own words are recognised in any case; everything runs as typed, since
+  // host programs tell upper from lower case (ls -l is not ls -L).
+  char upper[TYPED_LINE_SIZE];
+  strcpy(upper, line);
+  ToUpperAscii(upper);
 
-  if (line[1] == ':' && (line[2] == '\0' || line[2] == ' ')) {
-    if (ChangeDrive(static_cast<ULONG>(static_cast<UCHAR>(line[0])) - 64) == 1) {
+  if (upper[1] == ':' && (upper[2] == '\0' || upper[2] == ' ')) {
+    if (ChangeDrive(static_cast<ULONG>(static_cast<UCHAR>(upper[0])) - 64) == 1) {
       RefreshActivePane();
     }
     return;
   }
-  if (strncmp(line, "EXIT", 4) == 0 && (line[4] == '\0' || line[4] == ' ')) {
+  if (strncmp(upper, "EXIT", 4) == 0 && (upper[4] == '\0' || upper[4] == ' ')) {
     DosExit(EXIT_PROCESS, 0);
   }
-  if (strncmp(line, "CD", 2) == 0 && (line[2] == '.' || line[2] == '\\')) {
+  if (strncmp(upper, "CD", 2) == 0 && (upper[2] == '.' || upper[2] == '\\')) {
     ChangeDirectoryTo(line + 2);
     return;
   }
-  if (strncmp(line, "CD ", 3) == 0) {
+  if (strncmp(upper, "CD ", 3) == 0) {
     ChangeDirectoryTo(line + 3);
     return;
   }
 
-  char command[TYPED_LINE_SIZE + sizeof PAUSE_SUFFIX];
+  char command[TYPED_LINE_SIZE + PAUSE_ROOM];
   strcpy(command, line);
-  if (g_pauseCommands) strcat(command, PAUSE_SUFFIX);
+  if (g_pauseCommands) AppendPause(command);
   LaunchCommand("cmd.exe", command);
   RefreshActivePane();
 }
@@ -89,7 +86,6 @@ void TypeEntryName(BOOL withPath) {
   } else {
     strcpy(typed, name);
   }
-  ToLowerAscii(typed);
 
   char text[TYPED_LINE_SIZE + 1 + sizeof typed] = "";
   WinQueryWindowText(g_hwndCmdLine, TYPED_LINE_SIZE, text);

@@ -12,7 +12,26 @@ namespace {
 ULONG g_sessionId;                          // returned by the session manager, never read
 PID g_sessionPid;                           // likewise
 char g_commandBuffer[LAUNCH_COMMAND_SIZE];  // "/C " and the command
+const char PAUSE_SUFFIX[] = " & pause";
+
+BOOL LeavesQuoteOpen(PCSZ command) {
+  BOOL open = FALSE;
+  for (PCSZ p = command; *p != '\0'; ++p) {
+    if (*p == '"') open = !open;
+  }
+  return open;
+}
+
 }  // namespace
+
+size_t PauseLength(PCSZ command) {
+  return (LeavesQuoteOpen(command) ? 1 : 0) + sizeof PAUSE_SUFFIX - 1;
+}
+
+void AppendPause(char* command) {
+  if (LeavesQuoteOpen(command)) strcat(command, "\"");
+  strcat(command, PAUSE_SUFFIX);
+}
 
 void InitSessionRequest() {
   memset(&g_startData, 0, sizeof g_startData);

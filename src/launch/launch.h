@@ -23,6 +23,13 @@ void ShowCommandTooLong(size_t length);
 // result of cbOut or more means it was cut.
 size_t ExpandUserCommand(PCSZ command, PCSZ name, char* out, size_t cbOut);
 
+// " & pause" after a command, the room it takes at most, and the length it adds to
+// command. A double quote the command leaves open is closed first, so that the pause
+// always runs as a command of its own.
+#define PAUSE_ROOM 10
+size_t PauseLength(PCSZ command);
+void AppendPause(char* command);
+
 void OpenPaneEntry(HWND list);
 void RunUserProgram(ULONG id);
 void ExecuteCommandLine(HWND combo);

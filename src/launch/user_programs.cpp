@@ -7,10 +7,6 @@
 #include "panes/panes.h"
 #include "res/kestrand.h"
 
-namespace {
-const char PAUSE_SUFFIX[] = " & pause";
-}  // namespace
-
 void RunUserProgram(ULONG id) {
   if (id < IDM_PROGRAM1 || id > IDM_PROGRAM12) return;
   char name[13] = "";
@@ -24,11 +20,11 @@ void RunUserProgram(ULONG id) {
 
   size_t length =
       ExpandUserCommand(g_userCommands[id - IDM_PROGRAM1], name, g_scratch, SCRATCH_SIZE);
-  if (g_pausePrograms) length += sizeof PAUSE_SUFFIX - 1;
+  if (g_pausePrograms) length += PauseLength(g_scratch);
   if (length >= SCRATCH_SIZE) {
     ShowCommandTooLong(length);
     return;
   }
-  if (g_pausePrograms) strcat(g_scratch, PAUSE_SUFFIX);
+  if (g_pausePrograms) AppendPause(g_scratch);
   LaunchCommand("cmd.exe", g_scratch);
 }

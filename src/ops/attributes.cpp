@@ -35,6 +35,13 @@ APIRET SetFileAttributes(const WALKENTRY* entry, PVOID data) {
   if (rc != NO_ERROR) return rc;
   if ((status.attrFile & FILE_LINK) != 0) return NO_ERROR;
   status.attrFile = (status.attrFile | masks->set) & masks->keep;
+  // Zero dates and times leave every stamp of the file as it is.
+  status.fdateCreation = FDATE{};
+  status.ftimeCreation = FTIME{};
+  status.fdateLastAccess = FDATE{};
+  status.ftimeLastAccess = FTIME{};
+  status.fdateLastWrite = FDATE{};
+  status.ftimeLastWrite = FTIME{};
   return DosSetPathInfo(entry->name, FIL_STANDARD, &status, sizeof status, 0);
 }
 

@@ -47,13 +47,20 @@ const int kExtensionParts[][2] = {{9, 4}, {1, 8}};
 const int kSizeParts[][2] = {{14, 9}, {1, 13}};
 const int kDateParts[][2] = {{30, 3}, {27, 3}, {24, 3}, {33, 5}, {1, 23}};
 
-// During the date order the years 2000 to 2079 ("00" to "79") must follow 1980 to 1999:
-// their first digit is raised above '9' while the table is sorted.
+// During the date order the two year digits (at positions 1 and 2 once the columns are
+// rearranged) stand for the full year the slot keeps, as years since 1980 from "00" to
+// "<7", so that 2000 to 2107 follow 1999 in order.
 void CenturyKey(char* line) {
-  if (line[1] >= '0' && line[1] < '8') line[1] = static_cast<char>(line[1] + 10);
+  const auto kept = static_cast<unsigned char>(line[LINE_YEAR]);
+  const int digits = (line[1] - '0') * 10 + (line[2] - '0');
+  const int year = (kept & LINE_YEAR_KEPT) != 0 ? kept & 0x7F : (digits + 20) % 100;
+  line[1] = static_cast<char>('0' + year / 10);
+  line[2] = static_cast<char>('0' + year % 10);
 }
 void CenturyBack(char* line) {
-  if (line[1] > '9') line[1] = static_cast<char>(line[1] - 10);
+  const int digits = (80 + (line[1] - '0') * 10 + (line[2] - '0')) % 100;
+  line[1] = static_cast<char>('0' + digits / 10);
+  line[2] = static_cast<char>('0' + digits % 10);
 }
 
 // During the size order a shortened size ("   1234 M") must follow every size in bytes:
@@ -93,7 +100,7 @@ void AddLine(LINETABLE* table, const FILEFINDBUF3* entry, BOOL isParent) {
     ++table->missing;
     return;
   }
-  FormatLine(table->lines[table->count], entry, isParent);
+  FormatSlot(table->lines[table->count], entry, isParent);
   table->total += entry->cbFileAlloc;
   ++table->count;
 }

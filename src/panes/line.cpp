@@ -106,6 +106,11 @@ void LineName(const char* line, char* out) {
   out[n + e] = '\0';
 }
 
+void FormatSlot(char* slot, const FILEFINDBUF3* entry, BOOL isParent) {
+  FormatLine(slot, entry, isParent);
+  slot[LINE_YEAR] = static_cast<char>(LINE_YEAR_KEPT | (entry->fdateLastWrite.year & 0x7F));
+}
+
 ULONG LineTimestamp(const char* line) {
   unsigned day = 0, month = 0, year = 0, hours = 0, minutes = 0;
   std::sscanf(line + 24, "%2u-%2u-%2u", &day, &month, &year);
@@ -113,6 +118,17 @@ ULONG LineTimestamp(const char* line) {
   ULONG date = (day & 0x1F) | ((month & 0x0F) << 5) | (((year + 128 - 80) % 128) << 9);
   ULONG time = ((minutes & 0x3F) << 5) | ((hours & 0x1F) << 11);
   return (date << 16) | time;
+}
+
+int SlotYear(const char* slot) {
+  const auto kept = static_cast<unsigned char>(slot[LINE_YEAR]);
+  if ((kept & LINE_YEAR_KEPT) != 0) return kept & 0x7F;
+  return static_cast<int>(LineTimestamp(slot) >> 25);
+}
+
+ULONG SlotTimestamp(const char* slot) {
+  const ULONG stamp = LineTimestamp(slot) & ~(0x7Fu << 25);
+  return stamp | (static_cast<ULONG>(SlotYear(slot)) << 25);
 }
 
 BOOL JoinPath(PCSZ dir, PCSZ name, char* out, size_t cbOut) {

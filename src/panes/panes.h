@@ -5,9 +5,13 @@
 #include "platform/dos/dos.h"
 #include "platform/pm/pm.h"
 
-#define LINE_SLOTS 2048
+#define LINE_SLOTS 32767  // the list box's limit
 #define LINE_SLOT_SIZE 45
 #define LINE_LENGTH 43
+// The last byte of a slot keeps the full year of the line's date, which the two-digit
+// date column cannot tell (1985 and 2085 both show "85"): LINE_YEAR_KEPT | years since 1980.
+#define LINE_YEAR 44
+#define LINE_YEAR_KEPT 0x80
 #define PANE_PATH_SIZE 128
 #define PANE_COLOUR 0xFFFFCC  // both pane colours at start-up: pale yellow
 
@@ -35,7 +39,16 @@ extern ULONG g_searchAttributes;  // 0x37
 // Pane lines
 void FormatLine(char* slot, const FILEFINDBUF3* entry, BOOL isParent);
 void LineName(const char* line, char* out);  // out holds at least 13 bytes
+// A line in its slot of a line table, with its full year.
+void FormatSlot(char* slot, const FILEFINDBUF3* entry, BOOL isParent);
+// The date and time columns packed as FDATE << 16 | FTIME, the year read from the two
+// digits (1980-2079).
 ULONG LineTimestamp(const char* line);
+// The same for a line in its slot, with the full year the slot keeps (1980-2107); a slot
+// without it reads as LineTimestamp.
+ULONG SlotTimestamp(const char* slot);
+// The slot's full year as years since 1980.
+int SlotYear(const char* slot);
 // Writes dir, a backslash unless dir ends with one, and name into out. Returns FALSE,
 // leaving out empty, when the result does not fit in cbOut bytes.
 BOOL JoinPath(PCSZ dir, PCSZ name, char* out, size_t cbOut);

@@ -1,6 +1,8 @@
 // panes/selection.cpp: Select all, Unselect all, and the compare, which selects in both
 // panes what the other pane lacks or holds in an older state.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "config/config.h"
 #include "panes/panes.h"
@@ -20,12 +22,25 @@ void SelectItem(HWND list, ULONG item, BOOL selected) {
 
 const LINETABLE& TableOf(HWND list) { return PaneOfList(list)->table; }
 
+// The indices of a table's lines in the order of their match keys (lines with one key in
+// table order), so that the first line with a key is found by a binary search.
+std::vector<ULONG> KeyOrder(const LINETABLE& table) {
+  std::vector<ULONG> order(table.count);
+  for (ULONG i = 0; i < table.count; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&table](ULONG a, ULONG b) {
+    return memcmp(table.lines[a], table.lines[b], MATCH_KEY_LENGTH) < 0;
+  });
+  return order;
+}
+
 // The index of the first line of table with the same match key as line, or -1.
-LONG FindNamesake(const LINETABLE& table, const char* line) {
-  for (ULONG j = 0; j < table.count; ++j) {
-    if (memcmp(table.lines[j], line, MATCH_KEY_LENGTH) == 0) return (LONG)j;
-  }
-  return -1;
+LONG FindNamesake(const LINETABLE& table, const std::vector<ULONG>& order, const char* line) {
+  auto at =
+      std::lower_bound(order.begin(), order.end(), line, [&table](ULONG i, const char* key) {
+        return memcmp(table.lines[i], key, MATCH_KEY_LENGTH) < 0;
+      });
+  if (at == order.end() || memcmp(table.lines[*at], line, MATCH_KEY_LENGTH) != 0) return -1;
+  return (LONG)*at;
 }
 
 void DeselectAllItems(HWND list) {
@@ -66,14 +81,16 @@ void ComparePanes() {
   const LINETABLE& right = g_panes[1].table;
   DeselectAllItems(g_hwndRightList);
   DeselectAllItems(g_hwndLeftList);
+  const std::vector<ULONG> leftOrder = KeyOrder(left);
+  const std::vector<ULONG> rightOrder = KeyOrder(right);
   for (ULONG i = 0; i < left.count; ++i) {
-    const LONG j = FindNamesake(right, left.lines[i]);
+    const LONG j = FindNamesake(right, rightOrder, left.lines[i]);
     if (j < 0) {
       SelectItem(g_hwndLeftList, i, TRUE);
       continue;
     }
-    const ULONG leftStamp = LineTimestamp(left.lines[i]);
-    const ULONG rightStamp = LineTimestamp(right.lines[j]);
+    const ULONG leftStamp = SlotTimestamp(left.lines[i]);
+    const ULONG rightStamp = SlotTimestamp(right.lines[j]);
     if (leftStamp > rightStamp) {
       SelectItem(g_hwndLeftList, i, TRUE);
     } else if (rightStamp > leftStamp) {
@@ -81,7 +98,7 @@ void ComparePanes() {
     }
   }
   for (ULONG j = 0; j < right.count; ++j) {
-    if (FindNamesake(left, right.lines[j]) < 0) SelectItem(g_hwndRightList, j, TRUE);
+    if (FindNamesake(left, leftOrder, right.lines[j]) < 0) SelectItem(g_hwndRightList, j, TRUE);
   }
   UnselectParentLine(g_hwndRightList);
   UnselectParentLine(g_hwndLeftList);

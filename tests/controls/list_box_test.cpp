@@ -260,6 +260,18 @@ TEST_F(ListBoxTest, InsertsAtIndexEndAndInOrder) {
   }
 }
 
+// Item indices are signed 16-bit numbers: the 32,768th item is refused, not given -32768.
+TEST_F(ListBoxTest, HoldsAtMost32767Items) {
+  HWND list = MakeList(kExtended, 32766);
+  EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMR(
+                WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("last")))),
+            32766);
+  EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMR(
+                WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("one more")))),
+            LIT_MEMERROR);
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0)), 32767u);
+}
+
 TEST_F(ListBoxTest, ItemTextQueriesHonourTheBuffer) {
   HWND list = MakeList(kExtended);
   char buffer[8] = "xxxxxxx";

@@ -1,11 +1,15 @@
 // tests/dos/files_test.cpp: move, delete, directories, path information, volume
 // information and named files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <ctime>
+#include <tuple>
 
 #include "drive_fixture.h"
 #include "platform/dos/drive_map.h"
@@ -30,8 +34,6 @@ TEST_F(FilesTest, EachRefusalGivesItsReturnCode) {
   fs::create_directories(C("RealDir"));
   fs::create_symlink("RealDir", C("dirlink"));
   CodeCase cases[] = {
-      {"move to another drive", [] { return DosMove("SRC\\FILE.TXT", "D:\\FILE.TXT"); },
-       ERROR_NOT_SAME_DEVICE},
       {"move onto an existing file", [] { return DosMove("SRC\\FILE.TXT", "SRC\\OTHER.TXT"); },
        ERROR_ACCESS_DENIED},
       {"move of a missing file", [] { return DosMove("SRC\\NONE.TXT", "X.TXT"); },
@@ -84,6 +86,41 @@ TEST_F(FilesTest, MoveRenamesWithinADriveAndKeepsTheHostName) {
   ASSERT_EQ(DosMove("BUILD\\LINK", "moved"), NO_ERROR);
   EXPECT_TRUE(fs::is_symlink(C("moved"))) << "the link itself moves";
   EXPECT_TRUE(fs::exists(C("Build/rules.mk")));
+}
+
+// C: and D: share the host file system of the temporary folder; F: lies in /dev/shm, which
+// is another file system on most machines.
+TEST_F(FilesTest, MoveBetweenDrivesRenamesOnOneFileSystemOnly) {
+  Write(C("Src/file.txt"), "source");
+  Write(C("Src/Tree/inner.txt"), "inner");
+  fs::create_directories(D("Into"));
+  ASSERT_EQ(DosMove("SRC\\FILE.TXT", "D:\\INTO\\FILE.TXT"), NO_ERROR)
+      << "Move between two drives of one file system showed SYS0017";
+  EXPECT_EQ(Read(D("Into/file.txt")), "source");
+  EXPECT_FALSE(fs::exists(C("Src/file.txt")));
+  ASSERT_EQ(DosMove("C:\\SRC\\TREE", "D:\\TREE"), NO_ERROR);
+  EXPECT_EQ(Read(D("Tree/inner.txt")), "inner") << "a moved folder lost its contents";
+
+  struct stat work {};
+  struct stat shm {};
+  if (stat(root_.c_str(), &work) != 0 || stat("/dev/shm", &shm) != 0 ||
+      work.st_dev == shm.st_dev || access("/dev/shm", W_OK) != 0) {
+    GTEST_SKIP() << "no second writable file system: /dev/shm is missing, shares " << root_
+                 << "'s file system or is read-only";
+  }
+  char pattern[] = "/dev/shm/kestrand-move-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path other = pattern;
+  const std::string drives =
+      "C=" + C().string() + ";D=" + D().string() + ";F=" + other.string();
+  setenv("KESTRAND_DRIVES", drives.c_str(), 1);
+  dos::ReloadDriveMapForTests();
+  const APIRET rc = DosMove("D:\\INTO\\FILE.TXT", "F:\\FILE.TXT");
+  const bool moved = fs::exists(other / "file.txt");
+  fs::remove_all(other);
+  EXPECT_EQ(rc, ERROR_NOT_SAME_DEVICE) << "Move to a drive on another file system";
+  EXPECT_FALSE(moved);
+  EXPECT_EQ(Read(D("Into/file.txt")), "source") << "a refused move lost the file";
 }
 
 TEST_F(FilesTest, DeleteRemovesALinkNotItsTargetAndFoldersComeAndGo) {
@@ -143,6 +180,55 @@ TEST_F(FilesTest, PathInfoWritesAttributesAndDatesBack) {
   EXPECT_EQ(DosQueryPathInfo("missing", FIL_STANDARD, &after, sizeof after),
             ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(DosQueryPathInfo("DOC.TXT", FIL_STANDARD, &after, 24), ERROR_BUFFER_OVERFLOW);
+}
+
+// What a query returns, written back, changes no time; a new date keeps the seconds and
+// nanoseconds that the two-second stamp cannot show.
+TEST_F(FilesTest, PathInfoKeepsTheTimesItIsNotAskedToChange) {
+  Write(C("exact.txt"), "x");
+  struct tm local {};
+  local.tm_year = 2020 - 1900;
+  local.tm_mon = 4;
+  local.tm_mday = 6;
+  local.tm_hour = 7;
+  local.tm_min = 8;
+  local.tm_sec = 9;
+  local.tm_isdst = -1;
+  const time_t seconds = mktime(&local);
+  const timespec times[2] = {{seconds - 100, 111111111}, {seconds, 123456789}};
+  ASSERT_EQ(utimensat(AT_FDCWD, C("exact.txt").c_str(), times, 0), 0);
+  auto modified = [this] {
+    struct stat st {};
+    stat(C("exact.txt").c_str(), &st);
+    return std::pair<timespec, timespec>{st.st_atim, st.st_mtim};
+  };
+
+  FILESTATUS3 status{};
+  ASSERT_EQ(DosQueryPathInfo("EXACT.TXT", FIL_STANDARD, &status, sizeof status), NO_ERROR);
+  status.attrFile |= FILE_READONLY;
+  ASSERT_EQ(DosSetPathInfo("EXACT.TXT", FIL_STANDARD, &status, sizeof status, 0), NO_ERROR);
+  auto [access, write] = modified();
+  EXPECT_EQ(write.tv_sec, seconds) << "setting attributes moved the last-write time";
+  EXPECT_EQ(write.tv_nsec, 123456789) << "setting attributes cut the time to whole seconds";
+  EXPECT_EQ(access.tv_sec, seconds - 100);
+  EXPECT_EQ(access.tv_nsec, 111111111);
+
+  status.fdateLastWrite.year = 2021 - 1980;
+  ASSERT_EQ(DosSetPathInfo("EXACT.TXT", FIL_STANDARD, &status, sizeof status, 0), NO_ERROR);
+  std::tie(access, write) = modified();
+  struct tm written {};
+  localtime_r(&write.tv_sec, &written);
+  EXPECT_EQ(written.tm_year, 2021 - 1900);
+  EXPECT_EQ(written.tm_sec, 9) << "a new year lost the odd second";
+  EXPECT_EQ(write.tv_nsec, 123456789) << "a new year lost the nanoseconds";
+  EXPECT_EQ(access.tv_nsec, 111111111) << "the last-access time was rewritten";
+
+  status.ftimeLastWrite.twosecs = 10;
+  ASSERT_EQ(DosSetPathInfo("EXACT.TXT", FIL_STANDARD, &status, sizeof status, 0), NO_ERROR);
+  std::tie(access, write) = modified();
+  localtime_r(&write.tv_sec, &written);
+  EXPECT_EQ(written.tm_sec, 20) << "seconds asked for are set exactly";
+  EXPECT_EQ(write.tv_nsec, 0);
 }
 
 TEST_F(FilesTest, StoredAttributesAreReadInTheirTextForms) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -228,13 +229,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "key Enter\nwait\nkey F9\nkey F11\nkey Ctrl+F1\nwait\nkey Esc\nwait\n"
                     "type x\nkey Enter",
                     {"program=\"cmd.exe\" inputs=\"/C echo []\"",
-                     "program=\"cmd.exe\" inputs=\"/C X & pause\""}},
-        RequestCase{"typed commands run in upper case, CD alone among them",
+                     "program=\"cmd.exe\" inputs=\"/C x & pause\""}},
+        RequestCase{"typed commands run as typed, CD alone among them",
                     {},
                     "",
-                    "key Esc\nwait\ntype cd\nkey Enter\nwait\ntype dir *.txt\nkey Enter",
-                    {"program=\"cmd.exe\" inputs=\"/C CD & pause\"",
-                     "program=\"cmd.exe\" inputs=\"/C DIR *.TXT & pause\""}}),
+                    "key Esc\nwait\ntype cd\nkey Enter\nwait\ntype ls -l > Out.txt\nkey Enter",
+                    {"program=\"cmd.exe\" inputs=\"/C cd & pause\"",
+                     "program=\"cmd.exe\" inputs=\"/C ls -l > Out.txt & pause\""}},
+        RequestCase{"a quote left open is closed before the pause",
+                    {"readme.txt"},
+                    "cf01: echo \"%s\nppro: on\n",
+                    "key Ctrl+F1\nwait\nkey Esc\nwait\ntype echo \"a b\nkey Enter",
+                    {"program=\"cmd.exe\" inputs=\"/C echo \"readme.txt\" & pause\"",
+                     "program=\"cmd.exe\" inputs=\"/C echo \"a b\" & pause\""}}),
     case_name::ByWhat());
 
 // The Win-OS/2 session needs Wine; without it the user is told, and nothing else changes.
@@ -320,7 +327,7 @@ TEST_F(LaunchE2eTest, HostileNamesAddNoCommand) {
 // ---------------------------------------------------------------------------------------
 // Type filename (F9) and Type pathname (F11).
 
-TEST_F(LaunchE2eTest, TypesNamesAndPathsInLowerCase) {
+TEST_F(LaunchE2eTest, TypesNamesAndPathsAsThePaneShowsThem) {
   tree_.file("c/SUB/Note.TXT", "");
   tree_.file("c/README.TXT", "");
   // At the root: the directory line, then the file. Below it: the parent line, the file.
@@ -331,13 +338,13 @@ TEST_F(LaunchE2eTest, TypesNamesAndPathsInLowerCase) {
       "key Down\nkey F11\nwait\ndump 111");
   EXPECT_EQ(DumpedTexts(result.transcript, 111),
             (std::vector<std::string>{
-                "sub",
-                "sub c:\\sub",
-                "sub c:\\sub readme.txt",
-                "sub c:\\sub readme.txt c:\\readme.txt",
-                "sub c:\\sub readme.txt c:\\readme.txt ..",
-                "sub c:\\sub readme.txt c:\\readme.txt .. c:\\sub\\..",
-                "sub c:\\sub readme.txt c:\\readme.txt .. c:\\sub\\.. c:\\sub\\note.txt",
+                "SUB",
+                "SUB C:\\SUB",
+                "SUB C:\\SUB readme.txt",
+                "SUB C:\\SUB readme.txt C:\\readme.txt",
+                "SUB C:\\SUB readme.txt C:\\readme.txt ..",
+                "SUB C:\\SUB readme.txt C:\\readme.txt .. C:\\SUB\\..",
+                "SUB C:\\SUB readme.txt C:\\readme.txt .. C:\\SUB\\.. C:\\SUB\\note.txt",
             }))
       << result.transcript;
   EXPECT_TRUE(Sessions().empty());
@@ -353,7 +360,26 @@ TEST_F(LaunchE2eTest, ATypedCommandRunsInTheActivePanesDirectory) {
       tree_.path("c/SUB").string() + "\nPress Enter to continue . . .\n";
   EXPECT_EQ(ConsoleShows(expected), expected);
   EXPECT_EQ(Sessions(),
-            std::vector<std::string>{"program=\"cmd.exe\" inputs=\"/C PWD & pause\""});
+            std::vector<std::string>{"program=\"cmd.exe\" inputs=\"/C pwd & pause\""});
+}
+
+// A typed line reaches the interpreter as typed: the case of its words, its quotes, its
+// redirections, pipes, conditions and variables all do what they say. The box takes 32
+// characters; the sessions run side by side, so their lines may come in any order.
+TEST_F(LaunchE2eTest, ATypedLineRunsAsTyped) {
+  WriteExecutable(tree_.path("bin/args"), "#!/bin/sh\nprintf '[%s]' \"$@\"\necho\n");
+  Play(
+      "key Esc\nwait\n"
+      "type args Hi \"a b\" >O.txt&&cat o.txt\nkey Enter\nwait\n"
+      "type echo Ab | tr a-z A-Z || echo x\nkey Enter\nwait\n"
+      "type false && echo no || echo Yes\nkey Enter\nwait\n"
+      "type set W=Done & echo %w% \"open\nkey Enter",
+      "pcom: off\n");
+  std::vector<std::string> lines = e2e::Lines(ConsoleAfterLines(4));
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{"AB", "Done \"open", "Yes", "[Hi][a b]"}));
+  EXPECT_EQ(ReadFile(tree_.path("c/O.txt")), "[Hi][a b]\n")
+      << "the output was not written to the file named as typed";
 }
 
 TEST_F(LaunchE2eTest, DriveChangesAndDirectoryChanges) {
@@ -380,7 +406,7 @@ TEST_F(LaunchE2eTest, DriveChangesAndDirectoryChanges) {
       << result.transcript;
   // "c:\" is no drive change: it runs as a command.
   EXPECT_EQ(Sessions(),
-            std::vector<std::string>{"program=\"cmd.exe\" inputs=\"/C C:\\ & pause\""});
+            std::vector<std::string>{"program=\"cmd.exe\" inputs=\"/C c:\\ & pause\""});
   EXPECT_EQ(Boxes(result),
             std::vector<std::string>{ErrorBox("invalid subdirectory = SYS0003")});
 }
@@ -396,8 +422,8 @@ TEST_F(LaunchE2eTest, HistoryKeepsLinesAsTypedNewestFirst) {
       << result.transcript;
   EXPECT_EQ(DumpedTexts(result.transcript, 111), std::vector<std::string>{""});
   EXPECT_EQ(Sessions(),
-            (std::vector<std::string>{"program=\"cmd.exe\" inputs=\"/C ECHO ONE\"",
-                                      "program=\"cmd.exe\" inputs=\"/C ECHO ONE\""}));
+            (std::vector<std::string>{"program=\"cmd.exe\" inputs=\"/C echo One\"",
+                                      "program=\"cmd.exe\" inputs=\"/C echo One\""}));
 }
 
 TEST_F(LaunchE2eTest, ExitEndsTheProgramButExitingIsACommand) {
@@ -406,7 +432,7 @@ TEST_F(LaunchE2eTest, ExitEndsTheProgramButExitingIsACommand) {
       "wait\ndump 103");
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(Sessions(),
-            std::vector<std::string>{"program=\"cmd.exe\" inputs=\"/C EXITING & pause\""});
+            std::vector<std::string>{"program=\"cmd.exe\" inputs=\"/C exiting & pause\""});
   EXPECT_TRUE(DumpedTexts(result.transcript, 103).empty())
       << "the program went on after EXIT:\n"
       << result.transcript;
@@ -423,9 +449,9 @@ TEST_F(LaunchE2eTest, ALineOf124CharactersFitsAndALongerOneIsRefused) {
   e2e::Result result = Play(fits + "key Esc\nwait\nkey Enter\nwait\nkey Esc\nwait\n" + tooLong +
                                 "key Esc\nwait\nkey Enter\nanswer OK\nwait",
                             "pcom: off\n");
-  std::string line = "C:\\ABCDEFGH.TXT";
-  for (int i = 0; i < 6; ++i) line += " C:\\ABCDEFGH.TXT";
-  line += " ABCDEFGH.TXT";
+  std::string line = "C:\\abcdefgh.txt";
+  for (int i = 0; i < 6; ++i) line += " C:\\abcdefgh.txt";
+  line += " abcdefgh.txt";
   ASSERT_EQ(line.size(), 124u);
   EXPECT_EQ(Sessions(),
             std::vector<std::string>{"program=\"cmd.exe\" inputs=\"/C " + line + "\""});

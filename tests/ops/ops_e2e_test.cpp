@@ -64,10 +64,12 @@ class OpsTest : public testing::Test {
  protected:
   // Runs the program with both panes sorted by name, C:\ on the left and D:\ on the right
   // unless the extra configuration says otherwise.
-  e2e::Result Play(const std::string& script, const std::string& config = "") {
+  e2e::Result Play(const std::string& script, const std::string& config = "",
+                   const std::string& drives = "") {
     const fs::path ini = tree_.path("test.ini");
     std::ofstream(ini) << "dirl: c:\\\ndirr: d:\\\nsort: name\npara: off\n" << config;
     e2e::Options options;
+    if (!drives.empty()) options.env["KESTRAND_DRIVES"] = drives;
     options.script = "wait\n" + script + "wait\n";
     options.args = {ini.string()};
     options.timeoutSeconds = 120;
@@ -264,12 +266,38 @@ TEST_F(OpsTest, MoveWithinTheDriveTakesFilesAndTrees) {
   EXPECT_TRUE(fs::exists(C("Makefile"))) << "the unselected makefile was moved";
 }
 
+TEST_F(OpsTest, MoveToADriveOfTheSameFileSystemRenames) {
+  File("c/A.TXT", "a");
+  File("c/DIR/B.TXT", "b");
+  // DIR, a.txt: C: and D: lie in one temporary folder.
+  e2e::Result r = Play(Select(101, {0, 1}) + "key F6\n" + Prompt("D:\\X"));
+  EXPECT_TRUE(Boxes(r).empty()) << Texts(Boxes(r));
+  EXPECT_EQ(ReadAll(D("X/A.TXT")), "a") << "a.txt did not reach D:";
+  EXPECT_EQ(ReadAll(D("X/DIR/B.TXT")), "b") << "b.txt did not reach D:";
+  EXPECT_FALSE(fs::exists(C("A.TXT"))) << "a.txt was copied, not moved";
+  EXPECT_FALSE(fs::exists(C("DIR"))) << "the emptied source folder was not removed";
+}
+
+// D: on /dev/shm, another file system than the work folder on most machines.
 TEST_F(OpsTest, MoveToAnotherDriveFailsForEveryFileAndKeepsTheSources) {
+  struct stat work {};
+  struct stat shm {};
+  if (stat(tree_.path("").c_str(), &work) != 0 || stat("/dev/shm", &shm) != 0 ||
+      work.st_dev == shm.st_dev || access("/dev/shm", W_OK) != 0) {
+    GTEST_SKIP() << "no second writable file system: /dev/shm is missing, read-only or on "
+                    "the work folder's file system";
+  }
+  char pattern[] = "/dev/shm/kestrand-ops-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path other = pattern;
   File("c/A.TXT", "a");
   File("c/DIR/B.TXT", "b");
   // DIR, a.txt
   e2e::Result r =
-      Play(Select(101, {0, 1}) + "key F6\n" + Prompt("D:\\X") + Repeat("answer OK\n", 3));
+      Play(Select(101, {0, 1}) + "key F6\n" + Prompt("D:\\X") + Repeat("answer OK\n", 3), "",
+           "C=" + C().string() + ";D=" + other.string());
+  const bool targetFolder = fs::is_directory(other / "X/DIR");
+  fs::remove_all(other);
   std::vector<std::string> boxes = Boxes(r);
   ASSERT_EQ(boxes.size(), 3u) << Texts(boxes);
   EXPECT_NE(boxes[0].find(Shown("move C:\\DIR\\B.TXT error = SYS0017")), std::string::npos)
@@ -279,7 +307,7 @@ TEST_F(OpsTest, MoveToAnotherDriveFailsForEveryFileAndKeepsTheSources) {
       << boxes[2];
   EXPECT_EQ(ReadAll(C("A.TXT")), "a") << "the source a.txt was lost";
   EXPECT_EQ(ReadAll(C("DIR/B.TXT")), "b") << "the source b.txt was lost";
-  EXPECT_TRUE(fs::is_directory(D("X/DIR"))) << "the target folders are made before the moves";
+  EXPECT_TRUE(targetFolder) << "the target folders are made before the moves";
 }
 
 TEST_F(OpsTest, MoveOntoAnExistingFileIsRefused) {

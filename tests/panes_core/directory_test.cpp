@@ -166,6 +166,28 @@ TEST_F(DirectoryTest, MoreEntriesThanSlotsAreCountedAsMissing) {
   EXPECT_EQ(table_->missing, 31u) << "the parent line and 2078 files: 31 do not fit";
 }
 
+TEST_F(DirectoryTest, TheDateOrderKnowsTheFullYear) {
+  fs::create_directories(C("Late"));
+  const std::pair<const char*, int> files[] = {{"Late/y2085", 2085},
+                                               {"Late/y1990", 1990},
+                                               {"Late/y2107", 2107},
+                                               {"Late/y2005", 2005},
+                                               {"Late/y1985", 1985}};
+  for (const auto& [name, year] : files) {
+    Write(C(name));
+    SetModified(C(name), year, 6, 1);
+  }
+  ASSERT_EQ(DosSetCurrentDir("LATE"), NO_ERROR);
+  g_sortMode = 238;
+  ReadDirectory(table_.get());
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{"..", "y1985", "y1990", "y2005", "y2085", "y2107"}))
+      << "a file of 2085 sorted among those of 1985, or one of 2107 among 2007";
+  ASSERT_EQ(table_->count, 6u);
+  EXPECT_EQ(std::string(table_->lines[4] + 24, 8), "01-06-85") << "the line shows two digits";
+  EXPECT_GT(SlotTimestamp(table_->lines[4]), SlotTimestamp(table_->lines[3]));
+}
+
 TEST_F(DirectoryTest, ShortenedSizesSortAfterAllSizesInBytes) {
   fs::create_directories(C("Big"));
   const std::pair<const char*, off_t> files[] = {{"Big/m20g.img", 20000000000},

@@ -1,7 +1,10 @@
 // tests/program/commands_test.cpp: Select all, Unselect all, Compare, the drive dialog,
 // Make directory, Create new file, and the lock while a worker command runs.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <ctime>
 #include <fstream>
 
 #include "program/program_run.h"
@@ -130,6 +133,13 @@ INSTANTIATE_TEST_SUITE_P(
     All, Compare,
     testing::Values(
         CompareCase{"SameFiles", {{"c/l/a.txt", kOld, 1}, {"d/r/a.txt", kOld, 1}}, {}, {}},
+        CompareCase{"YearsAfter2079",
+                    {{"c/l/a.txt", "2085-06-01 10:00:00", 1},
+                     {"d/r/a.txt", "1985-06-01 10:00:00", 1},
+                     {"c/l/b.txt", "2007-06-01 10:00:00", 1},
+                     {"d/r/b.txt", "2107-06-01 10:00:00", 1}},
+                    {"a.txt"},
+                    {"b.txt"}},
         CompareCase{"ParentLinesDiffer",
                     {{"c/l/a.txt", kOld, 1}, {"d/r/a.txt", kOld, 1}, {"c/", "older", 0}},
                     {},
@@ -362,6 +372,69 @@ TEST(WorkerLock, DisablesTheWindowUntilTheWorkerEnds) {
     EXPECT_TRUE(dumps[0].has("disabled")) << "control " << id << " while the worker runs";
     EXPECT_TRUE(dumps[1].has("enabled")) << "control " << id << " after the worker ended";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Set attributes turns read-only off and leaves the file's times exactly as they were.
+TEST(SetAttributes, KeepsTheTimesToTheNanosecond) {
+  e2e::TempTree tree;
+  const e2e::fs::path file = tree.file("c/a.txt", "a");
+  e2e::fs::permissions(file, e2e::fs::perms::owner_read);
+  const timespec times[2] = {{1500000001, 111111111}, {1600000001, 987654321}};
+  ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  const e2e::Result r =
+      program::RunWithIni(tree, "dirl: c:\\\ndirr: c:\\\n",
+                          "wait\nmenu 206\nawait 600\nwait\nclick 604\nwait\npush 605\nwait\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  struct stat st {};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & S_IWUSR, 0u) << "read-only was not turned off";
+  EXPECT_EQ(st.st_mtim.tv_sec, 1600000001) << "Set attributes moved the last-write time";
+  EXPECT_EQ(st.st_mtim.tv_nsec, 987654321) << "Set attributes cut the last-write time";
+  EXPECT_EQ(st.st_atim.tv_sec, 1500000001) << "Set attributes moved the last-access time";
+  EXPECT_EQ(st.st_atim.tv_nsec, 111111111);
+}
+
+// Set date & time with a new date and the time fields left blank: the time of day keeps
+// its odd second and its nanoseconds, which the two-second stamp cannot show.
+TEST(SetTimestamps, ANewDateKeepsTheTimeOfDayToTheNanosecond) {
+  e2e::TempTree tree;
+  const e2e::fs::path file = tree.file("c/a.txt", "a");
+  struct tm local {};
+  local.tm_year = 1996 - 1900;
+  local.tm_mon = 2;
+  local.tm_mday = 5;
+  local.tm_hour = 14;
+  local.tm_min = 7;
+  local.tm_sec = 21;
+  local.tm_isdst = -1;
+  const timespec times[2] = {{mktime(&local), 5}, {mktime(&local), 987654321}};
+  ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  std::string fields;
+  for (const auto& [id, text] : std::vector<std::pair<int, std::string>>{
+           {701, "15"}, {702, "6"}, {703, "2024"}, {704, ""}, {705, ""}, {715, ""}}) {
+    fields += "click " + std::to_string(id) +
+              "\nwait\nkey End\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\n";
+    if (!text.empty()) fields += "type " + text + "\n";
+    fields += "wait\n";
+  }
+  const e2e::Result r =
+      program::RunWithIni(tree, "dirl: c:\\\ndirr: c:\\\n",
+                          "wait\nmenu 239\nawait 700\nwait\n" + fields + "push 706\nwait\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_TRUE(program::Boxes(r.transcript).empty()) << r.transcript;
+  struct stat st {};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  struct tm written {};
+  localtime_r(&st.st_mtim.tv_sec, &written);
+  char text[32];
+  strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &written);
+  EXPECT_EQ(std::string(text), "2024-06-15 14:07:21") << "the new date lost the odd second";
+  EXPECT_EQ(st.st_mtim.tv_nsec, 987654321) << "the new date cut the time to whole seconds";
+  EXPECT_EQ(st.st_atim.tv_nsec, 5) << "the last-access time was rewritten";
 }
 
 }  // namespace

@@ -43,16 +43,48 @@ TEST(PaneSummary, RootsShowNoParentLine) {
   EXPECT_EQ(LastDump(r.transcript, 103).text(), "[C:\\]");
 }
 
-// A directory with more entries than a pane holds says how many it does not show.
+// Reading tens of thousands of entries takes a sanitizer build longer than a script step's
+// usual ten seconds.
+e2e::Options BigFolderOptions() {
+  e2e::Options options;
+  options.env["KESTRAND_SCRIPT_TIMEOUT"] = "120";
+  options.timeoutSeconds = 240;
+  return options;
+}
+
+// A directory with more entries than a pane holds (the list box's 32,767 items) says how
+// many it does not show.
 TEST(PaneSummary, SaysHowManyEntriesAreNotShown) {
   e2e::TempTree tree;
-  for (int i = 0; i < 2100; ++i) tree.file("c/many/f" + std::to_string(i) + ".txt");
-  const e2e::Result r =
-      program::RunWithIni(tree, "dirl: c:\\many\ndirr: d:\\\n", "wait\ndump 109\n");
+  for (int i = 0; i < 32819; ++i) tree.file("c/many/f" + std::to_string(i) + ".txt");
+  const e2e::Result r = program::RunWithIni(tree, "dirl: c:\\many\ndirr: d:\\\n",
+                                            "wait\ndump 109\n", BigFolderOptions());
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(LastDump(r.transcript, 109).text(),
-            Summary("2048 files use 0 bytes (53 more not shown)"))
-      << "2100 files and the parent line";
+            Summary("32767 files use 0 bytes (53 more not shown)"))
+      << "32,819 files and the parent line";
+}
+
+// Every entry of a folder of 10,000 is shown, selected by Select all and compared.
+TEST(PaneSummary, ShowsAndSelectsEveryEntryOfABigFolder) {
+  e2e::TempTree tree;
+  for (int i = 0; i < 10000; ++i) tree.file("c/many/f" + std::to_string(i) + ".txt");
+  tree.file("d/f9999.txt");
+  const e2e::Result r = program::RunWithIni(
+      tree, "dirl: c:\\many\ndirr: d:\\\nsort: name\n",
+      "wait\ndump 109\nkey Ctrl+s\nwait\ndump 101\nkey Ctrl+c\nwait\ndump 101\n",
+      BigFolderOptions());
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(program::DumpsOf(r.transcript, 109).front().text(),
+            Summary("10001 files use 0 bytes"));
+  const std::vector<Dump> left = program::DumpsOf(r.transcript, 101);
+  ASSERT_EQ(left.size(), 2u) << "the pane was not dumped twice";
+  EXPECT_EQ(left[0].field("count"), 10001);
+  EXPECT_EQ(left[0].selected().size(), 10000u) << "Select all left lines unselected";
+  EXPECT_EQ(left[0].names().back(), "f9999.txt");
+  const std::vector<int> compared = left[1].selected();
+  EXPECT_EQ(compared.size(), 9999u) << "compare missed lines beyond the first ones";
+  EXPECT_EQ(left[1].names()[static_cast<size_t>(compared.back())], "f9998.txt");
 }
 
 // Update reads only the active pane again: both panes show C:\, a new directory made

@@ -24,6 +24,7 @@ class InterpreterTest : public testing::Test {
     tree_.file("c/Sub/Note.txt", "note text\n");
     tree_.file("c/run.cmd", "@ECHO OFF\r\nECHO from batch\r\nREM not run\r\nCD SUB\r\nCD\r\n");
     WriteExecutable(tree_.path("c/Tool"), "#!/bin/sh\necho \"tool:\" \"$@\"\n");
+    WriteExecutable(tree_.path("c/Args"), "#!/bin/sh\nprintf '[%s]' \"$@\"\necho\n");
     tree_.file("c/-rf", "");
     tree_.file("d/DATA/X.TXT", "on d\n");
     drives_ = "C=" + tree_.path("c").string() + ";D=" + tree_.path("d").string();
@@ -169,6 +170,94 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "caf\xc3\xa9\n",
                  0},
+        LineCase{"arguments keep the case typed, quotes group blanks",
+                 {"/C args Hello -l \"a b\" \"\" C"},
+                 "",
+                 "[Hello][-l][a b][][C]\n",
+                 0},
+        LineCase{"a quote left open runs to the end of the line",
+                 {"/C ARGS \"a b & ECHO after"},
+                 "",
+                 "[a b & ECHO after]\n",
+                 0},
+        LineCase{"output to a file and added to it, in any case",
+                 {"/C ECHO one> Out.txt & ECHO two >>OUT.TXT & cat out.txt & ARGS > New.txt x "
+                  "& cat New.txt"},
+                 "",
+                 "one\ntwo\n[x]\n",
+                 0},
+        LineCase{"input from a file by its drive-letter name",
+                 {"/C tr a-z A-Z < C:\\SUB\\NOTE.TXT"},
+                 "",
+                 "NOTE TEXT\n",
+                 0},
+        LineCase{"errors to a file",
+                 {"/C NOSUCH 2> err.txt & cat err.txt"},
+                 "",
+                 "'NOSUCH' is not a program or a command here.\n",
+                 0},
+        LineCase{"a built-in command redirected",
+                 {"/C CD SUB & CD > ..\\where.txt & cat ..\\where.txt"},
+                 "",
+                 "C:\\Sub\n",
+                 0},
+        LineCase{"a redirection that cannot be opened stops only its command",
+                 {"/C ECHO x > NOWHERE\\out.txt & cat < missing.txt & ECHO next"},
+                 "",
+                 "'NOWHERE\\out.txt' cannot be opened for writing: its folder does not exist "
+                 "(SYS0003).\n'missing.txt' cannot be opened for reading: No such file or "
+                 "directory (SYS0002).\nnext\n",
+                 0},
+        LineCase{"host programs in a pipeline, the status of the last",
+                 {"/C cat Sub\\Note.txt | tr a-z A-Z | tr T 7"},
+                 "",
+                 "NO7E 7EX7\n",
+                 0},
+        LineCase{
+            "a built-in command into a pipe", {"/C ECHO b& ECHO a | sort"}, "", "b\na\n", 0},
+        LineCase{"errors joined to the output into a pipe",
+                 {"/C NOSUCH 2>&1 | tr a-z A-Z & TRUE | FALSE"},
+                 "",
+                 "'NOSUCH' IS NOT A PROGRAM OR A COMMAND HERE.\n",
+                 1},
+        LineCase{"&& after success, || after failure",
+                 {"/C TRUE && ECHO yes || ECHO no & FALSE && ECHO yes || ECHO no"},
+                 "",
+                 "yes\nno\n",
+                 0},
+        LineCase{"a failure skips what depends on it",
+                 {"/C FALSE || FALSE && ECHO never"},
+                 "",
+                 "",
+                 1},
+        LineCase{
+            "variables in any case, unknown names left as they are",
+            {"/C SET Greeting=hello there & ECHO %GREETING%, %nope% 100% & ARGS %greeting%"},
+            "",
+            "hello there, %nope% 100%\n[hello][there]\n",
+            0},
+        LineCase{"a variable's value adds no command",
+                 {"/C SET \"X=a & b | c > d\" & ARGS %X%"},
+                 "",
+                 "[a][&][b][|][c][>][d]\n",
+                 0},
+        LineCase{
+            "programs see what SET sets", {"/C SET Kept=yes & printenv Kept"}, "", "yes\n", 0},
+        LineCase{"SET NAME= removes the variable",
+                 {"/C SET ZZTEST=1 & SET zzt & SET ZZTEST= & SET ZZTEST"},
+                 "",
+                 "ZZTEST=1\nEnvironment variable ZZTEST not defined.\n",
+                 1},
+        LineCase{"the last status and the current folder as variables",
+                 {"/C CD SUB & FALSE & ECHO %ERRORLEVEL% %CD%"},
+                 "",
+                 "1 C:\\Sub\n",
+                 0},
+        LineCase{"a line that does not read runs nothing",
+                 {"/C ECHO a & ECHO b |"},
+                 "",
+                 "A pipe '|' needs a command on each side.\n",
+                 1},
         LineCase{"the prompt shows the drive form", {}, "CD SUB\nEXIT\n", "C:\\>C:\\Sub>", 0},
         LineCase{"the prompt ends with its input", {}, "", "C:\\>\n", 0}),
     case_name::ByWhat());
@@ -184,7 +273,9 @@ TEST_F(InterpreterTest, DirListsTheCurrentFolder) {
 // Hostile host names appear to the program only as aliases without separators, and the
 // interpreter hands nothing to a host shell: the name can add no command.
 TEST_F(InterpreterTest, HostileNamesRunNothing) {
-  const char* names[] = {"a;rm -rf x & b.txt", "$(touch PWNED)", "`touch PWNED`.txt"};
+  const char* names[] = {"a;rm -rf x & b.txt", "$(touch PWNED)",  "`touch PWNED`.txt",
+                         "a > PWNED",          "x | touch PWNED", "%PATH% < b",
+                         "2>&1 && touch PWNED"};
   tree_.dir("c/x");
   tree_.file("c/x/keep", "kept");
   setenv("KESTRAND_DRIVES", drives_.c_str(), 1);

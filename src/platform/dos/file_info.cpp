@@ -102,6 +102,42 @@ bool UnpackTime(FDATE date, FTIME time, timespec* out) {
   return true;
 }
 
+namespace {
+
+bool SameStamp(FDATE a, FDATE b) {
+  return a.day == b.day && a.month == b.month && a.year == b.year;
+}
+bool SameStamp(FTIME a, FTIME b) {
+  return a.twosecs == b.twosecs && a.minutes == b.minutes && a.hours == b.hours;
+}
+
+// The host time for a stamp given to DosSetPathInfo, whose host time is now `current`. A
+// stamp that reads as the current one (as a query returned it) leaves the time untouched
+// (UTIME_OMIT); a changed stamp whose seconds are as they were keeps the odd second and
+// the nanoseconds that the two-second stamp cannot hold.
+bool NewTime(const timespec& current, FDATE date, FTIME time, timespec* out) {
+  FDATE currentDate{};
+  FTIME currentTime{};
+  PackTime(current, &currentDate, &currentTime);
+  if (SameStamp(currentDate, date) && SameStamp(currentTime, time)) {
+    *out = timespec{0, UTIME_OMIT};
+    return true;
+  }
+  if (!UnpackTime(date, time, out)) return false;
+  timespec shown{};
+  if (time.twosecs == currentTime.twosecs && UnpackTime(currentDate, currentTime, &shown)) {
+    // What the two-second stamp cut off (nothing when the host time lay outside its range).
+    const time_t cut = current.tv_sec - shown.tv_sec;
+    if (cut == 0 || cut == 1) {
+      out->tv_sec += cut;
+      out->tv_nsec = current.tv_nsec;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 long StoredAttributes(const std::string& hostPath) {
   char buffer[64];
   ssize_t length = lgetxattr(hostPath.c_str(), kAttributeName, buffer, sizeof buffer);
@@ -203,13 +239,15 @@ APIRET WriteAttributes(const std::string& hostPath, const std::string& hostName,
 }
 
 APIRET WriteTimestamps(const std::string& hostPath, const FILESTATUS3& status) {
+  struct stat st {};
+  if (lstat(hostPath.c_str(), &st) != 0) return ApiretFromErrno(errno, hostPath);
   timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_OMIT}};
   if (!IsZero(status.fdateLastAccess, status.ftimeLastAccess) &&
-      !UnpackTime(status.fdateLastAccess, status.ftimeLastAccess, &times[0])) {
+      !NewTime(st.st_atim, status.fdateLastAccess, status.ftimeLastAccess, &times[0])) {
     return ERROR_INVALID_PARAMETER;
   }
   if (!IsZero(status.fdateLastWrite, status.ftimeLastWrite) &&
-      !UnpackTime(status.fdateLastWrite, status.ftimeLastWrite, &times[1])) {
+      !NewTime(st.st_mtim, status.fdateLastWrite, status.ftimeLastWrite, &times[1])) {
     return ERROR_INVALID_PARAMETER;
   }
   if (!IsZero(status.fdateCreation, status.ftimeCreation)) {

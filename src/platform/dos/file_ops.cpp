@@ -43,6 +43,16 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+// Whether the source entry and the folder the target goes into lie on one host file system.
+bool OnOneFileSystem(const dos::ResolvedName& source, const dos::ResolvedName& target) {
+  struct stat from {};
+  struct stat into {};
+  const size_t slash = target.hostPath.rfind('/');
+  const std::string folder = slash == 0 ? "/" : target.hostPath.substr(0, slash);
+  return lstat(source.hostPath.c_str(), &from) == 0 && stat(folder.c_str(), &into) == 0 &&
+         from.st_dev == into.st_dev;
+}
+
 }  // namespace
 
 APIRET DosMove(PCSZ pszOld, PCSZ pszNew) {
@@ -52,15 +62,20 @@ APIRET DosMove(PCSZ pszOld, PCSZ pszNew) {
   if (!source.ok()) return source.error();
   auto target = dos::ResolveName(pszNew, dos::Resolve::kMayBeNew);
   if (!target.ok()) return target.error();
-  if (target->drive != source->drive) return ERROR_NOT_SAME_DEVICE;
   if (source->components.empty()) return ERROR_ACCESS_DENIED;  // a drive's root
-  if (target->hostPath == source->hostPath) return NO_ERROR;   // names itself
+  // Two drive letters may share a host file system; then a rename moves the entry.
+  if (target->drive != source->drive && !OnOneFileSystem(*source, *target)) {
+    return ERROR_NOT_SAME_DEVICE;
+  }
+  if (target->hostPath == source->hostPath) return NO_ERROR;  // names itself
   dos::KeepSourceName(*source, pszOld, *target, pszNew);
   if (target->exists) return ERROR_ACCESS_DENIED;
   if (target->hostPath == source->hostPath) return NO_ERROR;
   int error = RenameNoReplace(source->hostPath, target->hostPath);
   if (error == 0) return NO_ERROR;
   if (error == EEXIST || error == ENOTEMPTY || error == EINVAL) return ERROR_ACCESS_DENIED;
+  // One device seen through two mounts (a bind mount) still refuses the rename.
+  if (error == EXDEV) return ERROR_NOT_SAME_DEVICE;
   return dos::ApiretFromErrno(error, target->hostPath);
 }
 

@@ -38,6 +38,9 @@ struct ListState : StyledState {
 
 int Count(const ListState& s) { return static_cast<int>(s.items.size()); }
 
+// Item indices travel as signed 16-bit numbers, so a list holds at most this many.
+constexpr int kMaxItems = 32767;
+
 ULONG Style(HWND hwnd) { return StyleOf(hwnd); }
 
 Mode SelectionMode(HWND hwnd) {
@@ -511,6 +514,7 @@ void AdjustAfterInsert(ListState* s, int index) {
 MRESULT InsertItem(HWND hwnd, ListState* s, MPARAM mp1, MPARAM mp2) {
   const SHORT where = static_cast<SHORT>(SHORT1FROMMP(mp1));
   const char* text = static_cast<const char*>(PVOIDFROMMP(mp2));
+  if (Count(*s) >= kMaxItems) return MRFROMLONG(static_cast<ULONG>(LIT_MEMERROR));
   std::string item = text != nullptr ? std::string(text) : std::string();
   int index = Count(*s);
   if (where == LIT_SORTASCENDING || where == LIT_SORTDESCENDING) {

@@ -1,4 +1,4 @@
-// platform/session/interpreter/interpreter.cpp: lines split into commands, and each
+// platform/session/interpreter/interpreter.cpp: lines run pipeline by pipeline, and each
 // command sent to its built-in or to a host program.
 #include "platform/session/interpreter/interpreter.h"
 
@@ -38,28 +38,17 @@ std::FILE* ErrorStream() {
   return stderr;
 }
 
-std::vector<std::string> SplitCommands(std::string_view line) {
-  std::vector<std::string> commands;
-  std::string current;
-  bool quoted = false;
-  for (char c : line) {
-    if (c == '"') quoted = !quoted;
-    if (c == '&' && !quoted) {
-      commands.push_back(current);
-      current.clear();
-    } else {
-      current += c;
-    }
-  }
-  commands.push_back(current);
-  return commands;
-}
-
 int Interpreter::RunLine(std::string_view line) {
-  for (const std::string& command : SplitCommands(line)) {
-    std::string_view text = Trimmed(command);
-    if (text.empty()) continue;
-    status_ = RunCommand(text);
+  const ParsedLine parsed = ParseLine(line);
+  if (!parsed.error.empty()) {
+    std::fprintf(ErrorStream(), "%s\n", parsed.error.c_str());
+    status_ = 1;
+    return status_;
+  }
+  for (const Pipeline& pipeline : parsed.pipelines) {
+    if (pipeline.condition == Condition::kIfSucceeded && status_ != 0) continue;
+    if (pipeline.condition == Condition::kIfFailed && status_ == 0) continue;
+    status_ = RunPipeline(pipeline);
     if (exitRequested_) break;
   }
   return status_;
@@ -87,6 +76,7 @@ int Interpreter::RunCommand(std::string_view command) {
   if (upper == "CLS") return ClearScreen();
   if (upper == "DIR") return ListDirectory(rest);
   if (upper == "EXIT") return Exit(rest);
+  if (upper == "SET") return Set(rest);
   if (upper == "REM" || upper.compare(0, 2, "::") == 0) return status_;
   return RunProgram(command);
 }

@@ -5,9 +5,12 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/session/interpreter/parse.h"
 
 namespace cmd {
 
@@ -15,13 +18,12 @@ namespace cmd {
 // that the two appear in order where they share a console or a file.
 std::FILE* ErrorStream();
 
-// The parts of a line between '&' separators outside double quotes, in order.
-std::vector<std::string> SplitCommands(std::string_view line);
-
 class Interpreter {
  public:
-  // Runs each command of the line in turn, until one is EXIT. Returns the status of the
-  // last command run so far (0 before the first).
+  // Runs the pipelines of the line in turn (see parse.h), each after the status of the
+  // one before allows it, until one is EXIT. Variables are expanded in each command when
+  // it runs, after the line has been read, so that no value can add an operator or a
+  // redirection. Returns the status of the last command run so far (0 before the first).
   int RunLine(std::string_view line);
 
   // The current directory as the prompt shows it: its drive-letter form, or the host path
@@ -31,8 +33,19 @@ class Interpreter {
   bool exitRequested() const { return exitRequested_; }
   int status() const { return status_; }
 
+  // The text with each %NAME% of a variable replaced by its value; %CD% and %ERRORLEVEL%
+  // give the current directory and the last status unless the environment has them.
+  std::string Expanded(std::string_view text) const;
+
  private:
+  int RunPipeline(const Pipeline& pipeline);
+  // A command with its redirections, in this process.
+  int RunRedirected(const Command& command);
   int RunCommand(std::string_view command);
+
+  // Variables (environment.cpp).
+  std::optional<std::string> Variable(std::string_view name) const;
+  int Set(std::string_view argument);
 
   // Built-in commands (builtins.cpp).
   int ChangeDirectory(std::string_view argument);

@@ -11,6 +11,7 @@
 #include "platform/session/arguments.h"
 #include "platform/session/host_program.h"
 #include "platform/session/interpreter/interpreter.h"
+#include "platform/session/interpreter/wait.h"
 #include "platform/session/process.h"
 
 namespace cmd {
@@ -34,35 +35,30 @@ bool IsBatchFile(const std::string& hostPath) {
                                            "ELF";
 }
 
-int StatusOf(int waitStatus) {
+}  // namespace
+
+IgnoredInterrupts::IgnoredInterrupts() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &savedInterrupt_);
+  sigaction(SIGQUIT, &ignore, &savedQuit_);
+}
+
+IgnoredInterrupts::~IgnoredInterrupts() {
+  sigaction(SIGINT, &savedInterrupt_, nullptr);
+  sigaction(SIGQUIT, &savedQuit_, nullptr);
+}
+
+int WaitFor(pid_t child) {
+  int waitStatus = 0;
+  while (waitpid(child, &waitStatus, 0) < 0) {
+    if (errno != EINTR) return 1;
+  }
   if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
   if (WIFSIGNALED(waitStatus)) return 128 + WTERMSIG(waitStatus);
   return 1;
 }
-
-// Keyboard interrupts belong to the program while it runs, not to the interpreter.
-class IgnoredInterrupts {
- public:
-  IgnoredInterrupts() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &savedInterrupt_);
-    sigaction(SIGQUIT, &ignore, &savedQuit_);
-  }
-  ~IgnoredInterrupts() {
-    sigaction(SIGINT, &savedInterrupt_, nullptr);
-    sigaction(SIGQUIT, &savedQuit_, nullptr);
-  }
-  IgnoredInterrupts(const IgnoredInterrupts&) = delete;
-  IgnoredInterrupts& operator=(const IgnoredInterrupts&) = delete;
-
- private:
-  struct sigaction savedInterrupt_ {};
-  struct sigaction savedQuit_ {};
-};
-
-}  // namespace
 
 int Interpreter::RunProgram(std::string_view command) {
   std::vector<std::string> words = session::SplitWords(command);
@@ -89,11 +85,7 @@ int Interpreter::RunProgram(std::string_view command) {
                  static_cast<unsigned>(started.error()));
     return 1;
   }
-  int waitStatus = 0;
-  while (waitpid(started.value(), &waitStatus, 0) < 0) {
-    if (errno != EINTR) return 1;
-  }
-  return StatusOf(waitStatus);
+  return WaitFor(started.value());
 }
 
 int Interpreter::RunBatchFile(const std::string& hostPath) {

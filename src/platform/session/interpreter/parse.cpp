@@ -1,0 +1,170 @@
+// platform/session/interpreter/parse.cpp: command lines read into pipelines, commands and
+// redirections. Nothing here runs, opens or expands anything.
+#include "platform/session/interpreter/parse.h"
+
+namespace cmd {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsOperator(char c) { return c == '&' || c == '|' || c == '<' || c == '>'; }
+
+std::string Trimmed(const std::string& text) {
+  size_t first = 0;
+  while (first < text.size() && IsBlank(text[first])) ++first;
+  size_t last = text.size();
+  while (last > first && IsBlank(text[last - 1])) --last;
+  return text.substr(first, last - first);
+}
+
+class Parser {
+ public:
+  explicit Parser(std::string_view line) : line_(line) {}
+
+  ParsedLine Parse() {
+    while (at_ < line_.size() && parsed_.error.empty()) {
+      const char c = line_[at_];
+      if (quoted_) {
+        text_ += c;
+        quoted_ = c != '"';
+        ++at_;
+      } else if (c == '"') {
+        text_ += c;
+        quoted_ = true;
+        ++at_;
+      } else if (c == '&' || c == '|') {
+        Separator(c);
+      } else if (StartsRedirection()) {
+        Redirect();
+      } else {
+        text_ += c;
+        ++at_;
+      }
+    }
+    if (parsed_.error.empty()) EndPipeline("");
+    if (!parsed_.error.empty()) parsed_.pipelines.clear();
+    return std::move(parsed_);
+  }
+
+ private:
+  // "<" and ">", and "0<", "1>", "2>" where the digit begins a word.
+  bool StartsRedirection() const {
+    const char c = line_[at_];
+    if (c == '<' || c == '>') return true;
+    if (at_ + 1 >= line_.size() || (!text_.empty() && !IsBlank(text_.back()))) return false;
+    const char next = line_[at_ + 1];
+    return (c == '0' && next == '<') || ((c == '1' || c == '2') && next == '>');
+  }
+
+  void Redirect() {
+    Redirection redirection;
+    const size_t start = at_;
+    if (line_[at_] >= '0' && line_[at_] <= '2') {
+      redirection.stream = line_[at_] - '0';
+      ++at_;
+    } else {
+      redirection.stream = line_[at_] == '<' ? 0 : 1;
+    }
+    const bool output = line_[at_] == '>';
+    ++at_;
+    if (output && at_ < line_.size() && line_[at_] == '>') {
+      redirection.append = true;
+      ++at_;
+    }
+    const std::string op(line_.substr(start, at_ - start));
+    if (output && at_ + 1 < line_.size() && line_[at_] == '&' &&
+        (line_[at_ + 1] == '1' || line_[at_ + 1] == '2')) {
+      redirection.duplicate = line_[at_ + 1] - '0';
+      at_ += 2;
+    } else {
+      while (at_ < line_.size() && IsBlank(line_[at_])) ++at_;
+      bool quoted = false;
+      bool named = false;
+      for (; at_ < line_.size(); ++at_) {
+        const char c = line_[at_];
+        if (c == '"') {
+          quoted = !quoted;
+          named = true;
+        } else if (!quoted && (IsBlank(c) || IsOperator(c))) {
+          break;
+        } else {
+          redirection.target += c;
+          named = true;
+        }
+      }
+      if (!named || redirection.target.empty()) {
+        Fail("The redirection '" + op + "' names no file.");
+        return;
+      }
+    }
+    // The words on either side of a redirection stay apart, by one blank.
+    while (at_ < line_.size() && IsBlank(line_[at_])) ++at_;
+    if (!text_.empty() && !IsBlank(text_.back())) text_ += ' ';
+    command_.redirections.push_back(std::move(redirection));
+  }
+
+  void Separator(char c) {
+    const bool doubled = at_ + 1 < line_.size() && line_[at_ + 1] == c;
+    const std::string op = doubled ? std::string(2, c) : std::string(1, c);
+    at_ += op.size();
+    if (op == "|") {
+      if (!EndCommand()) Fail("A pipe '|' needs a command on each side.");
+      return;
+    }
+    EndPipeline(op);
+  }
+
+  // Adds the command read so far to the pipeline; false when there was none.
+  bool EndCommand() {
+    command_.text = Trimmed(text_);
+    text_.clear();
+    if (command_.text.empty() && command_.redirections.empty()) return false;
+    pipeline_.commands.push_back(std::move(command_));
+    command_ = Command{};
+    return true;
+  }
+
+  // Ends the pipeline at the operator op ("&", "&&", "||", or "" at the end of the line).
+  void EndPipeline(const std::string& op) {
+    const bool hadCommands = !pipeline_.commands.empty();
+    if (!EndCommand()) {
+      if (hadCommands) {
+        Fail("A pipe '|' needs a command on each side.");
+        return;
+      }
+      if (pipeline_.condition != Condition::kAlways) {
+        Fail("'" + std::string(pipeline_.condition == Condition::kIfSucceeded ? "&&" : "||") +
+             "' needs a command after it.");
+        return;
+      }
+      if (op == "&&" || op == "||") {
+        Fail("'" + op + "' needs a command before it.");
+        return;
+      }
+    } else {
+      parsed_.pipelines.push_back(std::move(pipeline_));
+    }
+    pipeline_ = Pipeline{};
+    pipeline_.condition = op == "&&"   ? Condition::kIfSucceeded
+                          : op == "||" ? Condition::kIfFailed
+                                       : Condition::kAlways;
+  }
+
+  void Fail(std::string message) {
+    if (parsed_.error.empty()) parsed_.error = std::move(message);
+  }
+
+  std::string_view line_;
+  size_t at_ = 0;
+  bool quoted_ = false;
+  std::string text_;
+  Command command_;
+  Pipeline pipeline_;
+  ParsedLine parsed_;
+};
+
+}  // namespace
+
+ParsedLine ParseLine(std::string_view line) { return Parser(line).Parse(); }
+
+}  // namespace cmd
