@@ -298,7 +298,9 @@ InputSink& TheInputSink() {
 }
 
 void InjectInput(InputEvent input) {
-  input.at = std::chrono::steady_clock::now();
+  if (input.at == std::chrono::steady_clock::time_point{}) {
+    input.at = std::chrono::steady_clock::now();
+  }
   Lock lock(State().mutex);
   auto& queue = State().input;
   // The pointer moving on: only where it is now counts.

@@ -49,7 +49,8 @@ struct InputEvent {
   std::string font;
   bool maximized = false;      // MoveSize: the window manager maximised the window
   std::function<void()> task;  // Task: work done on the backend's thread in input order
-  std::chrono::steady_clock::time_point at{};  // when it was handed in
+  // When the user did it; left empty, the time it is handed in.
+  std::chrono::steady_clock::time_point at{};
 };
 
 // A double click is two presses on one window within this time and this distance.
