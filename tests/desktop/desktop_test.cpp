@@ -136,6 +136,61 @@ TEST_F(DesktopTest, DialogIsTransientForTheFrameAndStaysAboveItWhenTheFrameIsCli
       << "a click on the disabled main window does not bring its dialog forward";
 }
 
+TEST_F(DesktopTest, AMessageBoxWithoutATitleIsAModalDialogNamedForTheProgram) {
+  ASSERT_NO_FATAL_FAILURE(StartDesktop());
+  Program program(desk(), workspace_, 1, {});
+  const auto frame = program.waitForFrame();
+  ASSERT_TRUE(frame) << "the main window never appeared";
+  desk().keys("alt+f x");  // Exit asks first, in a box without a title
+  unsigned long box = 0;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        box = desk().activeWindow();
+        return box != 0 && box != *frame;
+      },
+      5s))
+      << "the exit question never took the focus";
+  EXPECT_NE(desk().property(box, "WM_NAME").find("\"Kestrand/2\""), std::string::npos)
+      << "the window manager shows the box as " << desk().property(box, "WM_NAME");
+  EXPECT_NE(desk().property(box, "WM_TRANSIENT_FOR").find(Id(*frame)), std::string::npos)
+      << "the box does not belong to the frame";
+  EXPECT_NE(desk().property(box, "_NET_WM_STATE").find("_NET_WM_STATE_MODAL"),
+            std::string::npos)
+      << "the window manager does not know the box as modal";
+  desk().keys("Escape");
+  desk().keys("alt+f x Return");
+  EXPECT_EQ(program.waitExit(10s), 0) << "Yes in the exit question did not end the program";
+}
+
+TEST_F(DesktopTest, APaletteStaysAboveTheFrame) {
+  ASSERT_NO_FATAL_FAILURE(StartDesktop());
+  Program program(desk(), workspace_, 1, {});
+  const auto frame = program.waitForFrame();
+  ASSERT_TRUE(frame) << "the main window never appeared";
+  desk().keys("ctrl+alt+c");
+  std::vector<unsigned long> palettes;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        palettes = desk().windows("^Colour palette");
+        return !palettes.empty();
+      },
+      5s))
+      << "Ctrl+Alt+C opened no colour palette";
+  const unsigned long palette = palettes.front();
+  EXPECT_NE(desk().property(palette, "WM_TRANSIENT_FOR").find(Id(*frame)), std::string::npos)
+      << "the palette does not belong to the frame";
+  const auto f = desk().geometry(*frame);
+  ASSERT_TRUE(f);
+  desk().click(f->x + f->width - 40, f->y + f->height - 40);
+  std::this_thread::sleep_for(500ms);
+  const auto stack = desk().stacking();
+  const auto frameAt = std::find(stack.begin(), stack.end(), *frame);
+  const auto paletteAt = std::find(stack.begin(), stack.end(), palette);
+  ASSERT_NE(frameAt, stack.end());
+  ASSERT_NE(paletteAt, stack.end()) << "the window manager does not manage the palette";
+  EXPECT_GT(paletteAt, frameAt) << "after a click on the frame the palette fell behind it";
+}
+
 // --- placement ----------------------------------------------------------------------------
 
 struct PlacementCase {
@@ -292,8 +347,11 @@ class ClickTest : public DesktopTest, public testing::WithParamInterface<ClickCa
 
 TEST_P(ClickTest, ADoubleClickNeedsBothClicksOnOneLine) {
   const ClickCase& c = GetParam();
+  // Two folders on the first two lines: entering either shows its file.
   std::filesystem::create_directory(workspace_.drive() / "sub");
   std::ofstream(workspace_.drive() / "sub" / "inner.txt") << "x";
+  std::filesystem::create_directory(workspace_.drive() / "sub2");
+  std::ofstream(workspace_.drive() / "sub2" / "other.txt") << "x";
   for (const char* name : {"b.txt", "c.txt", "d.txt"}) {
     std::ofstream(workspace_.drive() / name) << name;
   }
@@ -318,12 +376,11 @@ TEST_P(ClickTest, ADoubleClickNeedsBothClicksOnOneLine) {
   ASSERT_TRUE(dump);
   std::ifstream in(workspace_.transcript());
   std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const bool entered = std::regex_search(all, std::regex("inner *\\.txt", std::regex::icase));
-  EXPECT_EQ(entered, c.entersSub) << c.name
-                                  << (entered ? ": the folder on the first line was entered"
-                                              : ": the folder was not entered")
-                                  << "\n"
-                                  << all;
+  const bool entered =
+      std::regex_search(all, std::regex("(inner|other) *\\.txt", std::regex::icase));
+  EXPECT_EQ(entered, c.entersSub)
+      << c.name << (entered ? ": a folder was entered" : ": the folder was not entered") << "\n"
+      << all;
 }
 
 INSTANTIATE_TEST_SUITE_P(
