@@ -72,6 +72,8 @@ TEST_P(DialogFocusTest, KeepsTheFocusAndCancelTakesOneClick) {
   ASSERT_TRUE(where) << "the " << c.name << " dialog never opened";
   std::this_thread::sleep_for(300ms);
 
+  ASSERT_GE(desk().windows("^Kestrand/2$").size(), 2u)
+      << "the progress window did not open beside the " << c.name << " dialog";
   const int changes = desk().activeWindowChanges(1000ms);
   EXPECT_LE(changes, 2) << "with the " << c.name
                         << " dialog open and no input, the focus changed " << changes
