@@ -8,7 +8,8 @@ packages=(
   libgtest-dev libgmock-dev googletest
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev
   fonts-dejavu-core
-  xvfb xdotool xauth x11-apps x11-utils
+  libx11-dev
+  xvfb xdotool xauth x11-apps x11-utils openbox
   clang-format clang-tidy
   desktop-file-utils man-db groff-base dpkg-dev
 )

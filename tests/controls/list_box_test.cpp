@@ -1,5 +1,6 @@
 // tests/controls/list_box_test.cpp: the list box's selection by mouse and keys, its
 // messages and its notifications.
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -383,6 +384,59 @@ TEST_F(ListBoxTest, ScrollBarArrowsAndThumbScroll) {
   WinSendMsg(list, WM_BUTTON1UP, MPFROM2SHORT(barX, -200), 0);
   EXPECT_EQ(top(), 10 - kVisibleRows);
   EXPECT_TRUE(Selection(list).empty()) << "scrolling selects nothing";
+}
+
+struct WheelCase {
+  const char* what;
+  int startTop;
+  std::vector<SHORT> notches;  // positive: away from the user (up)
+  int top;                     // the top line afterwards, of 30 with 5 in view
+};
+
+class ListBoxWheel : public ListBoxTest, public testing::WithParamInterface<WheelCase> {};
+
+TEST_P(ListBoxWheel, ScrollsThreeLinesANotchWithinTheList) {
+  const WheelCase& c = GetParam();
+  HWND list = MakeList(kExtended, 30);
+  WinSendMsg(list, LM_SETTOPINDEX, MPFROMSHORT(c.startTop), 0);
+  ClearEvents();
+  for (SHORT n : c.notches) {
+    WinSendMsg(list, WM_MOUSEWHEEL, MPFROM2SHORT(20, ItemY(list, c.startTop)),
+               MPFROM2SHORT(n, 0));
+  }
+  EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(list, LM_QUERYTOPINDEX, 0, 0))), c.top)
+      << c.what;
+  EXPECT_TRUE(Selection(list).empty()) << c.what << ": the wheel selected something";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, ListBoxWheel,
+    testing::Values(WheelCase{"one notch down", 0, {-1}, 3},
+                    WheelCase{"two notches down at once", 0, {-2}, 6},
+                    WheelCase{"down, then up", 0, {-1, -1, 1}, 3},
+                    WheelCase{"up at the top", 0, {1}, 0},
+                    WheelCase{"far down: the last page", 20, {-10}, 30 - kVisibleRows}));
+
+TEST_F(ListBoxTest, TheWheelOverAChildScrollsTheListAroundIt) {
+  HWND list = MakeList(kExtended, 30);
+  HWND inside = WinCreateWindow(list, WC_STATIC, "", WS_VISIBLE | SS_TEXT, 0, 0, 20, 10, list,
+                                HWND_TOP, 999, nullptr, nullptr);
+  WinSendMsg(inside, WM_MOUSEWHEEL, MPFROM2SHORT(5, 5), MPFROM2SHORT(-1, 0));
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(list, LM_QUERYTOPINDEX, 0, 0)), 3);
+}
+
+TEST_F(ListBoxTest, ASecondPressOnAnotherItemIsNoDoubleClick) {
+  HWND list = MakeList(kExtended);
+  Click(list, 20, ItemY(list, 1));
+  ClearEvents();
+  // The desktop calls it a double click; it went down on the next line.
+  WinSendMsg(list, WM_BUTTON1DBLCLK, MPFROM2SHORT(20, ItemY(list, 2)),
+             MPFROM2SHORT(0, KC_CTRL));
+  WinSendMsg(list, WM_BUTTON1UP, MPFROM2SHORT(20, ItemY(list, 2)), MPFROM2SHORT(0, KC_CTRL));
+  const std::vector<USHORT> codes = Codes(kListId);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), LN_ENTER), 0)
+      << "a click and a Ctrl+click on the next line opened an item";
+  EXPECT_EQ(Selection(list), (std::set<int>{1, 2})) << "the Ctrl+click adds its line";
 }
 
 class ListBoxItemRect : public ListBoxTest, public testing::WithParamInterface<ULONG> {};

@@ -319,9 +319,13 @@ TEST_F(FrameTest, ModalDialogDisablesItsOwnerAndStartsOnTheFirstTabStop) {
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(dialog, kDialogEntry))
       << "WM_INITDLG returned FALSE: the first tab stop has the focus";
   pm::DialogUnits du = pm::CurrentDialogUnits();
-  SWP pos;
+  SWP pos, owner;
   WinQueryWindowPos(dialog, &pos);
-  EXPECT_EQ(pos.x, du.toPixelsX(100));
+  WinQueryWindowPos(frame_, &owner);
+  EXPECT_NEAR(pos.x + pos.cx / 2, owner.x + owner.cx / 2, 1)
+      << "a dialog the program does not place opens in the middle of its owner";
+  EXPECT_NEAR(pos.y + pos.cy / 2, owner.y + owner.cy / 2, 1);
+  EXPECT_EQ(pos.cx, du.toPixelsX(150));
   EXPECT_EQ(pos.cy, du.toPixelsY(80));
   WinQueryWindowPos(WinWindowFromID(dialog, kDialogText), &pos);
   EXPECT_EQ(pos.y, du.toPixelsY(60));

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/pm/window_pos_store.h"
+#include "platform/pm/window_system.h"
 #include "pm/harness.h"
 
 namespace {
@@ -123,7 +124,92 @@ INSTANTIATE_TEST_SUITE_P(
                    "entry \"A\" \"K\"\npos 1 2 3 4\npp ../x 3 ff\npp . 3 fz\nend\n", 1},
         BrokenCase{"an unquoted name", "entry A K\npos 1 2 3 4\nend\n", 0},
         BrokenCase{"a good entry after a broken one",
-                   "entry \"A\"\npos 1 2 3 4\nentry \"B\" \"K\"\npos 1 2 3 4\n", 1}));
+                   "entry \"A\"\npos 1 2 3 4\nentry \"B\" \"K\"\npos 1 2 3 4\n", 1},
+        BrokenCase{"the largest numbers as a size",
+                   "entry \"A\" \"K\"\npos 0 0 2147483647 2147483647\n", 0},
+        BrokenCase{"a size no message can carry", "entry \"A\" \"K\"\npos 0 0 40000 40000\n",
+                   0},
+        BrokenCase{"a place no message can carry", "entry \"A\" \"K\"\npos -90000 5 300 200\n",
+                   0},
+        BrokenCase{"numbers past 32 bits", "entry \"A\" \"K\"\npos 0 0 99999999999 5\n", 0},
+        BrokenCase{"an unknown state is left out",
+                   "entry \"A\" \"K\"\npos 1 2 3 4\nstate rolled\nend\n", 1}));
+
+// A damaged stored place neither aborts the start nor makes a window of gigabytes: the
+// entry is passed over and the frame keeps the place the program gives it.
+TEST_F(StoreTest, ADamagedStoredPlaceIsIgnored) {
+  for (const char* pos : {"0 0 2147483647 2147483647", "0 0 40000 40000"}) {
+    std::ofstream(profile_) << "entry \"Kestrand/2\" \"SizePos\"\npos " << pos << "\nend\n";
+    HWND pane;
+    HWND frame = MakeFrame(&pane);
+    EXPECT_FALSE(WinRestoreWindowPos("Kestrand/2", "SizePos", frame)) << "stored pos " << pos;
+    SWP swp;
+    WinQueryWindowPos(frame, &swp);
+    EXPECT_EQ(swp.cx, 0) << "stored pos " << pos;
+    WinDestroyWindow(frame);
+    ProcessPending();
+  }
+}
+
+struct OntoScreenCase {
+  const char* what;
+  pm::StoredWindow stored, shown;  // on a screen of 1024 x 768
+};
+
+class OntoScreenTest : public testing::TestWithParam<OntoScreenCase> {};
+
+TEST_P(OntoScreenTest, TheWholeFrameIsWhereTheUserCanReachIt) {
+  const OntoScreenCase& c = GetParam();
+  const pm::StoredWindow got = pm::OntoScreen(c.stored, 1024, 768);
+  EXPECT_EQ((std::vector<LONG>{got.x, got.y, got.cx, got.cy}),
+            (std::vector<LONG>{c.shown.x, c.shown.y, c.shown.cx, c.shown.cy}))
+      << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, OntoScreenTest,
+    testing::Values(
+        OntoScreenCase{"on the screen: unchanged", {100, 50, 600, 400}, {100, 50, 600, 400}},
+        OntoScreenCase{"filling the screen: unchanged", {0, 0, 1024, 768}, {0, 0, 1024, 768}},
+        // Stored at scale 1 on a larger screen, restored at scale 2 (half the units).
+        OntoScreenCase{
+            "larger than the screen, above its top", {42, 900, 1220, 960}, {0, 0, 1024, 768}},
+        OntoScreenCase{
+            "left of and below the screen", {-300, -200, 400, 300}, {0, 0, 400, 300}},
+        OntoScreenCase{
+            "past the right edge and the top", {900, 700, 400, 300}, {624, 468, 400, 300}}));
+
+TEST_F(StoreTest, AFrameClosedMaximisedIsStoredWithItsOwnPlaceAndComesBackMaximised) {
+  HWND pane;
+  HWND frame = MakeFrame(&pane);
+  WinSetWindowPos(frame, HWND_TOP, 100, 50, 600, 400, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+  WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MAXIMIZE);
+  SWP swp;
+  WinQueryWindowPos(frame, &swp);
+  EXPECT_EQ((std::vector<LONG>{swp.x, swp.y, swp.cx, swp.cy}),
+            (std::vector<LONG>{0, 0, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
+                               WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)}))
+      << "a maximised frame fills the screen";
+  ASSERT_TRUE(WinStoreWindowPos("Kestrand/2", "SizePos", frame));
+  WinDestroyWindow(frame);
+  const pm::StoredWindow stored = pm::LoadProfile(
+      profile_)[std::make_pair(std::string("Kestrand/2"), std::string("SizePos"))];
+  EXPECT_TRUE(stored.maximized);
+  EXPECT_EQ((std::vector<LONG>{stored.x, stored.y, stored.cx, stored.cy}),
+            (std::vector<LONG>{100, 50, 600, 400}))
+      << "the place stored is the one the frame goes back to";
+
+  HWND fresh = MakeFrame(&pane);
+  ASSERT_TRUE(WinRestoreWindowPos("Kestrand/2", "SizePos", fresh));
+  EXPECT_TRUE(pm::FindShared(fresh)->style & WS_MAXIMIZED) << "it comes back maximised";
+  WinSetWindowPos(fresh, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
+  WinQueryWindowPos(fresh, &swp);
+  EXPECT_EQ((std::vector<LONG>{swp.x, swp.y, swp.cx, swp.cy}),
+            (std::vector<LONG>{100, 50, 600, 400}))
+      << "restored, it goes back to its own place";
+  WinDestroyWindow(fresh);
+  ProcessPending();
+}
 
 TEST_F(StoreTest, ABrokenFileIsIgnoredAndReplacedWhole) {
   {

@@ -111,7 +111,7 @@ class Demo : public pm::InputSink {
     std::fflush(stdout);
   }
   void closeRequested(HWND) override { close(); }
-  void movedOrSized(HWND hwnd, const RECTL& rect) override {
+  void movedOrSized(HWND hwnd, const RECTL& rect, bool) override {
     if (hwnd != kFrame) return;
     rect_ = rect;
     repaint();

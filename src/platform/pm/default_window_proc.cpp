@@ -52,6 +52,22 @@ MRESULT EXPENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       }
       return SendInternal(owner, WM_CHAR, mp1, mp2, true);
     }
+    case WM_MOUSEWHEEL: {
+      // The wheel scrolls the nearest enclosing window that uses it; the point travels
+      // into the parent's coordinates.
+      HWND parent;
+      MPARAM point = mp1;
+      {
+        Lock lock(State().mutex);
+        Window* w = FindLocked(hwnd);
+        if (!w || !w->parent || w->parent == HWND_DESKTOP || w->parent == HWND_OBJECT) {
+          return MRFROMLONG(FALSE);
+        }
+        parent = w->parent;
+        point = MPFROM2SHORT(SHORT1FROMMP(mp1) + w->x, SHORT2FROMMP(mp1) + w->y);
+      }
+      return SendInternal(parent, WM_MOUSEWHEEL, point, mp2, true);
+    }
     case WM_CLOSE:
       PostInternal(NULLHANDLE, WM_QUIT, nullptr, nullptr);
       return nullptr;

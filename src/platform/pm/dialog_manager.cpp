@@ -183,12 +183,40 @@ class ModalLoopMark {
   HWND dialog_;
 };
 
+// A dialog the program did not place opens in the middle of its owner.
+void CentreUnplacedDialog(HWND dialog) {
+  Lock lock(State().mutex);
+  Window* d = FindLocked(dialog);
+  if (!d || !d->dialog || d->dialog->placed || (d->style & WS_VISIBLE)) return;
+  const POINTL at = CentredOnOwnerLocked(d->owner, d->cx, d->cy);
+  if (at.x == d->x && at.y == d->y) return;
+  d->x = at.x;
+  d->y = at.y;
+  AnnounceTopLevelLocked(*d);
+  NotifyChangedLocked();
+}
+
 void FocusIntoDialog(HWND dialog) {
   HWND first = FirstTabStop(dialog);
   SetFocusInternal(first ? first : dialog);
 }
 
 }  // namespace
+
+POINTL CentredOnOwnerLocked(HWND owner, LONG cx, LONG cy) {
+  const LONG sw = State().backend ? State().backend->screenWidth() : 1024;
+  const LONG sh = State().backend ? State().backend->screenHeight() : 768;
+  RECTL around{0, 0, sw, sh};
+  Window* o = FindLocked(TopLevelOfLocked(owner));
+  if (o && o->top && (o->style & WS_VISIBLE) && o->cx > 0 && o->cy > 0) {
+    around = RECTL{o->x, o->y, o->x + o->cx, o->y + o->cy};
+  }
+  POINTL at{around.xLeft + (around.xRight - around.xLeft - cx) / 2,
+            around.yBottom + (around.yTop - around.yBottom - cy) / 2};
+  at.x = std::max<LONG>(0, std::min<LONG>(at.x, sw - cx));
+  at.y = std::max<LONG>(0, std::min<LONG>(at.y, sh - cy));
+  return at;
+}
 
 DialogUnits CurrentDialogUnits() {
   const FontMetrics& m = Font::Get(Font::DefaultName())->metrics();
@@ -224,12 +252,12 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULON
   {
     Lock lock(State().mutex);
     pm::Window* d = FindLocked(dialog);
+    d->dialog = std::make_unique<pm::DialogData>();
+    d->dialog->focusBefore = focusBefore;
     if (d->top) {
       d->top->frameFlags = frameItem.frameFlags;
       pm::AnnounceTopLevelLocked(*d);
     }
-    d->dialog = std::make_unique<pm::DialogData>();
-    d->dialog->focusBefore = focusBefore;
   }
   for (size_t i = 1; i < res->count; ++i) {
     const DlgItemRes& item = res->items[i];
@@ -250,6 +278,7 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULON
   }
   HWND first = pm::FirstTabStop(dialog);
   bool focusSet = pm::SendInternal(dialog, WM_INITDLG, MPFROMHWND(first), pCreateParams, true);
+  pm::CentreUnplacedDialog(dialog);
   bool dismissed;
   {
     Lock lock(State().mutex);

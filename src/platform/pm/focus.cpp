@@ -24,7 +24,30 @@ HWND FocusTargetLocked(Window& top) {
   return top.handle;
 }
 
+Window* ModalWindowOfLocked(HWND topLevel, int depth) {
+  Window* desktop = FindLocked(HWND_DESKTOP);
+  if (!desktop || depth > 8) return nullptr;
+  for (auto it = desktop->children.rbegin(); it != desktop->children.rend(); ++it) {
+    Window* o = FindLocked(*it);
+    if (!o || !o->top || !o->dialog || o->handle == topLevel || o->destroying ||
+        !(o->style & WS_VISIBLE) || TopLevelOfLocked(o->owner) != topLevel) {
+      continue;
+    }
+    if (!(o->style & WS_DISABLED)) return o;
+    if (Window* inner = ModalWindowOfLocked(o->handle, depth + 1)) return inner;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+Window* ModalWindowOfLocked(HWND topLevel) { return ModalWindowOfLocked(topLevel, 0); }
+
+void BringForwardLocked(Window& topLevel) {
+  if (!topLevel.top) return;
+  ++topLevel.top->raiseSerial;
+  AnnounceTopLevelLocked(topLevel);
+}
 
 BOOL SetFocusInternal(HWND hwnd) {
   HWND old, top;
@@ -72,7 +95,7 @@ BOOL ActivateInternal(HWND topLevel, bool restoreFocus) {
     }
     if (old != topLevel) {
       if (Window* o = FindLocked(old)) AnnounceTopLevelLocked(*o);
-      AnnounceTopLevelLocked(*t);
+      BringForwardLocked(*t);
     }
     if (restoreFocus && !(State().focus && IsDescendantLocked(topLevel, State().focus))) {
       focusTarget = FocusTargetLocked(*t);

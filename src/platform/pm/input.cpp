@@ -3,6 +3,7 @@
 // its windows (a key for the focus window, the mouse for the window under the pointer or
 // holding the capture, closing or moving for the top-level window) at the moment it is
 // taken, and no further input is taken until that thread has handled it.
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/pm/window_system.h"
@@ -30,6 +31,8 @@ ULONG MouseMessage(MouseAction action) {
       return WM_BUTTON1UP;
     case MouseAction::DoubleClick:
       return WM_BUTTON1DBLCLK;
+    case MouseAction::Wheel:
+      return WM_MOUSEWHEEL;
     case MouseAction::Move:
       break;
   }
@@ -77,14 +80,25 @@ Route MouseRouteLocked(const MouseInput& mouse) {
     target = WindowAtLocked(*t, mouse.x, mouse.y);
   }
   Window* w = FindLocked(target);
+  const bool press =
+      mouse.action == MouseAction::Down || mouse.action == MouseAction::DoubleClick;
+  if (press && (t->style & WS_DISABLED)) {
+    // A press on a window that a modal dialog disables brings that dialog forward.
+    if (Window* modal = ModalWindowOfLocked(mouse.topLevel)) {
+      r.queue = modal->queue;
+      r.target = modal->handle;
+    }
+    return r;
+  }
   // A window that is disabled, or inside a disabled one, takes no mouse input.
   if (!w || !IsEnabledTreeLocked(*w)) return r;
   RECTL rect = w == t ? RECTL{0, 0, t->cx, t->cy} : RectInTopLevelLocked(*w);
   r.queue = w->queue;
-  r.message = QMSG{target, MouseMessage(mouse.action),
-                   MPFROM2SHORT(mouse.x - rect.xLeft, mouse.y - rect.yBottom),
-                   MPFROM2SHORT(0, mouse.keyFlags)};
-  if (mouse.action == MouseAction::Down && State().active != mouse.topLevel) {
+  r.message =
+      QMSG{target, MouseMessage(mouse.action),
+           MPFROM2SHORT(mouse.x - rect.xLeft, mouse.y - rect.yBottom),
+           MPFROM2SHORT(mouse.action == MouseAction::Wheel ? mouse.wheel : 0, mouse.keyFlags)};
+  if (press && State().active != mouse.topLevel) {
     r.activate = mouse.topLevel;
   }
   return r;
@@ -112,9 +126,14 @@ Route RouteLocked(const InputEvent& e) {
       return r;
     }
     case InputEvent::Kind::Activated: {
+      // The window manager activated a window. One that a modal dialog disables passes
+      // that on to the dialog, which comes forward.
       Window* t = FindLocked(e.topLevel);
-      if (t && t->top && IsEnabledTreeLocked(*t)) r.queue = t->queue;
-      r.target = e.topLevel;
+      if (!t || !t->top) return r;
+      if (!IsEnabledTreeLocked(*t)) t = ModalWindowOfLocked(e.topLevel);
+      if (!t) return r;
+      r.queue = t->queue;
+      r.target = t->handle;
       return r;
     }
     case InputEvent::Kind::Color:
@@ -140,10 +159,23 @@ void CarryOut(const InputEvent& e, const Route& r) {
     case InputEvent::Kind::MoveSize:
       SetWindowPosInternal(e.topLevel, NULLHANDLE, e.rect.xLeft, e.rect.yBottom,
                            e.rect.xRight - e.rect.xLeft, e.rect.yTop - e.rect.yBottom,
-                           SWP_MOVE | SWP_SIZE, true);
+                           SWP_MOVE | SWP_SIZE | (e.maximized ? SWP_MAXIMIZE : SWP_RESTORE),
+                           true);
       break;
     case InputEvent::Kind::Activated:
-      ActivateInternal(e.topLevel, true);
+      ActivateInternal(r.target, true);
+      if (r.target != e.topLevel) {
+        // Not the window the window manager chose: that one must give way on the screen.
+        Lock lock(State().mutex);
+        if (Window* t = FindLocked(r.target)) BringForwardLocked(*t);
+      }
+      break;
+    case InputEvent::Kind::Mouse:
+      if (r.target) {
+        ActivateInternal(r.target, true);
+        Lock lock(State().mutex);
+        if (Window* t = FindLocked(r.target)) BringForwardLocked(*t);
+      }
       break;
     case InputEvent::Kind::Color: {
       std::vector<BYTE> value(sizeof e.rgb);
@@ -161,7 +193,6 @@ void CarryOut(const InputEvent& e, const Route& r) {
       if (e.task) e.task();
       break;
     case InputEvent::Kind::Key:
-    case InputEvent::Kind::Mouse:
     case InputEvent::Kind::Close:
       break;
   }
@@ -195,11 +226,12 @@ class WindowSystemInput : public InputSink {
     InjectInput(std::move(e));
   }
 
-  void movedOrSized(HWND topLevel, const RECTL& rect) override {
+  void movedOrSized(HWND topLevel, const RECTL& rect, bool maximized) override {
     InputEvent e;
     e.kind = InputEvent::Kind::MoveSize;
     e.topLevel = topLevel;
     e.rect = rect;
+    e.maximized = maximized;
     InjectInput(std::move(e));
   }
 
@@ -235,6 +267,27 @@ bool IsMove(const InputEvent& e) {
   return e.kind == InputEvent::Kind::Mouse && e.mouse.action == MouseAction::Move;
 }
 
+// A second press is a double click only on the window of the first, close to where the
+// first was and soon after it; otherwise it is a press of its own.
+void TellDoubleClickLocked(const InputEvent& e, QMSG& message) {
+  if (e.kind != InputEvent::Kind::Mouse ||
+      (message.msg != WM_BUTTON1DOWN && message.msg != WM_BUTTON1DBLCLK)) {
+    return;
+  }
+  LastPress& last = State().lastPress;
+  const bool twice = message.msg == WM_BUTTON1DBLCLK && last.hwnd == message.hwnd &&
+                     last.topLevel == e.mouse.topLevel &&
+                     std::abs(e.mouse.x - last.x) <= kDoubleClickSlop &&
+                     std::abs(e.mouse.y - last.y) <= kDoubleClickSlop &&
+                     e.at - last.at <= std::chrono::milliseconds(kDoubleClickMs);
+  if (twice) {
+    last = LastPress{};
+    return;
+  }
+  message.msg = WM_BUTTON1DOWN;
+  last = LastPress{message.hwnd, e.mouse.topLevel, e.mouse.x, e.mouse.y, e.at};
+}
+
 }  // namespace
 
 HWND WindowAtLocked(Window& top, LONG x, LONG y) { return DeepestAtLocked(top, x, y); }
@@ -245,6 +298,9 @@ InputSink& TheInputSink() {
 }
 
 void InjectInput(InputEvent input) {
+  if (input.at == std::chrono::steady_clock::time_point{}) {
+    input.at = std::chrono::steady_clock::now();
+  }
   Lock lock(State().mutex);
   auto& queue = State().input;
   // The pointer moving on: only where it is now counts.
@@ -276,6 +332,7 @@ bool TakeInputLocked(Lock& lock, const std::shared_ptr<ThreadQueue>& me, QMSG& o
     }
     InputEvent event = std::move(state.input.front());
     state.input.pop_front();
+    TellDoubleClickLocked(event, route.message);
     state.inputHolder = me;
     me->waiting = false;
     NotifyChangedLocked();

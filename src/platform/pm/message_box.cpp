@@ -1,5 +1,5 @@
 // platform/pm/message_box.cpp: the message box: a text wrapped at blanks, an icon, a row
-// of push buttons, centred on the screen and modal to its owner on the calling thread.
+// of push buttons, centred on its owner and modal to its owner on the calling thread.
 #include <algorithm>
 #include <cmath>
 
@@ -170,7 +170,6 @@ ULONG WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG i
   std::shared_ptr<const Font> font = Font::Get(Font::DefaultName());
   const FontMetrics& m = font->metrics();
   LONG sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
-  LONG sh = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
   const LONG margin = 10, iconSize = 32, gap = 8;
   ULONG icon = flStyle & 0x00F0;
   int maxTextWidth =
@@ -192,7 +191,12 @@ ULONG WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG i
   LONG textHeight =
       std::max<LONG>(static_cast<LONG>(lines.size()) * m.height, icon ? iconSize : 0);
   LONG height = margin + buttonHeight + margin + textHeight + margin;
-  LONG x = std::max<LONG>((sw - width) / 2, 0), y = std::max<LONG>((sh - height) / 2, 0);
+  POINTL at;
+  {
+    Lock lock(State().mutex);
+    at = CentredOnOwnerLocked(hwndOwner, width, height);
+  }
+  const LONG x = at.x, y = at.y;
 
   HWND focusBefore = WinQueryFocus(HWND_DESKTOP);
   HWND box = CreateWindowInternal(HWND_DESKTOP, WC_FRAME, title.c_str(), 0, x, y, width, height,

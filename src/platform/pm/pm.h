@@ -35,6 +35,10 @@
 #define WM_BUTTON1DOWN 0x0071
 #define WM_BUTTON1UP 0x0072
 #define WM_BUTTON1DBLCLK 0x0073
+// The mouse wheel turned over a window: mp1 the point as for the buttons, SHORT1FROMMP(mp2)
+// the notches (positive away from the user), SHORT2FROMMP(mp2) the KC_* shift flags. A
+// window that does not use it passes it to its parent.
+#define WM_MOUSEWHEEL 0x0078
 #define WM_CHAR 0x007A
 #define WM_USER 0x1000
 
@@ -216,6 +220,7 @@ struct PRESPARAMS {
 
 #define SV_CXSCREEN 20
 #define SV_CYSCREEN 21
+#define SV_DBLCLKTIME 1  // milliseconds between the two clicks of a double click
 
 // ---------------------------------------------------------------------------------------
 // Window styles

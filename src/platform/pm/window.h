@@ -26,6 +26,8 @@ struct TopLevelData {
   HWND savedFocus = NULLHANDLE;  // the focus inside this window when it was last active
   bool announced = false;        // the backend knows the window
   std::shared_ptr<const IconPixels> icon;  // from the frame's icon resource (FCF_ICON)
+  RECTL restored{};                        // the rectangle it comes back to from maximised
+  unsigned long raiseSerial = 0;           // see TopLevelState::raiseSerial
 };
 
 // A dialog or message box being shown.
@@ -36,6 +38,7 @@ struct DialogData {
   ULONG result = 0;
   HWND focusBefore = NULLHANDLE;    // where the focus goes back to when it ends
   HWND disabledOwner = NULLHANDLE;  // the owner that its modal loop disabled
+  bool placed = false;              // the program moved it before it first showed
 };
 
 struct Window {

@@ -71,6 +71,14 @@ bool ParseHex(const std::string& hex, std::vector<BYTE>& out) {
   return true;
 }
 
+// Places and sizes travel in messages as 16-bit numbers; anything beyond is damage.
+constexpr LONG kLargest = 32767;
+
+bool Plausible(const StoredWindow& w) {
+  return w.cx > 0 && w.cy > 0 && w.cx <= kLargest && w.cy <= kLargest && w.x >= -kLargest &&
+         w.x <= kLargest && w.y >= -kLargest && w.y <= kLargest;
+}
+
 bool ValidPath(const std::string& path) {
   if (path == ".") return true;
   if (path.empty() || path.front() == '/' || path.back() == '/') return false;
@@ -154,9 +162,14 @@ StoredEntries ParseProfile(const std::string& text) {
     } else if (word == "pos" && key) {
       StoredWindow w = current;
       std::string rest;
-      if (fields >> w.x >> w.y >> w.cx >> w.cy && !(fields >> rest) && w.cx > 0 && w.cy > 0) {
+      if (fields >> w.x >> w.y >> w.cx >> w.cy && !(fields >> rest) && Plausible(w)) {
         current = w;
         hasPos = true;
+      }
+    } else if (word == "state" && key) {
+      std::string value, rest;
+      if (fields >> value && !(fields >> rest) && value == "maximized") {
+        current.maximized = true;
       }
     } else if (word == "pp" && key) {
       StoredPresParam p;
@@ -178,6 +191,7 @@ std::string FormatProfile(const StoredEntries& entries) {
   for (const auto& [key, w] : entries) {
     out << "entry " << Quote(key.first) << ' ' << Quote(key.second) << '\n';
     out << "pos " << w.x << ' ' << w.y << ' ' << w.cx << ' ' << w.cy << '\n';
+    if (w.maximized) out << "state maximized\n";
     for (const StoredPresParam& p : w.presParams) {
       std::string hex;
       for (BYTE b : p.value) {
@@ -189,6 +203,15 @@ std::string FormatProfile(const StoredEntries& entries) {
     out << "end\n";
   }
   return out.str();
+}
+
+StoredWindow OntoScreen(StoredWindow stored, LONG screenWidth, LONG screenHeight) {
+  if (screenWidth <= 0 || screenHeight <= 0) return stored;
+  stored.cx = std::clamp<LONG>(stored.cx, 1, screenWidth);
+  stored.cy = std::clamp<LONG>(stored.cy, 1, screenHeight);
+  stored.x = std::clamp<LONG>(stored.x, 0, screenWidth - stored.cx);
+  stored.y = std::clamp<LONG>(stored.y, 0, screenHeight - stored.cy);
+  return stored;
 }
 
 StoredEntries LoadProfile(const std::string& path) {
@@ -235,10 +258,16 @@ BOOL WinStoreWindowPos(PCSZ pszAppName, PCSZ pszKeyName, HWND hwnd) {
     Lock lock(State().mutex);
     Window* w = FindLocked(hwnd);
     if (!w || hwnd == HWND_DESKTOP || w->cx <= 0 || w->cy <= 0) return FALSE;
-    stored.x = w->x;
-    stored.y = w->y;
-    stored.cx = w->cx;
-    stored.cy = w->cy;
+    // A maximised frame is stored with the rectangle it goes back to.
+    const bool maximized = w->top && (w->style & WS_MAXIMIZED);
+    const RECTL r =
+        maximized ? w->top->restored : RECTL{w->x, w->y, w->x + w->cx, w->y + w->cy};
+    stored.x = r.xLeft;
+    stored.y = r.yBottom;
+    stored.cx = r.xRight - r.xLeft;
+    stored.cy = r.yTop - r.yBottom;
+    stored.maximized = maximized;
+    if (stored.cx <= 0 || stored.cy <= 0) return FALSE;
     CollectPresParamsLocked(*w, ".", stored.presParams);
   }
   std::string path = ProfilePath();
@@ -270,16 +299,13 @@ BOOL WinRestoreWindowPos(PCSZ pszAppName, PCSZ pszKeyName, HWND hwnd) {
     }
     if (target) SetPresParamInternal(target, p.id, p.value);
   }
-  // A place wholly off the screen (a smaller screen than last time) is centred instead.
-  LONG sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
-  LONG sh = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
-  if (sw > 0 && sh > 0 &&
-      (stored.x >= sw || stored.y >= sh || stored.x + stored.cx <= 0 ||
-       stored.y + stored.cy <= 0)) {
-    stored.x = (sw - stored.cx) / 2;
-    stored.y = (sh - stored.cy) / 2;
-  }
-  SetWindowPosInternal(hwnd, HWND_TOP, stored.x, stored.y, stored.cx, stored.cy,
-                       SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER, false);
+  // Before the window is given the size (and its pixels are allocated): the whole of it
+  // where the user can reach it.
+  stored = OntoScreen(stored, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
+                      WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
+  SetWindowPosInternal(
+      hwnd, HWND_TOP, stored.x, stored.y, stored.cx, stored.cy,
+      SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER | (stored.maximized ? SWP_MAXIMIZE : 0),
+      false);
   return TRUE;
 }

@@ -3,11 +3,13 @@
 //
 // The file is text, one record a line:
 //   entry "APPLICATION" "KEY"
-//   pos X Y CX CY
+//   pos X Y CX CY            (the rectangle it has when not maximised)
+//   state maximized          (only when it was closed maximised)
 //   pp PATH ID HEXBYTES      (PATH: "." for the frame, else child ids such as 8008/101)
 //   end
 // Lines that cannot be read are skipped; an entry without a readable pos line counts as
-// missing. The file is replaced atomically.
+// missing, and so does one whose place or size no window can have (beyond the 16-bit
+// coordinates that messages carry). The file is replaced atomically.
 #pragma once
 
 #include <map>
@@ -29,6 +31,7 @@ struct StoredPresParam {
 struct StoredWindow {
   LONG x = 0, y = 0, cx = 0, cy = 0;
   std::vector<StoredPresParam> presParams;
+  bool maximized = false;
 };
 
 using StoredEntries = std::map<std::pair<std::string, std::string>, StoredWindow>;
@@ -39,6 +42,10 @@ std::string ProfilePath();
 
 StoredEntries ParseProfile(const std::string& text);
 std::string FormatProfile(const StoredEntries& entries);
+
+// The stored rectangle moved and cut down so that the whole of it is on a screen of
+// screenWidth x screenHeight (a smaller screen or a larger scale than last time).
+StoredWindow OntoScreen(StoredWindow stored, LONG screenWidth, LONG screenHeight);
 
 StoredEntries LoadProfile(const std::string& path);
 bool SaveProfile(const std::string& path, const StoredEntries& entries);

@@ -5,6 +5,7 @@
 // procedure runs or while a thread waits, and never while the backend pumps events.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -46,7 +47,22 @@ struct InputEvent {
   LONG x = 0, y = 0;
   ULONG rgb = 0;
   std::string font;
+  bool maximized = false;      // MoveSize: the window manager maximised the window
   std::function<void()> task;  // Task: work done on the backend's thread in input order
+  // When the user did it; left empty, the time it is handed in.
+  std::chrono::steady_clock::time_point at{};
+};
+
+// A double click is two presses on one window within this time and this distance.
+constexpr LONG kDoubleClickMs = 500;
+constexpr LONG kDoubleClickSlop = 4;  // units, in each direction
+
+// The press a second press is compared with to tell a double click.
+struct LastPress {
+  HWND hwnd = NULLHANDLE;
+  HWND topLevel = NULLHANDLE;
+  LONG x = 0, y = 0;  // in the top-level window
+  std::chrono::steady_clock::time_point at{};
 };
 
 // A presentation space handed out by WinBeginPaint: a painter over the top-level window's
@@ -76,6 +92,7 @@ struct WindowSystemState {
   std::unique_ptr<Backend> backend;
   bool backendThreadSet = false;
   std::deque<InputEvent> input;
+  LastPress lastPress;
   // The thread that took the last input and has not yet handled it; no other input is
   // taken meanwhile.
   std::shared_ptr<ThreadQueue> inputHolder;
@@ -141,6 +158,11 @@ BOOL ActivateInternal(HWND topLevel, bool restoreFocus);
 // The focus leaves a window that is hidden or destroyed: the owner or another window
 // takes over.
 void MoveFocusAwayFrom(HWND hwnd);
+// The window that keeps a disabled top-level window disabled: the topmost enabled dialog or
+// message box it owns (directly or through other disabled ones); nullptr when none.
+Window* ModalWindowOfLocked(HWND topLevel);
+// Asks the backend to bring the window to the front and give it the keyboard.
+void BringForwardLocked(Window& topLevel);
 
 // Painting.
 void InvalidateLocked(Window& w, const RECTL* rect, bool includeChildren);
@@ -152,6 +174,9 @@ void PresentDirtyTopLevels(ThreadQueue& queue);
 Surface ComposeScreen();
 
 // Frames, accelerators, dialogs.
+// Where a window cx by cy goes when centred on the top-level window that owner belongs to
+// (on the screen when it has none that shows), kept on the screen.
+POINTL CentredOnOwnerLocked(HWND owner, LONG cx, LONG cy);
 void RegisterFrameClass();
 void RegisterMessageBoxClasses();
 // Turns a key into the active frame's accelerator command; false when the key becomes

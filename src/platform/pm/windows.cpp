@@ -140,6 +140,14 @@ void AnnounceTopLevelLocked(Window& w) {
   s.resizable = (w.top->frameFlags & FCF_SIZEBORDER) != 0;
   s.minMaxButtons = (w.top->frameFlags & (FCF_MINBUTTON | FCF_MAXBUTTON)) != 0;
   s.active = state.active == w.handle;
+  s.maximized = (w.style & WS_MAXIMIZED) != 0;
+  s.raiseSerial = w.top->raiseSerial;
+  s.kind = !w.dialog              ? TopLevelKind::Frame
+           : w.dialog->messageBox ? TopLevelKind::MessageBox
+                                  : TopLevelKind::Dialog;
+  if (HWND owner = TopLevelOfLocked(w.owner); owner != w.handle && FindLocked(owner)) {
+    s.owner = owner;
+  }
   s.icon = w.top->icon;
   if (!s.icon) {
     // A dialog or message box shows the icon of the frame that owns it.
@@ -338,10 +346,37 @@ BOOL SetWindowPosInternal(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx,
       x = sw / 8;
       y = sh / 8;
     }
+    if ((fl & SWP_MOVE) && !fromBackend && w->dialog && !(w->style & WS_VISIBLE)) {
+      w->dialog->placed = true;
+    }
     LONG nx = (fl & SWP_MOVE) ? x : w->x;
     LONG ny = (fl & SWP_MOVE) ? y : w->y;
     LONG ncx = (fl & SWP_SIZE) ? std::max<LONG>(cx, 0) : w->cx;
     LONG ncy = (fl & SWP_SIZE) ? std::max<LONG>(cy, 0) : w->cy;
+    if (w->top) {
+      // A maximised window fills the screen (the window manager says exactly where) and
+      // remembers the rectangle it had, to go back to it and to be stored with it.
+      const bool wasMaximized = (w->style & WS_MAXIMIZED) != 0;
+      if (fl & SWP_MAXIMIZE) {
+        if (!fromBackend) {
+          w->top->restored = RECTL{nx, ny, nx + ncx, ny + ncy};
+          nx = ny = 0;
+          ncx = State().backend ? State().backend->screenWidth() : ncx;
+          ncy = State().backend ? State().backend->screenHeight() : ncy;
+        }
+        w->style |= WS_MAXIMIZED;
+      } else if ((fl & SWP_RESTORE) && wasMaximized) {
+        w->style &= ~WS_MAXIMIZED;
+        const RECTL& back = w->top->restored;
+        if (!fromBackend && !(fl & (SWP_MOVE | SWP_SIZE)) && back.xRight > back.xLeft) {
+          nx = back.xLeft;
+          ny = back.yBottom;
+          ncx = back.xRight - back.xLeft;
+          ncy = back.yTop - back.yBottom;
+        }
+      }
+      if (!(w->style & WS_MAXIMIZED)) w->top->restored = RECTL{nx, ny, nx + ncx, ny + ncy};
+    }
     bool wasShowing = IsShowingLocked(*w);
     bool geometry = nx != w->x || ny != w->y || ncx != w->cx || ncy != w->cy;
     sizeChanged = ncx != w->cx || ncy != w->cy;
@@ -667,6 +702,7 @@ BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, POINTL* prgptl, LONG cwpt) {
 
 LONG WinQuerySysValue(HWND, LONG iSysValue) {
   Lock lock(State().mutex);
+  if (iSysValue == SV_DBLCLKTIME) return pm::kDoubleClickMs;
   if (!State().backend) return 0;
   switch (iSysValue) {
     case SV_CXSCREEN:

@@ -22,14 +22,23 @@ struct IconPixels {
   std::vector<uint32_t> argb;
 };
 
+// What kind of top-level window it is, for the window manager's decorations and stacking.
+enum class TopLevelKind { Frame, Dialog, MessageBox };
+
 // The state of a top-level window (frame, dialog, message box) as the screen shows it.
 struct TopLevelState {
-  std::string titleUtf8;
-  RECTL rect{};  // in screen pixels, origin bottom left of the screen
+  std::string titleUtf8;  // empty: the desktop shows the program's name
+  TopLevelKind kind = TopLevelKind::Frame;
+  HWND owner = NULLHANDLE;  // the top-level window it belongs to (kept above it)
+  RECTL rect{};             // in screen pixels, origin bottom left of the screen
   bool visible = false;
   bool resizable = false;  // a size border
   bool minMaxButtons = false;
   bool active = false;
+  bool maximized = false;
+  // Changes each time the window system brings the window forward and gives it the
+  // keyboard; the backend raises the native window once for each new value.
+  unsigned long raiseSerial = 0;
   std::shared_ptr<const IconPixels> icon;  // none: the desktop's own
 };
 
@@ -42,13 +51,14 @@ struct KeyInput {
   UCHAR repeat = 1;
 };
 
-enum class MouseAction { Move, Down, Up, DoubleClick };
+enum class MouseAction { Move, Down, Up, DoubleClick, Wheel };
 
 struct MouseInput {
   HWND topLevel = NULLHANDLE;
   LONG x = 0, y = 0;  // in the top-level window, origin bottom left
   MouseAction action = MouseAction::Move;
   USHORT keyFlags = 0;  // KC_SHIFT, KC_CTRL, KC_ALT
+  LONG wheel = 0;       // Wheel: notches turned, positive away from the user (up)
 };
 
 // Where the backend delivers what the user did. Called on the backend's thread.
@@ -58,7 +68,8 @@ class InputSink {
   virtual void key(const KeyInput& key) = 0;
   virtual void mouse(const MouseInput& mouse) = 0;
   virtual void closeRequested(HWND topLevel) = 0;
-  virtual void movedOrSized(HWND topLevel, const RECTL& rect) = 0;
+  // The window manager moved, sized, maximised or restored the window.
+  virtual void movedOrSized(HWND topLevel, const RECTL& rect, bool maximized) = 0;
   virtual void activated(HWND topLevel) = 0;
   // A colour (0xRRGGBB) or a font name dropped at a point of a top-level window.
   virtual void colorDropped(HWND topLevel, LONG x, LONG y, ULONG rgb) = 0;

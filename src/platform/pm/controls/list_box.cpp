@@ -29,6 +29,7 @@ struct ListState : StyledState {
   LONG widest = 0;   // width of the widest item, valid unless widestDirty
   bool widestDirty = true;
   bool dragging = false;  // button 1 went down on an item and is not up yet
+  int pressed = -1;       // the item the last single press went down on (-1: none)
   // A scroll bar thumb being dragged: which bar, where the drag began and from which
   // position.
   enum class Thumb { None, Vertical, Horizontal } thumb = Thumb::None;
@@ -40,6 +41,7 @@ int Count(const ListState& s) { return static_cast<int>(s.items.size()); }
 
 // Item indices travel as signed 16-bit numbers, so a list holds at most this many.
 constexpr int kMaxItems = 32767;
+constexpr int kWheelLines = 3;  // lines a notch of the mouse wheel scrolls
 
 ULONG Style(HWND hwnd) { return StyleOf(hwnd); }
 
@@ -260,6 +262,8 @@ MRESULT OnButtonDown(HWND hwnd, ListState* s, ULONG msg, MPARAM mp1, MPARAM mp2)
   if (s == nullptr) return MRFROMLONG(TRUE);
   const POINTL p = MousePoint(mp1);
   const USHORT keys = MouseKeyFlags(mp2);
+  const int pressedBefore = s->pressed;
+  s->pressed = -1;
   const Geometry g = Layout(hwnd);
   if (look::Contains(g.vbar, p.x, p.y)) {
     const int before = s->top;
@@ -293,6 +297,9 @@ MRESULT OnButtonDown(HWND hwnd, ListState* s, ULONG msg, MPARAM mp1, MPARAM mp2)
   const int index = ItemAt(hwnd, *s, p.y);
   if (index < 0 || !look::Contains(g.items, p.x, p.y)) return MRFROMLONG(TRUE);
   bool changed = false;
+  // The second press of a double click on another item than the first is a press of its own.
+  if (msg == WM_BUTTON1DBLCLK && index != pressedBefore) msg = WM_BUTTON1DOWN;
+  s->pressed = msg == WM_BUTTON1DOWN ? index : -1;
   if (msg == WM_BUTTON1DBLCLK) {
     if (!s->selected[index] || (keys & (KC_SHIFT | KC_CTRL))) {
       changed = UserSelect(hwnd, s, index, (keys & KC_SHIFT) != 0, (keys & KC_CTRL) != 0, true);
@@ -534,6 +541,7 @@ MRESULT InsertItem(HWND hwnd, ListState* s, MPARAM mp1, MPARAM mp2) {
     s->selected.push_back(0);
   } else {
     s->items.insert(s->items.begin() + index, std::move(item));
+    s->pressed = -1;
     s->selected.insert(s->selected.begin() + index, 0);
     AdjustAfterInsert(s, index);
   }
@@ -545,6 +553,7 @@ MRESULT InsertItem(HWND hwnd, ListState* s, MPARAM mp1, MPARAM mp2) {
 MRESULT DeleteItem(HWND hwnd, ListState* s, int index) {
   if (index < 0 || index >= Count(*s)) return MRFROMLONG(static_cast<ULONG>(Count(*s)));
   s->items.erase(s->items.begin() + index);
+  s->pressed = -1;
   s->selected.erase(s->selected.begin() + index);
   if (s->cursor > index) --s->cursor;
   if (s->anchor > index) --s->anchor;
@@ -651,6 +660,7 @@ MRESULT ListMessage(HWND hwnd, ListState* s, ULONG msg, MPARAM mp1, MPARAM mp2) 
       return DeleteItem(hwnd, s, static_cast<SHORT>(SHORT1FROMMP(mp1)));
     case LM_DELETEALL:
       s->items.clear();
+      s->pressed = -1;
       s->selected.clear();
       s->cursor = s->anchor = s->top = 0;
       s->hscroll = 0;
@@ -727,6 +737,13 @@ MRESULT EXPENTRY ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1DOWN:
     case WM_BUTTON1DBLCLK:
       return OnButtonDown(hwnd, state, msg, mp1, mp2);
+    case WM_MOUSEWHEEL: {
+      // Three lines a notch, as the scroll bar's arrows would move them.
+      const int before = state->top;
+      SetTop(hwnd, state, state->top - kWheelLines * static_cast<SHORT>(SHORT1FROMMP(mp2)));
+      if (before != state->top) Notify(hwnd, LN_SCROLL);
+      return MRFROMLONG(TRUE);
+    }
     case WM_MOUSEMOVE:
       if (state->thumb != ListState::Thumb::None) {
         DragThumb(hwnd, state, MousePoint(mp1));

@@ -139,6 +139,8 @@ class ScriptDriver {
       await(args[0]);
     } else if (command == "dump" && !args.empty()) {
       dump(args);
+    } else if (command == "where" && (args.size() == 1 || args.size() == 2)) {
+      where(args);
     } else if (command == "screenshot" && args.size() == 1) {
       screenshot(line.substr(line.find(args[0])));
     } else if (command == "drop" && args.size() >= 3) {
@@ -314,6 +316,29 @@ class ScriptDriver {
     const LONG width = row.xRight - row.xLeft;
     return pointIn(list, row.xLeft + std::min<LONG>(4, width / 2),
                    (row.yBottom + row.yTop) / 2);
+  }
+
+  // Where a click on the control (or its item) would land, for tools that click from
+  // outside: units from the top left of its top-level window.
+  void where(const std::vector<std::string>& args) {
+    HWND hwnd = control(args[0]);
+    if (!hwnd) return;
+    std::optional<ULONG> item;
+    if (args.size() == 2) {
+      item = ParseNumber(args[1]);
+      if (!item) return Error("cannot read \"" + current_ + "\"");
+    }
+    waitInputDelivered();
+    std::optional<Target> t =
+        item ? itemPoint(hwnd, static_cast<SHORT>(*item)) : ownPoint(hwnd);
+    if (!t) return Error("no place for \"" + current_ + "\"");
+    LONG height = 0;
+    {
+      Lock lock(State().mutex);
+      if (Window* top = FindLocked(t->topLevel)) height = top->cy;
+    }
+    WriteTranscriptLine(current_.substr(current_.find("where")) + " x=" + std::to_string(t->x) +
+                        " y=" + std::to_string(height - 1 - t->y));
   }
 
   void click(const std::vector<std::string>& args, bool doubleClick) {

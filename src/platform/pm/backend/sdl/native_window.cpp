@@ -10,6 +10,12 @@ namespace pm::sdl {
 namespace {
 
 constexpr Uint32 kUncoveredGrey = 0xCCCCCC;
+// What the desktop shows for a window without a title of its own.
+constexpr const char* kProgramName = "Kestrand/2";
+
+const char* NativeTitle(const std::string& title) {
+  return title.empty() ? kProgramName : title.c_str();
+}
 
 }  // namespace
 
@@ -18,8 +24,8 @@ std::unique_ptr<NativeWindow> NativeWindow::Create(const std::string& titleUtf8,
                                                    int scale, std::string* error) {
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (resizable) flags |= SDL_WINDOW_RESIZABLE;
-  SDL_Window* window =
-      SDL_CreateWindow(titleUtf8.c_str(), x, y, std::max(width, 1), std::max(height, 1), flags);
+  SDL_Window* window = SDL_CreateWindow(NativeTitle(titleUtf8), x, y, std::max(width, 1),
+                                        std::max(height, 1), flags);
   if (!window) {
     if (error) *error = SDL_GetError();
     return nullptr;
@@ -69,7 +75,7 @@ void NativeWindow::refresh() {
 void NativeWindow::setTitle(const std::string& titleUtf8) {
   if (titleUtf8 == title_) return;
   title_ = titleUtf8;
-  SDL_SetWindowTitle(window_, title_.c_str());
+  SDL_SetWindowTitle(window_, NativeTitle(title_));
 }
 
 void NativeWindow::setVisible(bool visible) {
@@ -96,6 +102,27 @@ void NativeWindow::place(int x, int y, int width, int height) {
 
 void NativeWindow::resize(int width, int height) {
   SDL_SetWindowSize(window_, std::max(width, 1), std::max(height, 1));
+}
+
+void NativeWindow::move(int x, int y) { SDL_SetWindowPosition(window_, x, y); }
+
+void NativeWindow::setMaximized(bool maximized) {
+  if (maximized == this->maximized()) return;
+  if (maximized) {
+    SDL_MaximizeWindow(window_);
+  } else {
+    SDL_RestoreWindow(window_);
+  }
+}
+
+bool NativeWindow::maximized() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
+}
+
+Decorations NativeWindow::decorations() const {
+  Decorations b;
+  if (SDL_GetWindowBordersSize(window_, &b.top, &b.left, &b.bottom, &b.right) != 0) return {};
+  return b;
 }
 
 void NativeWindow::raise() {

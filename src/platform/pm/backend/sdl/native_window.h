@@ -10,6 +10,7 @@
 
 #include "platform/pm/backend/backend.h"
 #include "platform/pm/backend/sdl/pixel_scale.h"
+#include "platform/pm/backend/sdl/placement.h"
 #include "platform/pm/paint/surface.h"
 #include "platform/pm/pm.h"
 
@@ -34,12 +35,19 @@ class NativeWindow {
   // Shows the last pixels again (after the window was uncovered).
   void refresh();
 
+  // An empty title shows the program's name.
   void setTitle(const std::string& titleUtf8);
   void setVisible(bool visible);
   void setResizable(bool resizable);
   // Position and size in display pixels.
   void place(int x, int y, int width, int height);
   void resize(int width, int height);
+  // Moves the window's inside (not its decorations) to x, y.
+  void move(int x, int y);
+  void setMaximized(bool maximized);
+  bool maximized() const;
+  // The window manager's decorations around the window, 0 where it has told nothing.
+  Decorations decorations() const;
   // Brings the window to the top and gives it the keyboard.
   void raise();
   // The icon the desktop shows for the window (none: its default).

@@ -26,7 +26,9 @@
 #include "platform/pm/backend/sdl/native_window.h"
 #include "platform/pm/backend/sdl/palette.h"
 #include "platform/pm/backend/sdl/pixel_scale.h"
+#include "platform/pm/backend/sdl/placement.h"
 #include "platform/pm/backend/sdl/sdl_keys.h"
+#include "platform/pm/backend/sdl/window_manager_hints.h"
 
 namespace pm {
 
@@ -82,9 +84,22 @@ struct TopLevel {
   std::unique_ptr<sdl::NativeWindow> native;  // none until first shown
   std::optional<Surface> pixels;              // presented before there was a native window
   TopLevelState state;
-  RECTL reported{};               // the rectangle last told to the window system
-  unsigned long activatedAt = 0;  // for telling overlapping windows apart on a drop
+  RECTL reported{};  // the rectangle last told to the window system
+  bool reportedMaximized = false;
+  unsigned long activatedAt = 0;   // for telling overlapping windows apart on a drop
+  unsigned long raisedSerial = 0;  // the window system's last raise request carried out
+  // Where the inside must stand once the window manager has framed the new window (it
+  // puts its frame, not the inside, where the window was asked to go); until settleUntil.
+  std::optional<SDL_Point> settleAt;
+  Uint32 settleUntil = 0;
+  int settleTries = 0;
 };
+
+// Native windows settle within this time after they first show.
+constexpr Uint32 kSettleMs = 2000;
+// A focus change the window manager reports this soon after the backend gave a window the
+// keyboard is an echo of an earlier change, not the user's.
+constexpr Uint32 kFocusEchoMs = 1000;
 
 struct OpenPalette {
   sdl::Palette palette;
@@ -235,6 +250,33 @@ class SdlBackend final : public Backend {
     if (state.visible) realize(top);
   }
 
+  sdl::NativeWindow* nativeOf(HWND hwnd) {
+    auto found = windows_.find(hwnd);
+    return found == windows_.end() ? nullptr : found->second.native.get();
+  }
+
+  // The frame that palettes stay above: the first frame without an owner.
+  sdl::NativeWindow* mainFrameNative() {
+    for (auto& [hwnd, top] : windows_) {
+      if (top.native && top.state.kind == TopLevelKind::Frame && !top.state.owner) {
+        return top.native.get();
+      }
+    }
+    return nullptr;
+  }
+
+  static sdl::WindowRole RoleOf(TopLevelKind kind) {
+    switch (kind) {
+      case TopLevelKind::Dialog:
+        return sdl::WindowRole::Dialog;
+      case TopLevelKind::MessageBox:
+        return sdl::WindowRole::ModalDialog;
+      case TopLevelKind::Frame:
+        break;
+    }
+    return sdl::WindowRole::Normal;
+  }
+
   void realize(TopLevel& top) {
     const TopLevelState& state = top.state;
     const SDL_Rect r = toScreen(state.rect);
@@ -247,14 +289,38 @@ class SdlBackend final : public Backend {
     }
     top.native = std::move(native);
     top.reported = state.rect;
+    top.reportedMaximized = state.maximized;
     byId_[top.native->id()] = top.hwnd;
     top.native->setIcon(state.icon);
+    sdl::WindowHints hints;
+    hints.role = RoleOf(state.kind);
+    if (sdl::NativeWindow* owner = nativeOf(state.owner)) hints.owner = owner->handle();
+    hints.resizable = state.resizable;
+    // Only the window the window system makes active takes the keyboard when it appears
+    // (a progress window opening beside a modal dialog leaves the dialog its keys).
+    hints.focusWhenShown = state.active;
+    sdl::DescribeToWindowManager(top.native->handle(), hints);
     if (top.pixels) {
       top.native->show(*top.pixels);
       top.pixels.reset();
     }
     top.native->setVisible(true);
-    if (state.active) top.native->raise();
+    if (state.maximized) {
+      top.native->setMaximized(true);
+    } else {
+      top.settleAt = SDL_Point{r.x, r.y};
+      top.settleUntil = SDL_GetTicks() + kSettleMs;
+      top.settleTries = 0;
+    }
+    top.raisedSerial = state.raiseSerial;
+    if (state.active) raise(top);
+  }
+
+  void raise(TopLevel& top) {
+    top.native->raise();
+    focusAsked_ = top.native->id();
+    focusAskedAt_ = SDL_GetTicks();
+    focusReasserted_ = false;
   }
 
   void change(HWND hwnd, const TopLevelState& state) {
@@ -270,14 +336,23 @@ class SdlBackend final : public Backend {
     top.native->setTitle(state.titleUtf8);
     top.native->setIcon(state.icon);
     if (state.resizable != top.state.resizable) top.native->setResizable(state.resizable);
+    if (state.maximized != top.state.maximized) top.native->setMaximized(state.maximized);
     // A rectangle that merely echoes what the screen reported is not applied again, so a
     // window manager that shifts windows cannot start a loop of moves.
-    if (!SameRect(state.rect, top.state.rect) && !SameRect(state.rect, top.reported)) {
+    if (!state.maximized && !top.native->maximized() && !SameRect(state.rect, top.state.rect) &&
+        !SameRect(state.rect, top.reported)) {
       const SDL_Rect r = toScreen(state.rect);
       top.native->place(r.x, r.y, r.w, r.h);
     }
+    const bool shownNow = state.visible && !top.state.visible;
     top.native->setVisible(state.visible);
-    if (state.visible && state.active && !top.state.active) top.native->raise();
+    // Raised once for each request of the window system, never for an echo of the window
+    // manager's own activation.
+    if (state.visible &&
+        (state.raiseSerial != top.raisedSerial || (shownNow && state.active))) {
+      top.raisedSerial = state.raiseSerial;
+      raise(top);
+    }
     top.state = state;
   }
 
@@ -333,6 +408,15 @@ class SdlBackend final : public Backend {
           mouse(event.button.windowID, event.button.x, event.button.y, MouseAction::Up, sink);
         }
         break;
+      case SDL_MOUSEWHEEL: {
+        const int notches =
+            event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        if (notches == 0) break;
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        mouse(event.wheel.windowID, x, y, MouseAction::Wheel, sink, notches);
+        break;
+      }
       case SDL_WINDOWEVENT:
         window(event.window, sink);
         break;
@@ -399,7 +483,9 @@ class SdlBackend final : public Backend {
     sink.key(input);
   }
 
-  void mouse(Uint32 windowId, int x, int y, MouseAction action, InputSink& sink) {
+  void mouse(Uint32 windowId, int x, int y, MouseAction action, InputSink& sink,
+             int wheel = 0) {
+    if (action == MouseAction::Wheel && paletteOf(windowId)) return;
     if (OpenPalette* open = paletteOf(windowId); open || drag_) {
       paletteMouse(open, x, y, action, sink);
       return;
@@ -413,6 +499,7 @@ class SdlBackend final : public Backend {
     input.y = point.y;
     input.action = action;
     input.keyFlags = sdl::ShiftFlagsOf(static_cast<Uint16>(SDL_GetModState()));
+    input.wheel = wheel;
     sink.mouse(input);
   }
 
@@ -432,23 +519,31 @@ class SdlBackend final : public Backend {
         sink.closeRequested(top->hwnd);
         break;
       case SDL_WINDOWEVENT_MOVED:
-      case SDL_WINDOWEVENT_SIZE_CHANGED: {
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+      case SDL_WINDOWEVENT_RESTORED: {
+        if (settle(*top)) break;
         const SDL_Rect frame = top->native->frame();
         const RECTL rect = fromScreen(frame);
-        if (!SameRect(rect, top->reported) && top->state.visible) {
+        const bool maximized = top->native->maximized();
+        if ((!SameRect(rect, top->reported) || maximized != top->reportedMaximized) &&
+            top->state.visible) {
           top->reported = rect;
+          top->reportedMaximized = maximized;
           // A size that is no whole number of units becomes the nearest one, so that the
           // picture fills the window. Only once for each new size: a window manager that
           // insists on its own size cannot start a loop.
           const SDL_Rect whole = toScreen(rect);
-          if (whole.w != frame.w || whole.h != frame.h) top->native->resize(whole.w, whole.h);
-          sink.movedOrSized(top->hwnd, rect);
+          if (!maximized && (whole.w != frame.w || whole.h != frame.h)) {
+            top->native->resize(whole.w, whole.h);
+          }
+          sink.movedOrSized(top->hwnd, rect, maximized);
         }
         break;
       }
       case SDL_WINDOWEVENT_FOCUS_GAINED:
         top->activatedAt = ++activations_;
-        sink.activated(top->hwnd);
+        focusGained(*top, sink);
         break;
       case SDL_WINDOWEVENT_EXPOSED:
         top->native->refresh();
@@ -456,6 +551,69 @@ class SdlBackend final : public Backend {
       default:
         break;
     }
+  }
+
+  // A new window framed by the window manager: its inside goes where it was asked to be,
+  // all of it on the screen. True while it is still being put there (what the window
+  // manager did meanwhile is not told to the window system, so nothing drifts).
+  bool settle(TopLevel& top) {
+    if (!top.settleAt) return false;
+    if (SDL_TICKS_PASSED(SDL_GetTicks(), top.settleUntil) || top.native->maximized()) {
+      top.settleAt.reset();
+      return false;
+    }
+    const SDL_Rect frame = top.native->frame();
+    const SDL_Rect wanted =
+        sdl::KeepOnScreen(SDL_Rect{top.settleAt->x, top.settleAt->y, frame.w, frame.h},
+                          top.native->decorations(), usableScreen(), scale_);
+    if (wanted.x == frame.x && wanted.y == frame.y && wanted.w == frame.w &&
+        wanted.h == frame.h) {
+      top.settleAt.reset();
+      return false;
+    }
+    if (++top.settleTries > 3) {
+      top.settleAt.reset();
+      return false;
+    }
+    if (wanted.w != frame.w || wanted.h != frame.h) top.native->resize(wanted.w, wanted.h);
+    top.native->move(wanted.x, wanted.y);
+    return true;
+  }
+
+  SDL_Rect usableScreen() const {
+    SDL_Rect r{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0 || r.w <= 0 || r.h <= 0) {
+      if (SDL_GetDisplayBounds(0, &r) != 0 || r.w <= 0 || r.h <= 0) {
+        r = SDL_Rect{0, 0, pixelScale_.toNative(screenWidth_),
+                     pixelScale_.toNative(screenHeight_)};
+      }
+    }
+    return r;
+  }
+
+  // The window manager gave a window the keyboard. When that is the window the window
+  // system has active already, nothing changes. Shortly after the backend gave another
+  // window the keyboard it is an echo (or the window manager's own choice for a new
+  // window): the window system's choice is put back once, never passed on, so the two
+  // cannot bounce the focus between them. Otherwise the user chose it.
+  void focusGained(TopLevel& top, InputSink& sink) {
+    const Uint32 id = top.native->id();
+    if (top.state.active) {
+      if (id == focusAsked_) focusAsked_ = 0;
+      return;
+    }
+    if (focusAsked_ && focusAsked_ != id &&
+        !SDL_TICKS_PASSED(SDL_GetTicks(), focusAskedAt_ + kFocusEchoMs)) {
+      if (!focusReasserted_) {
+        focusReasserted_ = true;
+        if (TopLevel* asked = topLevelOf(focusAsked_); asked && asked->state.active) {
+          asked->native->raise();
+        }
+      }
+      return;
+    }
+    focusAsked_ = 0;
+    sink.activated(top.hwnd);
   }
 
   // --- palettes ----------------------------------------------------------------------
@@ -472,6 +630,10 @@ class SdlBackend final : public Backend {
       std::fprintf(stderr, "Kestrand/2: cannot open the palette: %s\n", error.c_str());
       return;
     }
+    sdl::WindowHints hints;
+    hints.role = sdl::WindowRole::Utility;
+    if (sdl::NativeWindow* frame = mainFrameNative()) hints.owner = frame->handle();
+    sdl::DescribeToWindowManager(native->handle(), hints);
     native->show(palette.paint(-1));
     native->setVisible(true);
     native->raise();
@@ -551,6 +713,9 @@ class SdlBackend final : public Backend {
   std::optional<Drag> drag_;
   SDL_Cursor* dragCursor_ = nullptr;
   unsigned long activations_ = 0;
+  Uint32 focusAsked_ = 0;  // the window last given the keyboard, until it has it
+  Uint32 focusAskedAt_ = 0;
+  bool focusReasserted_ = false;
 };
 
 }  // namespace
