@@ -50,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"type", ScriptCommand::kType, {}, ""},
         LineCase{
             "type  two  blanks ", ScriptCommand::kType, {"two", "blanks"}, " two  blanks "},
+        LineCase{"\r\ftype  x", ScriptCommand::kType, {"x"}, " x"},
         LineCase{"click 101 3 +ctrl", ScriptCommand::kClick, {"101", "3", "+ctrl"}, ""},
         LineCase{"dclick 101", ScriptCommand::kDoubleClick, {"101"}, ""},
         LineCase{"dump menu 217", ScriptCommand::kDump, {"menu", "217"}, ""},
@@ -62,6 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
                  ScriptCommand::kDrop,
                  {"101", "font", "10.System", "Monospaced"},
                  "10.System Monospaced"},
+        LineCase{"drop 101 font 10.System  Monospaced",
+                 ScriptCommand::kDrop,
+                 {"101", "font", "10.System", "Monospaced"},
+                 "10.System  Monospaced"},
         LineCase{"drop font font 8.Courier",
                  ScriptCommand::kDrop,
                  {"font", "font", "8.Courier"},

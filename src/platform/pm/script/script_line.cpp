@@ -70,7 +70,9 @@ std::optional<ScriptLine> ParseScriptLine(std::string_view raw) {
   }
   switch (out.command) {
     case ScriptCommand::kType:
-      out.text = out.line.size() > 5 ? out.line.substr(5) : "";
+      // After the word and one blank, wherever the word begins (a form feed or a CR may
+      // come before it).
+      out.text = out.line.size() > starts[0] + 5 ? out.line.substr(starts[0] + 5) : "";
       break;
     case ScriptCommand::kScreenshot:
       out.text = out.args[0];
@@ -86,6 +88,10 @@ std::optional<ScriptLine> ParseScriptLine(std::string_view raw) {
 
 std::string FormatScriptLine(const ScriptLine& line) {
   if (line.command == ScriptCommand::kType) return "type " + line.text;
+  // A font's name keeps the blanks between its words as they were written.
+  if (line.command == ScriptCommand::kDrop && line.args[1] == "font") {
+    return "drop " + line.args[0] + " font " + line.text;
+  }
   std::string out = line.word;
   for (const std::string& arg : line.args) out += " " + arg;
   return out;
