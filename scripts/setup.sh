@@ -10,6 +10,7 @@ packages=(
   fonts-dejavu-core
   xvfb xdotool xauth x11-apps x11-utils
   clang-format clang-tidy
+  clang-14 libclang-rt-14-dev llvm-14  # the fuzz targets: libFuzzer and llvm-symbolizer
 )
 
 missing=()
