@@ -66,8 +66,8 @@ for target in "${targets[@]}"; do
 done
 if [ ${#failed[@]} -gt 0 ]; then
   for target in "${failed[@]}"; do
-    echo "=== $target failed; the end of $build/logs/$target.log:"
-    grep -E 'property failed|ERROR|SUMMARY|^  |Test unit written' "$build/logs/$target.log" | head -20
+    echo "=== $target failed; from $build/logs/$target.log:"
+    grep -E 'property failed|^  [^ ]|ERROR:|SUMMARY|Test unit written' "$build/logs/$target.log" | head -20
   done
   exit 1
 fi
