@@ -12,6 +12,7 @@ packages=(
   xvfb xdotool xauth x11-apps x11-utils openbox
   clang-format clang-tidy
   desktop-file-utils man-db groff-base dpkg-dev
+  clang-14 libclang-rt-14-dev llvm-14  # the fuzz targets: libFuzzer and llvm-symbolizer
 )
 
 missing=()

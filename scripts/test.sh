@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite in the default build and under the address+
-# undefined and thread sanitizers. Installs what the build needs first.
+# undefined and thread sanitizers, then runs every fuzz target for a few seconds.
+# Installs what the build needs first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 jobs=$(nproc)
-presets=(${KESTRAND_PRESETS:-default asan tsan})
+presets=(${KESTRAND_PRESETS:-default asan tsan fuzz})
 for preset in "${presets[@]}"; do
+  if [ "$preset" = fuzz ]; then
+    echo "=== fuzz targets"
+    scripts/fuzz.sh --ci
+    continue
+  fi
   echo "=== $preset build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"

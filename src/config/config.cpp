@@ -2,6 +2,7 @@
 // reader that applies it line by line.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "config/config.h"
 #include "panes/panes.h"
@@ -40,8 +41,6 @@ const OPTIONDEF* OptionOfMenuItem(USHORT id) {
   }
   return nullptr;
 }
-
-#define PIECE_SIZE 128  // 127 characters of a line and the terminating zero
 
 namespace {
 
@@ -196,18 +195,35 @@ BOOL ConfigNameFromProgram(PCSZ program, char* out, size_t cbOut) {
   return written >= 0 && (size_t)written < cbOut;
 }
 
+size_t NextConfigPiece(const char* text, size_t length, char* piece) {
+  const size_t most = length < CONFIG_PIECE_SIZE - 1 ? length : CONFIG_PIECE_SIZE - 1;
+  const void* newline = memchr(text, '\n', most);
+  const size_t taken = newline ? (size_t)((const char*)newline - text) + 1 : most;
+  memcpy(piece, text, taken);
+  piece[taken] = '\0';
+  return taken;
+}
+
+void ApplyConfigText(const char* text, size_t length) {
+  char piece[CONFIG_PIECE_SIZE];
+  while (size_t taken = NextConfigPiece(text, length, piece)) {
+    ApplyPiece(piece);
+    text += taken;
+    length -= taken;
+  }
+}
+
 void ReadConfigFile() {
-  FILE* file = g_configNameTooLong ? nullptr : DosFopen(g_configOpenName, "r");
-  char piece[PIECE_SIZE];
-  // A name that opens but cannot be read, such as a directory's, is no configuration
-  // file either: nothing is changed.
-  BOOL more = file != nullptr && fgets(piece, sizeof piece, file) != nullptr;
-  if (!file || (!more && ferror(file))) {
-    if (file) fclose(file);
+  // Read whole before anything is applied: a file that fails half way, or is too long,
+  // changes nothing. Only a regular file is read, so a FIFO cannot hang the start and a
+  // device such as /dev/zero cannot keep it busy.
+  std::unique_ptr<char[]> text(new char[CONFIG_FILE_MAX]);
+  ULONG length = 0;
+  if (g_configNameTooLong ||
+      DosReadRegularFile(g_configOpenName, text.get(), CONFIG_FILE_MAX, &length) != NO_ERROR) {
     ShowError("error with configuration file: %s", g_configFile);
     return;
   }
   WinSendMsg(g_hwndAssocList, LM_DELETEALL, MPVOID, MPVOID);
-  for (; more; more = fgets(piece, sizeof piece, file) != nullptr) ApplyPiece(piece);
-  fclose(file);
+  ApplyConfigText(text.get(), length);
 }

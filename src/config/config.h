@@ -5,7 +5,9 @@
 #include "platform/types.h"
 
 #define USER_PROGRAMS 12
-#define CONFIG_VALUE_MAX 74  // user program commands and the default program
+#define CONFIG_VALUE_MAX 74          // user program commands and the default program
+#define CONFIG_PIECE_SIZE 128        // 127 characters of a line and the terminating zero
+#define CONFIG_FILE_MAX (4ul << 20)  // a longer configuration file is not read at all
 
 extern ULONG g_checkErase;       // dele, 241
 extern ULONG g_updateCompare;    // upco, 242
@@ -47,6 +49,15 @@ void SetConfigFileName(PCSZ name, BOOL usable);
 // (either separator accepted). FALSE when the result does not fit in cbOut bytes; out
 // then holds as much of it as fits.
 BOOL ConfigNameFromProgram(PCSZ program, char* out, size_t cbOut);
+// Reads the configuration file and applies it. A file that is missing, is no regular file
+// (a FIFO, a device, a directory) or is longer than CONFIG_FILE_MAX gets the error box and
+// changes nothing.
 void ReadConfigFile();
+// The next piece of configuration text into piece (CONFIG_PIECE_SIZE bytes): the text up
+// to and including the next newline, at most 127 characters of it. Returns the number of
+// characters taken, 0 at the end of the text.
+size_t NextConfigPiece(const char* text, size_t length, char* piece);
+// Applies configuration text piece by piece, as ReadConfigFile applies a file's.
+void ApplyConfigText(const char* text, size_t length);
 void SyncMenu();
 void SetProgramTitle(int n, PCSZ value);  // n = 1 .. 12

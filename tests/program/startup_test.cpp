@@ -1,8 +1,10 @@
 // tests/program/startup_test.cpp: start-up: where the configuration file comes from, the
 // argument check, the frame's placement and the layout of its controls.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "program/program_run.h"
@@ -149,6 +151,80 @@ TEST(Startup, DirectoryAsConfigurationFileIsReported) {
             "error with configuration file: " + tree.path("c").string());
   EXPECT_EQ(MenuText(r.transcript, 217), "Program  1\tCtrl+F1");
 }
+
+// Only a regular file of at most 4 MiB is read: a FIFO would hang the start, /dev/zero
+// would keep it busy for ever, and a huge file is no configuration file either.
+const size_t kLongestFile = 4u << 20;
+
+// A file of exactly `size` bytes that ends with a line naming program 1.
+std::string FileOfSize(size_t size) {
+  const std::string last = "cn01: Big\n";
+  std::string text;
+  text.reserve(size);
+  const std::string padding = "; " + std::string(97, '-') + "\n";
+  while (text.size() + padding.size() + last.size() <= size) text += padding;
+  text += std::string(size - text.size() - last.size() - 1, '-') + "\n";
+  return text + last;
+}
+
+struct ConfigSource {
+  const char* name;
+  std::function<std::string(const e2e::TempTree&)> make;  // the argument given
+  bool read;
+};
+
+class ConfigSourceTest : public testing::TestWithParam<ConfigSource> {};
+
+TEST_P(ConfigSourceTest, OnlyARegularFileOfAFewMegabytesIsRead) {
+  const ConfigSource& c = GetParam();
+  e2e::TempTree tree;
+  e2e::Options options;
+  const std::string name = c.make(tree);
+  options.args = {name};
+  options.script = std::string(c.read ? "" : "answer OK\n") + "wait\ndump menu 217\n";
+  options.timeoutSeconds = 30;
+  const e2e::Result r = program::Run(tree, options);
+  ASSERT_EQ(r.status, 0) << "the program did not start and end on " << name << ": " << r.errors
+                         << r.transcript;
+  const std::vector<std::string> boxes = program::Boxes(r.transcript);
+  if (c.read) {
+    EXPECT_TRUE(boxes.empty()) << r.transcript;
+    EXPECT_EQ(MenuText(r.transcript, 217), "Big\tCtrl+F1");
+  } else {
+    ASSERT_EQ(boxes.size(), 1u) << r.transcript;
+    EXPECT_EQ(program::QuotedOf(boxes[0], "text"), "error with configuration file: " + name);
+    EXPECT_EQ(MenuText(r.transcript, 217), "Program  1\tCtrl+F1")
+        << "a file that was refused still changed the settings";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, ConfigSourceTest,
+    testing::Values(
+        ConfigSource{"Fifo",
+                     [](const e2e::TempTree& tree) {
+                       const std::string fifo = tree.path("k.ini").string();
+                       EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0) << fifo;
+                       return fifo;
+                     },
+                     false},
+        ConfigSource{"DevZero", [](const e2e::TempTree&) { return std::string("/dev/zero"); },
+                     false},
+        ConfigSource{"DevNull", [](const e2e::TempTree&) { return std::string("/dev/null"); },
+                     false},
+        ConfigSource{"OneByteTooLong",
+                     [](const e2e::TempTree& tree) {
+                       return tree.file("k.ini", FileOfSize(kLongestFile + 1)).string();
+                     },
+                     false},
+        ConfigSource{"AtTheLimit",
+                     [](const e2e::TempTree& tree) {
+                       return tree.file("k.ini", FileOfSize(kLongestFile)).string();
+                     },
+                     true}),
+    [](const testing::TestParamInfo<ConfigSource>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST(Startup, MissingConfigurationFileIsReportedOnceAndDefaultsHold) {
   e2e::TempTree tree;

@@ -195,6 +195,12 @@ APIRET DosError(ULONG error);
 // given on the command line). Returns nullptr on failure.
 FILE* DosFopen(PCSZ pszName, PCSZ pszMode);
 
+// The whole of a regular file, named as for DosFopen, read into pBuf; *pcbActual is the
+// number of bytes read. The file is opened without waiting and looked at before anything
+// is read: a FIFO, socket, device or directory fails with ERROR_ACCESS_DENIED, a file of
+// more than cbBuf bytes with ERROR_BUFFER_OVERFLOW.
+APIRET DosReadRegularFile(PCSZ pszName, PVOID pBuf, ULONG cbBuf, PULONG pcbActual);
+
 // The full name of the running executable: its drive-letter form when it lies on a drive,
 // else its host path.
 APIRET DosQueryModuleName(HMODULE hmod, ULONG cbName, PCHAR pch);

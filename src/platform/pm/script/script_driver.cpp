@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <thread>
 
 #include "platform/dos/dos.h"
 #include "platform/pm/keys.h"
 #include "platform/pm/paint/cp850.h"
 #include "platform/pm/paint/png.h"
+#include "platform/pm/script/script_line.h"
 #include "platform/pm/script/transcript.h"
 #include "platform/pm/window_system.h"
 
@@ -69,13 +69,10 @@ class ScriptDriver {
 
   void run() {
     for (const std::string& raw : lines_) {
-      std::string line = raw;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      size_t first = line.find_first_not_of(" \t");
-      if (first == std::string::npos || line[first] == '#') continue;
-      line.erase(0, first);
-      current_ = line;
-      play(line);
+      std::optional<ScriptLine> line = ParseScriptLine(raw);
+      if (!line) continue;
+      current_ = line->line;
+      play(*line);
     }
     current_ = closed_ ? "close" : "end of script";
     if (!closed_) closeMainWindow();
@@ -115,44 +112,44 @@ class ScriptDriver {
     }
   }
 
-  void play(const std::string& line) {
-    std::istringstream in(line);
-    std::string command;
-    in >> command;
-    std::vector<std::string> args;
-    for (std::string word; in >> word;) args.push_back(word);
-    if (command == "key" && args.size() == 1) {
-      key(args[0]);
-    } else if (command == "type") {
-      type(line.size() > 5 ? line.substr(5) : "");
-    } else if ((command == "click" || command == "dclick") && !args.empty()) {
-      click(args, command == "dclick");
-    } else if (command == "push" && args.size() == 1) {
-      push(args[0]);
-    } else if (command == "menu" && args.size() == 1) {
-      menu(args[0]);
-    } else if (command == "answer" && args.size() == 1) {
-      answer(args[0]);
-    } else if (command == "wait" && args.empty()) {
-      waitIdle();
-    } else if (command == "await" && args.size() == 1) {
-      await(args[0]);
-    } else if (command == "dump" && !args.empty()) {
-      dump(args);
-    } else if (command == "where" && (args.size() == 1 || args.size() == 2)) {
-      where(args);
-    } else if (command == "screenshot" && args.size() == 1) {
-      screenshot(line.substr(line.find(args[0])));
-    } else if (command == "drop" && args.size() >= 3) {
-      drop(args, line);
-    } else if (command == "close" && args.empty()) {
-      closeMainWindow();
-      closed_ = true;
-    } else if (command == "resize" && args.size() == 2) {
-      resize(args[0], args[1]);
-    } else {
-      Error("cannot read \"" + line + "\"");
+  void play(const ScriptLine& line) {
+    const std::vector<std::string>& args = line.args;
+    switch (line.command) {
+      case ScriptCommand::kKey:
+        return key(args[0]);
+      case ScriptCommand::kType:
+        return type(line.text);
+      case ScriptCommand::kClick:
+      case ScriptCommand::kDoubleClick:
+        return click(args, line.command == ScriptCommand::kDoubleClick);
+      case ScriptCommand::kPush:
+        return push(args[0]);
+      case ScriptCommand::kMenu:
+        return menu(args[0]);
+      case ScriptCommand::kAnswer:
+        return answer(args[0]);
+      case ScriptCommand::kWait:
+        return waitIdle();
+      case ScriptCommand::kAwait:
+        return await(args[0]);
+      case ScriptCommand::kDump:
+        return dump(args);
+      case ScriptCommand::kWhere:
+        return where(args);
+      case ScriptCommand::kScreenshot:
+        return screenshot(line.text);
+      case ScriptCommand::kDrop:
+        return drop(line);
+      case ScriptCommand::kClose:
+        closeMainWindow();
+        closed_ = true;
+        return;
+      case ScriptCommand::kResize:
+        return resize(args[0], args[1]);
+      case ScriptCommand::kUnreadable:
+        break;
     }
+    Error("cannot read \"" + line.line + "\"");
   }
 
   // --- keys --------------------------------------------------------------------------
@@ -480,7 +477,8 @@ class ScriptDriver {
     if (!WritePng(ComposeScreen(), path)) Error("cannot write " + path);
   }
 
-  void drop(const std::vector<std::string>& args, const std::string& line) {
+  void drop(const ScriptLine& line) {
+    const std::vector<std::string>& args = line.args;
     HWND hwnd = control(args[0]);
     if (!hwnd) return;
     waitInputDelivered();
@@ -496,11 +494,10 @@ class ScriptDriver {
       if (*end) return Error("\"" + args[2] + "\" is not a colour RRGGBB");
       input.kind = InputEvent::Kind::Color;
     } else if (args[1] == "font") {
-      size_t at = line.find("font");
-      input.font = Utf8TextToCp850(line.substr(line.find_first_not_of(' ', at + 4)));
+      input.font = Utf8TextToCp850(line.text);
       input.kind = InputEvent::Kind::Font;
     } else {
-      return Error("cannot read \"" + line + "\"");
+      return Error("cannot read \"" + line.line + "\"");
     }
     InjectInput(std::move(input));
   }
