@@ -133,6 +133,10 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
          std::to_string(LONGFROMMP(mp2)) + ")" + (hwnd == g_hwndFrame ? " to the frame" : ""));
   return TRUE;
 }
+// The progress dialog's timer: the tests deliver what it would show themselves.
+HAB g_hab;
+ULONG WinStartTimer(HAB, HWND, ULONG id, ULONG) { return id; }
+BOOL WinStopTimer(HAB, HWND, ULONG) { return TRUE; }
 BOOL WinDismissDlg(HWND, ULONG result) {
   Record("dismiss " + std::to_string(result));
   return TRUE;
