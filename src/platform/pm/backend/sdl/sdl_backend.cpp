@@ -80,7 +80,8 @@ class VideoSubsystem {
 struct TopLevel {
   HWND hwnd = NULLHANDLE;
   std::unique_ptr<sdl::NativeWindow> native;  // none until first shown
-  std::optional<Surface> pixels;              // presented before there was a native window
+  std::shared_ptr<WindowPixels> pixels;       // the window system's, once presented
+  std::vector<PixelRect> pending;             // changed areas not shown yet
   TopLevelState state;
   RECTL reported{};               // the rectangle last told to the window system
   unsigned long activatedAt = 0;  // for telling overlapping windows apart on a drop
@@ -89,6 +90,7 @@ struct TopLevel {
 struct OpenPalette {
   sdl::Palette palette;
   std::unique_ptr<sdl::NativeWindow> native;
+  Surface picture;  // what it shows, drawn again when the window lost it
 };
 
 class SdlBackend final : public Backend {
@@ -125,10 +127,13 @@ class SdlBackend final : public Backend {
   void topLevelDestroyed(HWND topLevel) override {
     queue(Operation{Operation::Destroy, topLevel, {}});
   }
-  void present(HWND topLevel, const Surface& pixels) override {
+  void present(HWND topLevel, const std::shared_ptr<WindowPixels>& pixels,
+               const std::vector<PixelRect>& changed) override {
     {
       std::lock_guard guard(mutex_);
-      presented_[topLevel] = pixels;
+      Presented& presented = presented_[topLevel];
+      presented.pixels = pixels;
+      presented.changed.insert(presented.changed.end(), changed.begin(), changed.end());
     }
     wake();
   }
@@ -165,6 +170,10 @@ class SdlBackend final : public Backend {
     HWND hwnd;
     TopLevelState state;
   };
+  struct Presented {
+    std::shared_ptr<WindowPixels> pixels;
+    std::vector<PixelRect> changed;
+  };
 
   void queue(Operation operation) {
     {
@@ -178,7 +187,7 @@ class SdlBackend final : public Backend {
 
   void applyQueued() {
     std::vector<Operation> operations;
-    std::map<HWND, Surface> presented;
+    std::map<HWND, Presented> presented;
     {
       std::lock_guard guard(mutex_);
       operations.swap(operations_);
@@ -201,15 +210,24 @@ class SdlBackend final : public Backend {
           break;
       }
     }
-    for (auto& [hwnd, pixels] : presented) {
+    for (auto& [hwnd, update] : presented) {
       auto found = windows_.find(hwnd);
       if (found == windows_.end()) continue;
-      if (found->second.native) {
-        found->second.native->show(pixels);
-      } else {
-        found->second.pixels = std::move(pixels);
-      }
+      TopLevel& top = found->second;
+      top.pixels = std::move(update.pixels);
+      top.pending.insert(top.pending.end(), update.changed.begin(), update.changed.end());
+      draw(top);
     }
+  }
+
+  // Shows what changed in a window's pixels. While the thread that owns the window is
+  // painting it, the areas wait for the present that follows that painting.
+  void draw(TopLevel& top) {
+    if (!top.native || !top.pixels) return;
+    std::unique_lock pixelsLock(top.pixels->mutex, std::try_to_lock);
+    if (!pixelsLock.owns_lock()) return;
+    top.native->draw(top.pixels->surface, top.pending);
+    top.pending.clear();
   }
 
   // The window system's rectangle (units, origin bottom left) on the display (pixels,
@@ -249,10 +267,7 @@ class SdlBackend final : public Backend {
     top.reported = state.rect;
     byId_[top.native->id()] = top.hwnd;
     top.native->setIcon(state.icon);
-    if (top.pixels) {
-      top.native->show(*top.pixels);
-      top.pixels.reset();
-    }
+    draw(top);
     top.native->setVisible(true);
     if (state.active) top.native->raise();
   }
@@ -421,7 +436,7 @@ class SdlBackend final : public Backend {
       if (e.event == SDL_WINDOWEVENT_CLOSE) {
         palettes_.erase(open->palette.kind());
       } else if (e.event == SDL_WINDOWEVENT_EXPOSED) {
-        open->native->refresh();
+        if (!open->native->refresh()) open->native->show(open->picture);
       }
       return;
     }
@@ -433,6 +448,11 @@ class SdlBackend final : public Backend {
         break;
       case SDL_WINDOWEVENT_MOVED:
       case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        if (e.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          // The window's surface is made anew: what it showed is drawn again.
+          top->native->forget();
+          draw(*top);
+        }
         const SDL_Rect frame = top->native->frame();
         const RECTL rect = fromScreen(frame);
         if (!SameRect(rect, top->reported) && top->state.visible) {
@@ -451,7 +471,7 @@ class SdlBackend final : public Backend {
         sink.activated(top->hwnd);
         break;
       case SDL_WINDOWEVENT_EXPOSED:
-        top->native->refresh();
+        if (!top->native->refresh()) draw(*top);
         break;
       default:
         break;
@@ -472,10 +492,12 @@ class SdlBackend final : public Backend {
       std::fprintf(stderr, "Kestrand/2: cannot open the palette: %s\n", error.c_str());
       return;
     }
-    native->show(palette.paint(-1));
+    Surface picture = palette.paint(-1);
+    native->show(picture);
     native->setVisible(true);
     native->raise();
-    palettes_.emplace(kind, OpenPalette{std::move(palette), std::move(native)});
+    palettes_.emplace(kind,
+                      OpenPalette{std::move(palette), std::move(native), std::move(picture)});
   }
 
   // A drag starts on a palette item and ends where the button is let go.
@@ -484,7 +506,8 @@ class SdlBackend final : public Backend {
       const int item = open->palette.itemAt(x, open->palette.height() - 1 - y);
       if (item < 0) return;
       drag_ = Drag{open->palette.kind(), item};
-      open->native->show(open->palette.paint(item));
+      open->picture = open->palette.paint(item);
+      open->native->show(open->picture);
       SDL_CaptureMouse(SDL_TRUE);
       if (!dragCursor_) dragCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
       if (dragCursor_) SDL_SetCursor(dragCursor_);
@@ -497,7 +520,8 @@ class SdlBackend final : public Backend {
     SDL_SetCursor(SDL_GetDefaultCursor());
     auto source = palettes_.find(drag.kind);
     if (source == palettes_.end()) return;
-    source->second.native->show(source->second.palette.paint(-1));
+    source->second.picture = source->second.palette.paint(-1);
+    source->second.native->show(source->second.picture);
     int screenX = 0, screenY = 0;
     SDL_GetGlobalMouseState(&screenX, &screenY);
     dropAt(source->second.palette.items()[static_cast<size_t>(drag.item)], drag.kind, screenX,
@@ -540,7 +564,7 @@ class SdlBackend final : public Backend {
 
   std::mutex mutex_;  // guards operations_ and presented_, filled from any thread
   std::vector<Operation> operations_;
-  std::map<HWND, Surface> presented_;
+  std::map<HWND, Presented> presented_;
   std::atomic<bool> wakePending_{false};
 
   std::map<HWND, TopLevel> windows_;
