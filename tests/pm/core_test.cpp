@@ -311,7 +311,7 @@ class PresentRecorder final : public pm::Backend {
 struct PresentCase {
   const char* what;
   std::vector<std::pair<int, RECTL>> invalidated;  // child 0 or 1, area (empty: all of it)
-  std::vector<pm::PixelRect> presented;          // in the window's pixels, from the top left
+  std::vector<pm::PixelRect> presented;            // in the window's pixels, from the top left
 };
 
 // A window of 100 x 50 with two children of 20 x 20 at (10, 10) and (60, 10): what
@@ -321,11 +321,10 @@ TEST_F(CoreTest, OnlyTheAreasThatChangedArePresented) {
   HWND top = WinCreateWindow(HWND_DESKTOP, "PmTestFill", "", WS_VISIBLE, 300, 200, 100, 50,
                              NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
   made_.push_back(top);
-  const HWND children[] = {
-      WinCreateWindow(top, "PmTestFill", "", WS_VISIBLE, 10, 10, 20, 20, top, HWND_TOP, 2,
-                      nullptr, nullptr),
-      WinCreateWindow(top, "PmTestFill", "", WS_VISIBLE, 60, 10, 20, 20, top, HWND_TOP, 3,
-                      nullptr, nullptr)};
+  const HWND children[] = {WinCreateWindow(top, "PmTestFill", "", WS_VISIBLE, 10, 10, 20, 20,
+                                           top, HWND_TOP, 2, nullptr, nullptr),
+                           WinCreateWindow(top, "PmTestFill", "", WS_VISIBLE, 60, 10, 20, 20,
+                                           top, HWND_TOP, 3, nullptr, nullptr)};
   ProcessPending();
   auto* recorder = [] {
     pm::Lock lock(pm::State().mutex);
@@ -349,9 +348,8 @@ TEST_F(CoreTest, OnlyTheAreasThatChangedArePresented) {
     }
     ProcessPending();
     std::vector<pm::PixelRect> got = recorder->presented(top);
-    std::sort(got.begin(), got.end(), [](const pm::PixelRect& a, const pm::PixelRect& b) {
-      return a.x < b.x;
-    });
+    std::sort(got.begin(), got.end(),
+              [](const pm::PixelRect& a, const pm::PixelRect& b) { return a.x < b.x; });
     std::string seen;
     for (const pm::PixelRect& r : got) {
       seen += " " + std::to_string(r.width) + "x" + std::to_string(r.height) + "+" +

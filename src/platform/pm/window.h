@@ -19,7 +19,7 @@ struct ThreadQueue;
 // What a top-level window (parent HWND_DESKTOP) has beyond other windows: its pixels.
 struct TopLevelData {
   std::shared_ptr<WindowPixels> pixels = std::make_shared<WindowPixels>();
-  bool dirty = false;                // painted since the last present
+  bool dirty = false;                 // painted since the last present
   std::vector<PixelRect> dirtyRects;  // what was painted since then
   ULONG frameFlags = 0;
   const AccelTableRes* accelerators = nullptr;

@@ -92,7 +92,8 @@ void NativeWindow::copy(SDL_Surface* target, const Surface& pixels,
           continue;
         }
         uint32_t* out = first;
-        for (int x = left; x < right; ++x, out += factor) std::fill_n(out, factor, source[x - left]);
+        for (int x = left; x < right; ++x, out += factor)
+          std::fill_n(out, factor, source[x - left]);
         for (int copy = 1; copy < factor; ++copy) {
           std::copy_n(first, native.w,
                       reinterpret_cast<uint32_t*>(reinterpret_cast<Uint8*>(first) +

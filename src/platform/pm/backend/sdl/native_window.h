@@ -66,7 +66,7 @@ class NativeWindow {
             std::vector<SDL_Rect>* updated);
 
   PixelScale scale_{1};
-  bool holds_ = false;  // the window's surface holds a whole picture
+  bool holds_ = false;           // the window's surface holds a whole picture
   SDL_Surface* held_ = nullptr;  // the surface that holds it
   std::string title_;
   bool visible_ = false;
