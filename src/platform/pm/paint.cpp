@@ -7,6 +7,7 @@
 // painted later is left covered.
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "platform/pm/paint/painter.h"
 #include "platform/pm/window_system.h"
@@ -234,8 +235,13 @@ Surface ComposeScreen() {
   for (const Placed& placed : windows) {
     // A window whose painting does not end soon (its thread was stopped in the middle of
     // it) is left out rather than waited for.
-    std::unique_lock pixelsLock(placed.pixels->mutex, std::defer_lock);
-    if (!pixelsLock.try_lock_for(std::chrono::seconds(2))) continue;
+    std::unique_lock pixelsLock(placed.pixels->mutex, std::try_to_lock);
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+         !pixelsLock.owns_lock() && std::chrono::steady_clock::now() < until;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      pixelsLock.try_lock();
+    }
+    if (!pixelsLock.owns_lock()) continue;
     const Surface& shown = placed.pixels->surface;
     for (int row = 0; row < shown.height(); ++row) {
       LONG screenRow = sh - (placed.y + shown.height()) + row;

@@ -55,7 +55,7 @@ struct PaintSession {
   std::shared_ptr<Window> top;
   std::shared_ptr<WindowPixels> pixels;
   // Held from WinBeginPaint to WinEndPaint, so that nobody reads half a picture.
-  std::unique_lock<std::recursive_timed_mutex> pixelsLock;
+  std::unique_lock<std::recursive_mutex> pixelsLock;
   std::unique_ptr<Painter> painter;
   PixelRect painted;  // the area the painting may change
   HWND hwnd = NULLHANDLE;

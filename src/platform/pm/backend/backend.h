@@ -29,7 +29,7 @@ struct IconPixels {
 // waiting for anything else (the backend only tries it, and tries again at the next
 // present, which every painting is followed by).
 struct WindowPixels {
-  std::recursive_timed_mutex mutex;
+  std::recursive_mutex mutex;
   Surface surface;
 };
 
