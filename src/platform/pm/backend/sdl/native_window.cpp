@@ -68,8 +68,7 @@ void NativeWindow::copy(SDL_Surface* target, const Surface& pixels,
   const int factor = scale_.factor();
   // The window system's 0x00RRGGBB pixels are SDL's RGB888 format: on the usual
   // 32-bit display they go in as they are; other formats are converted by SDL.
-  const bool direct = target->format->format == SDL_PIXELFORMAT_RGB888 ||
-                      target->format->format == SDL_PIXELFORMAT_ARGB8888;
+  const bool direct = target->format->format == SDL_PIXELFORMAT_RGB888;
   if (direct && SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
   for (const PixelRect& area : areas) {
     // Clipped to the picture and to the window.
