@@ -41,7 +41,8 @@ PROGRESSSLOT s_slot;
 // worker posts one note when it publishes into a slot nobody is looking at.
 std::atomic<ULONG> s_noted{0};
 
-// Main thread: what the open dialog shows (a text of "" that was never set: the template's).
+// Main thread: the versions and texts the open dialog shows; a line not set yet shows
+// the template's text.
 ULONG s_shownVersion[PROGRESS_LINES];
 char s_shownText[PROGRESS_LINES][CCHMAXPATH];
 BOOL s_shownSet[PROGRESS_LINES];
