@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -115,7 +116,11 @@ TEST_F(ThreadTest, IdleTimeClassRunsTheThreadLowButNeverStarved) {
   ASSERT_EQ(DosCreateThread(&tid, LowerOwnPriority, 0, CREATE_READY, 4096), NO_ERROR);
   ASSERT_TRUE(probe_.Wait(&Probe::returned));
   EXPECT_EQ(probe_.policy, SCHED_BATCH) << "the worker would starve at the idle policy";
-  EXPECT_EQ(probe_.nice, 10) << "the worker does not yield to the user interface";
+  // A program started with a higher nice value keeps it: it cannot be raised again.
+  errno = 0;
+  const int callerNice = getpriority(PRIO_PROCESS, 0);
+  EXPECT_EQ(probe_.nice, std::max(10, callerNice))
+      << "the worker does not yield to the user interface";
   EXPECT_EQ(sched_getscheduler(0), SCHED_OTHER) << "the caller's own priority changed";
 }
 

@@ -215,18 +215,20 @@ APIRET ApplyClass(pid_t kernelTid, ULONG priorityClass) {
   // would stop whenever the machine is busy. At nice +10 it still gets about a tenth of a
   // processor against a busy one, and the user interface always comes first. The host
   // cannot raise a thread above the normal class without privileges, so the classes
-  // above idle time all run as normal threads.
+  // above idle time all run as normal threads; nor can it raise a nice value, so a
+  // thread already lower than +10 (a program started with nice) stays where it is.
   const bool idle = priorityClass == PRTYC_IDLETIME;
   sched_param param{};
   param.sched_priority = 0;
   if (sched_setscheduler(kernelTid, idle ? SCHED_BATCH : SCHED_OTHER, &param) != 0) {
     return ApiretFromErrno(errno);
   }
-  const int nice = idle ? kIdleTimeNice : 0;
+  if (!idle) return NO_ERROR;
   errno = 0;
   const int current = getpriority(PRIO_PROCESS, static_cast<id_t>(kernelTid));
   if (errno != 0) return ApiretFromErrno(errno);
-  if (current != nice && setpriority(PRIO_PROCESS, static_cast<id_t>(kernelTid), nice) != 0) {
+  if (current < kIdleTimeNice &&
+      setpriority(PRIO_PROCESS, static_cast<id_t>(kernelTid), kIdleTimeNice) != 0) {
     return ApiretFromErrno(errno);
   }
   return NO_ERROR;
