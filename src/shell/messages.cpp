@@ -1,25 +1,26 @@
-// shell/messages.cpp: the message buffer and the boxes every part reports through.
+// shell/messages.cpp: the boxes every part reports through. The worker thread and the
+// main thread both report, so each call formats its text into a buffer of its own.
 #include <cstdarg>
 #include <cstdio>
 
 #include "shell/shell.h"
 
-char g_msg[MSG_BUFFER_SIZE];
-
 ULONG ShowError(PCSZ format, ...) {
+  char text[MSG_BUFFER_SIZE];
   va_list args;
   va_start(args, format);
-  vsnprintf(g_msg, sizeof g_msg, format, args);
+  vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  return WinMessageBox(HWND_DESKTOP, g_hwndFrame, g_msg, nullptr, 0, MB_OK | MB_ERROR);
+  return WinMessageBox(HWND_DESKTOP, g_hwndFrame, text, nullptr, 0, MB_OK | MB_ERROR);
 }
 
 ULONG ShowMessage(PCSZ title, ULONG style, PCSZ format, ...) {
+  char text[MSG_BUFFER_SIZE];
   va_list args;
   va_start(args, format);
-  vsnprintf(g_msg, sizeof g_msg, format, args);
+  vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  return WinMessageBox(HWND_DESKTOP, g_hwndFrame, g_msg, title, 0, style);
+  return WinMessageBox(HWND_DESKTOP, g_hwndFrame, text, title, 0, style);
 }
 
 ULONG ShowDesktopBox(PCSZ text, PCSZ title, ULONG style) {

@@ -22,15 +22,14 @@ extern HWND g_hwndLeftSum;    // 109
 extern HWND g_hwndRightSum;   // 110
 extern HWND g_hwndCmdLine;    // 111
 
-extern ULONG g_busy;                 // 1 while a worker command runs
-extern LONG g_clientColour;          // RGB or a negative system colour index
-extern char g_msg[MSG_BUFFER_SIZE];  // every message is formatted here before its box
-extern PFNWP g_listBoxProc;          // the list-box class's own procedure, saved by subclassing
+extern ULONG g_busy;         // 1 while a worker command runs
+extern LONG g_clientColour;  // RGB or a negative system colour index
+extern PFNWP g_listBoxProc;  // the list-box class's own procedure, saved by subclassing
 
-// Formats into g_msg and shows it in the error box (frame owner, no title, OK, error
-// icon). Returns the message box result.
+// Formats the text (at most MSG_BUFFER_SIZE bytes) and shows it in the error box (frame owner,
+// no title, OK, error icon). Returns the message box result.
 ULONG ShowError(PCSZ format, ...) __attribute__((format(printf, 1, 2)));
-// Formats into g_msg and shows it with the given title and style, owned by the frame.
+// Formats the text and shows it with the given title and style, owned by the frame.
 ULONG ShowMessage(PCSZ title, ULONG style, PCSZ format, ...)
     __attribute__((format(printf, 3, 4)));
 // A message box with the desktop as parent and owner (before or outside the main window).

@@ -44,7 +44,7 @@ class RenderingTest : public ControlTest {
     }
     for (HWND hwnd : order) WinSendMsg(hwnd, WM_PAINT, MPVOID, MPVOID);
     std::shared_ptr<pm::Window> top = pm::FindShared(window_);
-    const pm::Surface& surface = top->top->surface;
+    const pm::Surface& surface = top->top->pixels->surface;
     const int width = area.xRight - area.xLeft;
     const int height = area.yTop - area.yBottom;
     pm::Surface out(width, height);

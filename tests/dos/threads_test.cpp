@@ -1,11 +1,14 @@
 // tests/dos/threads_test.cpp: thread ids, the cooperative kill, priority and exit.
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -26,6 +29,7 @@ struct Probe {
   bool unwound = false;
   bool returned = false;
   int policy = -1;
+  int nice = 99;
 
   void Set(bool Probe::*flag) {
     std::lock_guard lock(mutex);
@@ -61,6 +65,8 @@ void ExitEarly(ULONG) {
 void LowerOwnPriority(ULONG) {
   APIRET rc = DosSetPriority(PRTYS_THREAD, PRTYC_IDLETIME, -31, 0);
   g_probe->policy = rc == NO_ERROR ? sched_getscheduler(0) : -2;
+  errno = 0;
+  g_probe->nice = getpriority(PRIO_PROCESS, 0);
   g_probe->Set(&Probe::returned);
 }
 
@@ -103,11 +109,18 @@ TEST_F(ThreadTest, ExitThreadUnwindsWithoutReturningToTheCaller) {
   EXPECT_FALSE(probe_.returned);
 }
 
-TEST_F(ThreadTest, IdleTimeClassRunsTheThreadAtIdlePriority) {
+// A worker in the idle-time class must still progress on a busy machine: the batch policy
+// at nice +10, never the host's idle policy, which starves it while anything else runs.
+TEST_F(ThreadTest, IdleTimeClassRunsTheThreadLowButNeverStarved) {
   TID tid = 0;
   ASSERT_EQ(DosCreateThread(&tid, LowerOwnPriority, 0, CREATE_READY, 4096), NO_ERROR);
   ASSERT_TRUE(probe_.Wait(&Probe::returned));
-  EXPECT_EQ(probe_.policy, SCHED_IDLE);
+  EXPECT_EQ(probe_.policy, SCHED_BATCH) << "the worker would starve at the idle policy";
+  // A program started with a higher nice value keeps it: it cannot be raised again.
+  errno = 0;
+  const int callerNice = getpriority(PRIO_PROCESS, 0);
+  EXPECT_EQ(probe_.nice, std::max(10, callerNice))
+      << "the worker does not yield to the user interface";
   EXPECT_EQ(sched_getscheduler(0), SCHED_OTHER) << "the caller's own priority changed";
 }
 

@@ -31,6 +31,7 @@ struct Recorder {
   APIRET killResult = NO_ERROR;
   HWND loadResult = kLoaded;
   std::vector<std::pair<USHORT, MPARAM>> posted;  // UM_PROGRESS texts as the worker posts them
+  ULONG timer = 0;                                // the progress dialog's running timer
 };
 Recorder g_rec;
 
@@ -131,6 +132,16 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
   Record("post " + std::to_string(msg) + " (" + std::to_string(LONGFROMMP(mp1)) + ", " +
          std::to_string(LONGFROMMP(mp2)) + ")" + (hwnd == g_hwndFrame ? " to the frame" : ""));
+  return TRUE;
+}
+// The progress dialog's timer: the tests deliver what it would show themselves.
+HAB g_hab;
+ULONG WinStartTimer(HAB, HWND, ULONG id, ULONG) {
+  g_rec.timer = id;
+  return id;
+}
+BOOL WinStopTimer(HAB, HWND, ULONG id) {
+  if (g_rec.timer == id) g_rec.timer = 0;
   return TRUE;
 }
 BOOL WinDismissDlg(HWND, ULONG result) {
@@ -457,5 +468,72 @@ TEST_F(ProgressTest, AbortUnlocksStartsAWorkerAndSilencesTheOldOne) {
     EXPECT_EQ(g_rec.events, expected) << "Abort did:\n" << Joined(g_rec.events);
   }
 }
+
+// What the worker publishes while the main thread looks only now and then: one step a
+// line, "next" (the worker begins an operation), "publish LINE TEXT" (the worker),
+// "deliver" (the worker's notes reach the main window), "tick" (the dialog's timer),
+// "box" (a box is about to wait), "open" and "close" (the main window's codes).
+struct ShownCase {
+  const char* name;
+  std::vector<std::string> steps;
+  std::vector<std::string> shown;
+};
+
+void PrintTo(const ShownCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgressShownTest : public ProgressTest, public testing::WithParamInterface<ShownCase> {};
+
+TEST_P(ProgressShownTest, ShowsTheLatestTextsAndNeverLosesTheLast) {
+  const ShownCase& c = GetParam();
+  for (const std::string& step : c.steps) {
+    if (step.rfind("publish ", 0) == 0) {
+      PostProgressText(PRG_LINE1 + (step[8] - '1'), step.substr(10).c_str());
+    } else if (step == "deliver") {
+      Deliver();
+    } else if (step == "tick") {
+      ASSERT_NE(g_rec.timer, 0u) << "no timer runs while texts wait to be shown";
+      ProgressDlgProc(kLoaded, WM_TIMER, MPFROMSHORT(g_rec.timer), MPVOID);
+    } else if (step == "box") {
+      HandleProgress(MPFROMSHORT(PRG_ABORT_OFF), MPFROMLONG(1));
+    } else if (step == "open" || step == "close") {
+      HandleProgress(MPFROMSHORT(step == "open" ? PRG_OPEN : PRG_CLOSE), MPFROMLONG(1));
+    } else if (step == "next") {
+      PostProgress(PRG_OPEN);
+    } else {
+      FAIL() << "unknown step " << step;
+    }
+  }
+  std::vector<std::string> shown;
+  for (const std::string& event : g_rec.events) {
+    if (event.rfind("text of ", 0) == 0) shown.push_back(event);
+  }
+  EXPECT_EQ(shown, c.shown) << "the progress dialog showed:\n" << Joined(g_rec.events);
+  if (g_rec.timer != 0) {
+    ProgressDlgProc(kLoaded, WM_TIMER, MPFROMSHORT(g_rec.timer), MPVOID);
+    EXPECT_EQ(g_rec.timer, 0u) << "the timer still runs with nothing new to show";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Published, ProgressShownTest,
+    testing::Values(
+        ShownCase{
+            "BurstShowsItsLastName",
+            {"next", "open", "publish 2 erasing", "publish 3 C:\\A1", "deliver",
+             "publish 3 C:\\A2", "publish 3 C:\\A3", "publish 3 C:\\A9", "deliver", "tick",
+             "tick"},
+            {"text of 502 \"erasing\"", "text of 503 \"C:\\A1\"", "text of 503 \"C:\\A9\""}},
+        ShownCase{"LastNameShowsBeforeABox",
+                  {"next", "open", "publish 2 erasing", "deliver", "publish 3 C:\\B", "box"},
+                  {"text of 502 \"erasing\"", "text of 503 \"C:\\B\""}},
+        ShownCase{"UnchangedTargetIsNotSetAgain",
+                  {"next", "open", "publish 3 C:\\1", "publish 4 D:\\T", "deliver",
+                   "publish 3 C:\\2", "publish 4 D:\\T", "tick"},
+                  {"text of 503 \"C:\\1\"", "text of 504 \"D:\\T\"", "text of 503 \"C:\\2\""}},
+        ShownCase{"NextOperationStartsFromTheTemplate",
+                  {"next", "open", "publish 4 D:\\OLD", "deliver", "close", "next", "open",
+                   "publish 2 erasing", "deliver"},
+                  {"text of 504 \"D:\\OLD\"", "text of 502 \"erasing\""}}),
+    [](const testing::TestParamInfo<ShownCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -747,6 +747,19 @@ INSTANTIATE_TEST_SUITE_P(
         ProgressCase{"NamesOff", "fils: off\n", {"", "please wait", "counting bytes", ""}}),
     [](const testing::TestParamInfo<ProgressCase>& info) { return info.param.name; });
 
+// Many names go by faster than the dialog shows them; the one the walk ended on (the
+// file selected after the folder) is what the dialog shows while the total box waits.
+TEST_F(OpsTest, SizeOfManyFilesShowsTheLastNameAtTheTotalBox) {
+  for (int i = 0; i < 400; ++i) File("c/TREE/F" + std::to_string(1000 + i) + ".TXT", "f");
+  File("c/Z.TXT", "z");
+  e2e::Result r = Play(Select(101, {0, 1}) + "key F4\nwait\ndump 503\nanswer OK\n");
+  auto lines = e2e::LinesStartingWith(r.transcript, "503 ");
+  ASSERT_EQ(lines.size(), 1u) << r.transcript;
+  EXPECT_NE(lines[0].find("text=\"" + Shown("C:\\Z.TXT") + "\""), std::string::npos)
+      << "the dialog does not show the last file sized: " << lines[0] << "\n"
+      << r.transcript;
+}
+
 TEST_F(OpsTest, CopyProgressReadsSourceToTarget) {
   File("c/A.TXT", "a");
   Dir("d/NEW/A.TXT");  // a folder in the way makes the copy fail, so the lines can be read

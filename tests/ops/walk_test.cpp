@@ -31,9 +31,10 @@ struct Recorder {
 Recorder g_rec;
 
 ULONG Box(PCSZ title, ULONG style, PCSZ format, va_list args) {
-  vsnprintf(g_msg, sizeof g_msg, format, args);
+  char text[MSG_BUFFER_SIZE];
+  vsnprintf(text, sizeof text, format, args);
   g_rec.events.push_back(std::string("box ") + (title == nullptr ? "-" : title) + " " +
-                         ((style & MB_OKCANCEL) != 0 ? "okcancel " : "") + g_msg);
+                         ((style & MB_OKCANCEL) != 0 ? "okcancel " : "") + text);
   if (g_rec.answers.empty()) return MBID_OK;
   ULONG answer = g_rec.answers.front();
   g_rec.answers.pop_front();
@@ -43,7 +44,6 @@ ULONG Box(PCSZ title, ULONG style, PCSZ format, va_list args) {
 }  // namespace
 
 // What the walks use of the rest of the program and of the window system.
-char g_msg[MSG_BUFFER_SIZE];
 ULONG g_displayNames = 1;
 PANE g_panes[2];
 BYTE g_activePane;

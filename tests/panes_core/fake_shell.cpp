@@ -7,8 +7,6 @@
 
 #include "shell/shell.h"
 
-char g_msg[MSG_BUFFER_SIZE];
-
 std::vector<ShownBox>& ShownBoxes() {
   static std::vector<ShownBox> boxes;
   return boxes;
@@ -16,9 +14,11 @@ std::vector<ShownBox>& ShownBoxes() {
 
 namespace {
 
+char s_text[MSG_BUFFER_SIZE];  // the text of the box being recorded
+
 ULONG Record(const char* title, ULONG style, bool desktop) {
-  ShownBoxes().push_back({g_msg, title ? title : "", style, desktop});
-  std::fprintf(stderr, "box: %s [title \"%s\", style 0x%x, %s owner]\n", g_msg,
+  ShownBoxes().push_back({s_text, title ? title : "", style, desktop});
+  std::fprintf(stderr, "box: %s [title \"%s\", style 0x%x, %s owner]\n", s_text,
                title ? title : "", static_cast<unsigned>(style), desktop ? "desktop" : "frame");
   return 1;  // OK
 }
@@ -28,7 +28,7 @@ ULONG Record(const char* title, ULONG style, bool desktop) {
 ULONG ShowError(PCSZ format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(g_msg, sizeof g_msg, format, args);
+  std::vsnprintf(s_text, sizeof s_text, format, args);
   va_end(args);
   return Record(nullptr, MB_OK | MB_ERROR, false);
 }
@@ -36,12 +36,12 @@ ULONG ShowError(PCSZ format, ...) {
 ULONG ShowMessage(PCSZ title, ULONG style, PCSZ format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(g_msg, sizeof g_msg, format, args);
+  std::vsnprintf(s_text, sizeof s_text, format, args);
   va_end(args);
   return Record(title, style, false);
 }
 
 ULONG ShowDesktopBox(PCSZ text, PCSZ title, ULONG style) {
-  std::snprintf(g_msg, sizeof g_msg, "%s", text);
+  std::snprintf(s_text, sizeof s_text, "%s", text);
   return Record(title, style, true);
 }

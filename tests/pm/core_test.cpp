@@ -2,8 +2,13 @@
 // destruction, subclassing, the tree, text, enabling, presentation parameters, painting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/pm/control_state.h"
 #include "platform/pm/window_system.h"
@@ -255,6 +260,111 @@ TEST_F(CoreTest, PaintsInvalidWindowsAndHoldsBackWhileUpdateIsOff) {
   ProcessPending();
   EXPECT_EQ(ScreenPixel(300 + 15, 200 + 15), red)
       << "a hidden child's area is repainted by its parent";
+}
+
+// Records what the window system presents, and passes everything on to the backend it
+// stands in for.
+class PresentRecorder final : public pm::Backend {
+ public:
+  explicit PresentRecorder(std::unique_ptr<pm::Backend> real) : real_(std::move(real)) {}
+  std::unique_ptr<pm::Backend> release() { return std::move(real_); }
+  std::vector<pm::PixelRect> presented(HWND top) {
+    std::lock_guard lock(mutex_);
+    return presented_[top];
+  }
+  void clear() {
+    std::lock_guard lock(mutex_);
+    presented_.clear();
+  }
+
+  const char* name() const override { return real_->name(); }
+  LONG screenWidth() const override { return real_->screenWidth(); }
+  LONG screenHeight() const override { return real_->screenHeight(); }
+  int scale() const override { return real_->scale(); }
+  void topLevelCreated(HWND top, const pm::TopLevelState& s) override {
+    real_->topLevelCreated(top, s);
+  }
+  void topLevelChanged(HWND top, const pm::TopLevelState& s) override {
+    real_->topLevelChanged(top, s);
+  }
+  void topLevelDestroyed(HWND top) override { real_->topLevelDestroyed(top); }
+  void present(HWND top, const std::shared_ptr<pm::WindowPixels>& pixels,
+               const std::vector<pm::PixelRect>& changed) override {
+    {
+      std::lock_guard lock(mutex_);
+      auto& all = presented_[top];
+      all.insert(all.end(), changed.begin(), changed.end());
+    }
+    real_->present(top, pixels, changed);
+  }
+  void pumpEvents(pm::InputSink& sink, int timeoutMs) override {
+    real_->pumpEvents(sink, timeoutMs);
+  }
+  void wake() override { real_->wake(); }
+
+ private:
+  std::unique_ptr<pm::Backend> real_;
+  std::mutex mutex_;
+  std::map<HWND, std::vector<pm::PixelRect>> presented_;
+};
+
+struct PresentCase {
+  const char* what;
+  std::vector<std::pair<int, RECTL>> invalidated;  // child 0 or 1, area (empty: all of it)
+  std::vector<pm::PixelRect> presented;            // in the window's pixels, from the top left
+};
+
+// A window of 100 x 50 with two children of 20 x 20 at (10, 10) and (60, 10): what
+// changes is what reaches the screen, not the whole window.
+TEST_F(CoreTest, OnlyTheAreasThatChangedArePresented) {
+  WinRegisterClass(NULLHANDLE, "PmTestFill", FillProc, 0, 0);
+  HWND top = WinCreateWindow(HWND_DESKTOP, "PmTestFill", "", WS_VISIBLE, 300, 200, 100, 50,
+                             NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+  made_.push_back(top);
+  const HWND children[] = {WinCreateWindow(top, "PmTestFill", "", WS_VISIBLE, 10, 10, 20, 20,
+                                           top, HWND_TOP, 2, nullptr, nullptr),
+                           WinCreateWindow(top, "PmTestFill", "", WS_VISIBLE, 60, 10, 20, 20,
+                                           top, HWND_TOP, 3, nullptr, nullptr)};
+  ProcessPending();
+  auto* recorder = [] {
+    pm::Lock lock(pm::State().mutex);
+    auto owned = std::make_unique<PresentRecorder>(std::move(pm::State().backend));
+    PresentRecorder* raw = owned.get();
+    pm::State().backend = std::move(owned);
+    return raw;
+  }();
+  const RECTL all{0, 0, 0, 0};
+  const PresentCase cases[] = {
+      {"one child", {{0, all}}, {{10, 20, 20, 20}}},
+      {"part of a child", {{1, RECTL{5, 5, 10, 15}}}, {{65, 25, 5, 10}}},
+      {"two children apart", {{0, all}, {1, all}}, {{10, 20, 20, 20}, {60, 20, 20, 20}}},
+      {"the same child twice", {{0, all}, {0, RECTL{0, 0, 5, 5}}}, {{10, 20, 20, 20}}},
+  };
+  for (const PresentCase& c : cases) {
+    recorder->clear();
+    for (const auto& [child, area] : c.invalidated) {
+      RECTL r = area;
+      WinInvalidateRect(children[child], area.xRight == 0 ? nullptr : &r, FALSE);
+    }
+    ProcessPending();
+    std::vector<pm::PixelRect> got = recorder->presented(top);
+    std::sort(got.begin(), got.end(),
+              [](const pm::PixelRect& a, const pm::PixelRect& b) { return a.x < b.x; });
+    std::string seen;
+    for (const pm::PixelRect& r : got) {
+      seen += " " + std::to_string(r.width) + "x" + std::to_string(r.height) + "+" +
+              std::to_string(r.x) + "+" + std::to_string(r.y);
+    }
+    ASSERT_EQ(got.size(), c.presented.size()) << c.what << ": presented" << seen;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_TRUE(got[i].x == c.presented[i].x && got[i].y == c.presented[i].y &&
+                  got[i].width == c.presented[i].width &&
+                  got[i].height == c.presented[i].height)
+          << c.what << ": presented" << seen;
+    }
+  }
+  pm::Lock lock(pm::State().mutex);
+  pm::State().backend = recorder->release();
 }
 
 TEST_F(CoreTest, ControlStateLivesAndDiesWithItsWindow) {

@@ -2,6 +2,7 @@
 // cooperative kill and thread or process exit.
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -26,6 +27,9 @@ namespace {
 
 // Our frames are larger than on the original system, so tiny stack requests are raised.
 constexpr size_t kMinimumStack = 8u << 20;
+
+// The nice value of a thread in the idle-time class.
+constexpr int kIdleTimeNice = 10;
 
 pid_t KernelThreadId() { return static_cast<pid_t>(syscall(SYS_gettid)); }
 
@@ -206,12 +210,27 @@ void* ThreadEntry(void* argument) {
 
 APIRET ApplyClass(pid_t kernelTid, ULONG priorityClass) {
   if (priorityClass == PRTYC_NOCHANGE) return NO_ERROR;
-  // The host cannot raise a thread above the normal class without privileges, so the
-  // classes above idle time all run as normal threads.
-  int policy = priorityClass == PRTYC_IDLETIME ? SCHED_IDLE : SCHED_OTHER;
+  // The idle-time class is the batch policy at nice +10, not the host's idle policy: an
+  // idle thread gets no processor at all while anything else runs, and a file operation
+  // would stop whenever the machine is busy. At nice +10 it still gets about a tenth of a
+  // processor against a busy one, and the user interface always comes first. The host
+  // cannot raise a thread above the normal class without privileges, so the classes
+  // above idle time all run as normal threads; nor can it raise a nice value, so a
+  // thread already lower than +10 (a program started with nice) stays where it is.
+  const bool idle = priorityClass == PRTYC_IDLETIME;
   sched_param param{};
   param.sched_priority = 0;
-  if (sched_setscheduler(kernelTid, policy, &param) != 0) return ApiretFromErrno(errno);
+  if (sched_setscheduler(kernelTid, idle ? SCHED_BATCH : SCHED_OTHER, &param) != 0) {
+    return ApiretFromErrno(errno);
+  }
+  if (!idle) return NO_ERROR;
+  errno = 0;
+  const int current = getpriority(PRIO_PROCESS, static_cast<id_t>(kernelTid));
+  if (errno != 0) return ApiretFromErrno(errno);
+  if (current < kIdleTimeNice &&
+      setpriority(PRIO_PROCESS, static_cast<id_t>(kernelTid), kIdleTimeNice) != 0) {
+    return ApiretFromErrno(errno);
+  }
   return NO_ERROR;
 }
 

@@ -6,6 +6,8 @@
 // therefore also invalidates it in every window painted after that one, so that nothing
 // painted later is left covered.
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "platform/pm/paint/painter.h"
 #include "platform/pm/window_system.h"
@@ -111,6 +113,42 @@ void PutBack(Surface& surface, const PaintSession::KeptArea& kept) {
   }
 }
 
+bool Overlap(const PixelRect& a, const PixelRect& b) {
+  return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height &&
+         b.y <= a.y + a.height;
+}
+
+PixelRect Bounds(const PixelRect& a, const PixelRect& b) {
+  const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+  return PixelRect{left, top, std::max(a.x + a.width, b.x + b.width) - left,
+                   std::max(a.y + a.height, b.y + b.height) - top};
+}
+
+// More separate areas than this are presented as the one rectangle around them.
+constexpr size_t kMostDirtyAreas = 16;
+
+// Adds a painted area to what the next present shows; areas that touch become one.
+void AddDirtyLocked(TopLevelData& top, PixelRect area) {
+  if (area.width <= 0 || area.height <= 0) return;
+  top.dirty = true;
+  auto& rects = top.dirtyRects;
+  for (auto it = rects.begin(); it != rects.end();) {
+    if (Overlap(*it, area)) {
+      area = Bounds(*it, area);
+      rects.erase(it);
+      it = rects.begin();  // the larger area may touch one passed over
+    } else {
+      ++it;
+    }
+  }
+  rects.push_back(area);
+  if (rects.size() > kMostDirtyAreas) {
+    PixelRect all = rects.front();
+    for (const PixelRect& r : rects) all = Bounds(all, r);
+    rects.assign(1, all);
+  }
+}
+
 }  // namespace
 
 void InvalidateLocked(Window& w, const RECTL* rect, bool) {
@@ -165,29 +203,53 @@ void PresentDirtyTopLevels(ThreadQueue& queue) {
   for (HWND topHandle : FindLocked(HWND_DESKTOP)->children) {
     Window* top = FindLocked(topHandle);
     if (!top || top->queue.get() != &queue || !top->top || !top->top->dirty) continue;
-    top->top->shown = top->top->surface;
+    std::vector<PixelRect> changed = std::move(top->top->dirtyRects);
+    top->top->dirtyRects.clear();
     top->top->dirty = false;
-    if (State().backend) State().backend->present(topHandle, top->top->shown);
+    if (changed.empty()) changed.push_back(PixelRect{0, 0, top->cx, top->cy});
+    if (State().backend) State().backend->present(topHandle, top->top->pixels, changed);
   }
   NotifyChangedLocked();
 }
 
 Surface ComposeScreen() {
-  Lock lock(State().mutex);
-  LONG sw = State().backend ? State().backend->screenWidth() : 1024;
-  LONG sh = State().backend ? State().backend->screenHeight() : 768;
+  struct Placed {
+    LONG x, y;
+    std::shared_ptr<WindowPixels> pixels;
+  };
+  std::vector<Placed> windows;
+  LONG sw = 1024, sh = 768;
+  {
+    Lock lock(State().mutex);
+    if (State().backend) {
+      sw = State().backend->screenWidth();
+      sh = State().backend->screenHeight();
+    }
+    for (HWND topHandle : FindLocked(HWND_DESKTOP)->children) {
+      Window* top = FindLocked(topHandle);
+      if (!top || !top->top || !(top->style & WS_VISIBLE)) continue;
+      windows.push_back(Placed{top->x, top->y, top->top->pixels});
+    }
+  }
   Surface screen(sw, sh, 0x406080);
-  for (HWND topHandle : FindLocked(HWND_DESKTOP)->children) {
-    Window* top = FindLocked(topHandle);
-    if (!top || !top->top || !(top->style & WS_VISIBLE)) continue;
-    const Surface& shown = top->top->shown;
+  for (const Placed& placed : windows) {
+    // A window whose painting does not end soon (its thread was stopped in the middle of
+    // it) is left out rather than waited for.
+    std::unique_lock pixelsLock(placed.pixels->mutex, std::try_to_lock);
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+         !pixelsLock.owns_lock() && std::chrono::steady_clock::now() < until;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      pixelsLock.try_lock();
+    }
+    if (!pixelsLock.owns_lock()) continue;
+    const Surface& shown = placed.pixels->surface;
     for (int row = 0; row < shown.height(); ++row) {
-      LONG screenRow = sh - (top->y + shown.height()) + row;
+      LONG screenRow = sh - (placed.y + shown.height()) + row;
       if (screenRow < 0 || screenRow >= sh) continue;
       const uint32_t* src = shown.row(row);
       uint32_t* dst = screen.row(static_cast<int>(screenRow));
       for (int col = 0; col < shown.width(); ++col) {
-        LONG x = top->x + col;
+        LONG x = placed.x + col;
         if (x >= 0 && x < sw) dst[x] = src[col];
       }
     }
@@ -223,16 +285,31 @@ BOOL WinInvalidateRect(HWND hwnd, PRECTL prcl, BOOL fIncludeChildren) {
 }
 
 HPS WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
+  std::shared_ptr<pm::WindowPixels> pixels;
+  {
+    Lock lock(State().mutex);
+    if (!FindLocked(hwnd)) return NULLHANDLE;
+    pm::Window* top = FindLocked(pm::TopLevelOfLocked(hwnd));
+    if (!top || !top->top) return NULLHANDLE;
+    pixels = top->top->pixels;
+  }
+  // Taken before the window system's lock, never while holding it: the backend and
+  // screenshots take the two the other way round only with the pixels' lock tried.
+  std::unique_lock pixelsLock(pixels->mutex);
   Lock lock(State().mutex);
   pm::Window* w = FindLocked(hwnd);
   if (!w) return NULLHANDLE;
   HWND topHandle = pm::TopLevelOfLocked(hwnd);
   auto topIt = State().windows.find(topHandle);
-  if (topIt == State().windows.end() || !topIt->second->top) return NULLHANDLE;
+  if (topIt == State().windows.end() || !topIt->second->top ||
+      topIt->second->top->pixels != pixels) {
+    return NULLHANDLE;
+  }
   std::shared_ptr<pm::Window> top = topIt->second;
-  pm::Surface& surface = top->top->surface;
+  pm::Surface& surface = pixels->surface;
   if (surface.width() != top->cx || surface.height() != top->cy) {
     surface.resize(top->cx, top->cy, pm::ResolveColor(SYSCLR_DIALOGBACKGROUND));
+    pm::AddDirtyLocked(*top->top, pm::PixelRect{0, 0, surface.width(), surface.height()});
   }
   RECTL visible = pm::VisiblePartLocked(*w);
   RECTL clip = visible;
@@ -250,6 +327,12 @@ HPS WinBeginPaint(HWND hwnd, HPS, PRECTL prclPaint) {
   for (const RECTL& area : pm::FrozenAreasLocked(*top, *w, clipInTop)) {
     session->kept.push_back(pm::Keep(surface, area));
   }
+  session->painted = pm::PixelRect{static_cast<int>(clipInTop.xLeft),
+                                   static_cast<int>(top->cy - clipInTop.yTop),
+                                   static_cast<int>(clipInTop.xRight - clipInTop.xLeft),
+                                   static_cast<int>(clipInTop.yTop - clipInTop.yBottom)};
+  session->pixels = std::move(pixels);
+  session->pixelsLock = std::move(pixelsLock);
   session->painter = std::make_unique<pm::Painter>(surface, origin, clip);
   HPS hps = State().nextPs++;
   State().paintSessions[hps] = std::move(session);
@@ -264,10 +347,8 @@ BOOL WinEndPaint(HPS hps) {
   if (it == State().paintSessions.end()) return FALSE;
   session = std::move(it->second);
   State().paintSessions.erase(it);
-  if (session->top->top) {
-    for (const auto& kept : session->kept) pm::PutBack(session->top->top->surface, kept);
-    session->top->top->dirty = true;
-  }
+  for (const auto& kept : session->kept) pm::PutBack(session->pixels->surface, kept);
+  if (session->top->top) pm::AddDirtyLocked(*session->top->top, session->painted);
   return TRUE;
 }
 

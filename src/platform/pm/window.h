@@ -18,9 +18,9 @@ struct ThreadQueue;
 
 // What a top-level window (parent HWND_DESKTOP) has beyond other windows: its pixels.
 struct TopLevelData {
-  Surface surface;     // drawn by the owning thread only
-  Surface shown;       // the last finished picture, read by presents and screenshots
-  bool dirty = false;  // painted since the last present
+  std::shared_ptr<WindowPixels> pixels = std::make_shared<WindowPixels>();
+  bool dirty = false;                 // painted since the last present
+  std::vector<PixelRect> dirtyRects;  // what was painted since then
   ULONG frameFlags = 0;
   const AccelTableRes* accelerators = nullptr;
   HWND savedFocus = NULLHANDLE;  // the focus inside this window when it was last active

@@ -69,7 +69,11 @@ struct LastPress {
 // surface, which it keeps alive.
 struct PaintSession {
   std::shared_ptr<Window> top;
+  std::shared_ptr<WindowPixels> pixels;
+  // Held from WinBeginPaint to WinEndPaint, so that nobody reads half a picture.
+  std::unique_lock<std::recursive_mutex> pixelsLock;
   std::unique_ptr<Painter> painter;
+  PixelRect painted;  // the area the painting may change
   HWND hwnd = NULLHANDLE;
   // Pixels of windows drawn over this one whose updates are off: put back when the
   // painting ends, so that the painting is clipped around them.

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,21 @@ struct IconPixels {
 
 // What kind of top-level window it is, for the window manager's decorations and stacking.
 enum class TopLevelKind { Frame, Dialog, MessageBox };
+
+// The pixels of one top-level window: the only copy the window system keeps. The thread
+// that owns the window draws into it holding the lock for the whole of each painting;
+// the backend and screenshots read it holding the lock. The lock is never held while
+// waiting for anything else (the backend only tries it, and tries again at the next
+// present, which every painting is followed by).
+struct WindowPixels {
+  std::recursive_mutex mutex;
+  Surface surface;
+};
+
+// A rectangle of a window's pixels: x, y from the top left, in pixels.
+struct PixelRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
 
 // The state of a top-level window (frame, dialog, message box) as the screen shows it.
 struct TopLevelState {
@@ -93,8 +109,17 @@ class Backend {
   virtual void topLevelCreated(HWND topLevel, const TopLevelState& state) = 0;
   virtual void topLevelChanged(HWND topLevel, const TopLevelState& state) = 0;
   virtual void topLevelDestroyed(HWND topLevel) = 0;
-  // A copy of the window's pixels to show; the backend keeps the latest one.
-  virtual void present(HWND topLevel, const Surface& pixels) = 0;
+  // The areas of the window's pixels that changed since the last present: the backend
+  // shows them (and only them), reading the pixels under their lock.
+  virtual void present(HWND topLevel, const std::shared_ptr<WindowPixels>& pixels,
+                       const std::vector<PixelRect>& changed) = 0;
+  // Shows a whole picture of its own (tests and demos).
+  void present(HWND topLevel, Surface picture) {
+    auto pixels = std::make_shared<WindowPixels>();
+    const PixelRect whole{0, 0, picture.width(), picture.height()};
+    pixels->surface = std::move(picture);
+    present(topLevel, pixels, {whole});
+  }
 
   // Delivers pending native input to sink, waiting at most timeoutMs (0: do not wait;
   // negative: until something arrives or wake() is called).

@@ -33,7 +33,8 @@ class HeadlessBackend : public Backend {
     std::lock_guard lock(mutex_);
     windows_.erase(topLevel);
   }
-  void present(HWND, const Surface&) override {}
+  void present(HWND, const std::shared_ptr<WindowPixels>&,
+               const std::vector<PixelRect>&) override {}
 
   void pumpEvents(InputSink&, int timeoutMs) override {
     std::unique_lock lock(mutex_);

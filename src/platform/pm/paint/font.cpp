@@ -173,29 +173,21 @@ class FreeTypeFont final : public Font {
     metrics_.ascent = static_cast<int>((size.ascender + 63) >> 6);
     metrics_.height = metrics_.ascent + static_cast<int>((-size.descender + 63) >> 6);
     metrics_.fixedPitch = FT_IS_FIXED_WIDTH(face_.get());
-    for (int byte = 0; byte < 256; ++byte) {
-      const FT_UInt index = glyphIndex(static_cast<unsigned char>(byte));
-      if (FT_Load_Glyph(face_.get(), index, FT_LOAD_DEFAULT) == 0) {
-        advances_[byte] = static_cast<int>((face_->glyph->advance.x + 32) >> 6);
-      }
-    }
+    // Only the letters are measured now, for the average width; every other character
+    // when it is first measured or drawn.
+    advances_.fill(kUnmeasured);
     int sum = 0;
-    for (char c = 'a'; c <= 'z'; ++c) sum += advances_[static_cast<unsigned char>(c)];
-    for (char c = 'A'; c <= 'Z'; ++c) sum += advances_[static_cast<unsigned char>(c)];
+    for (char c = 'a'; c <= 'z'; ++c) sum += measure(static_cast<unsigned char>(c));
+    for (char c = 'A'; c <= 'Z'; ++c) sum += measure(static_cast<unsigned char>(c));
     metrics_.averageWidth = std::max(1, (sum + 26) / 52);
-    // Shapes drawn by geometry take a whole cell even where the face lacks the glyph.
-    for (int byte = 0; byte < 256; ++byte) {
-      if (IsGeometricGlyph(static_cast<unsigned char>(byte)) && advances_[byte] <= 0) {
-        advances_[byte] = metrics_.averageWidth;
-      }
-    }
   }
 
   const FontMetrics& metrics() const override { return metrics_; }
 
   int textWidth(std::string_view cp850) const override {
+    std::lock_guard guard(mutex_);
     int width = 0;
-    for (char c : cp850) width += advances_[static_cast<unsigned char>(c)];
+    for (char c : cp850) width += advance(static_cast<unsigned char>(c));
     return width;
   }
 
@@ -209,20 +201,39 @@ class FreeTypeFont final : public Font {
     int pen = x;
     for (char c : cp850) {
       const auto byte = static_cast<unsigned char>(c);
-      const int advance = advances_[byte];
+      const int width = advance(byte);
       if (pen >= clip.right) break;
       // A glyph may overhang its advance a little; skip only those well left of the clip.
-      if (pen + advance + metrics_.height >= clip.left &&
-          !DrawGeometricGlyph(surface, clip, byte, pen, top, advance, metrics_.height, color)) {
+      if (pen + width + metrics_.height >= clip.left &&
+          !DrawGeometricGlyph(surface, clip, byte, pen, top, width, metrics_.height, color)) {
         blit(surface, clip, glyph(byte), pen, baseline, color);
       }
-      pen += advance;
+      pen += width;
     }
   }
 
  private:
   FT_UInt glyphIndex(unsigned char byte) const {
     return FT_Get_Char_Index(face_.get(), Cp850ToUnicode(byte));
+  }
+
+  // The hinted advance of a character's glyph, 0 where the face has none. Called with
+  // mutex_ held, or from the constructor.
+  int measure(unsigned char byte) const {
+    int& slot = advances_[byte];
+    if (slot != kUnmeasured) return slot;
+    slot = 0;
+    if (FT_Load_Glyph(face_.get(), glyphIndex(byte), FT_LOAD_DEFAULT) == 0) {
+      slot = static_cast<int>((face_->glyph->advance.x + 32) >> 6);
+    }
+    return slot;
+  }
+
+  // How far a character moves the pen. Shapes drawn by geometry take a whole cell even
+  // where the face lacks the glyph. Called with mutex_ held.
+  int advance(unsigned char byte) const {
+    const int width = measure(byte);
+    return width <= 0 && IsGeometricGlyph(byte) ? metrics_.averageWidth : width;
   }
 
   // Called with mutex_ held.
@@ -265,8 +276,9 @@ class FreeTypeFont final : public Font {
 
   FaceHandle face_;
   FontMetrics metrics_;
-  std::array<int, 256> advances_{};
-  mutable std::mutex mutex_;  // the face and the glyph cache, shared by painting threads
+  static constexpr int kUnmeasured = -1;
+  mutable std::mutex mutex_;  // the face and the caches, shared by painting threads
+  mutable std::array<int, 256> advances_{};
   mutable std::array<std::optional<Glyph>, 256> glyphs_;
 };
 

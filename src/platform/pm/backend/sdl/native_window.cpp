@@ -45,31 +45,93 @@ NativeWindow::NativeWindow(SDL_Window* window)
 NativeWindow::~NativeWindow() { SDL_DestroyWindow(window_); }
 
 void NativeWindow::show(const Surface& pixels) {
-  last_ = pixels;
-  // Each pixel becomes a block of its own colour: crisp, never smoothed.
-  if (scale_.factor() > 1) Replicate(last_, scale_.factor(), enlarged_);
-  refresh();
+  holds_ = false;
+  draw(pixels, {});
 }
 
-void NativeWindow::refresh() {
+void NativeWindow::draw(const Surface& pixels, const std::vector<PixelRect>& changed) {
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (!target) return;
-  SDL_FillRect(target, nullptr,
-               SDL_MapRGB(target->format, (kUncoveredGrey >> 16) & 0xFF,
-                          (kUncoveredGrey >> 8) & 0xFF, kUncoveredGrey & 0xFF));
-  if (last_.width() > 0 && last_.height() > 0) {
-    const uint32_t* pixels = scale_.factor() > 1 ? enlarged_.data() : last_.pixels().data();
-    const int width = scale_.toNative(last_.width());
-    // The surface's 0x00RRGGBB pixels are SDL's RGB888 format; SDL converts on the blit.
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint32_t*>(pixels), width, scale_.toNative(last_.height()), 32, width * 4,
-        SDL_PIXELFORMAT_RGB888);
-    if (source) {
-      SDL_BlitSurface(source, nullptr, target, nullptr);
+  std::vector<SDL_Rect> updated;
+  if (!holds_ || target != held_) {
+    SDL_FillRect(target, nullptr,
+                 SDL_MapRGB(target->format, (kUncoveredGrey >> 16) & 0xFF,
+                            (kUncoveredGrey >> 8) & 0xFF, kUncoveredGrey & 0xFF));
+    copy(target, pixels, {PixelRect{0, 0, pixels.width(), pixels.height()}}, nullptr);
+    holds_ = true;
+    held_ = target;
+    SDL_UpdateWindowSurface(window_);
+    return;
+  }
+  copy(target, pixels, changed, &updated);
+  if (!updated.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, updated.data(), static_cast<int>(updated.size()));
+  }
+}
+
+void NativeWindow::copy(SDL_Surface* target, const Surface& pixels,
+                        const std::vector<PixelRect>& areas, std::vector<SDL_Rect>* updated) {
+  const int factor = scale_.factor();
+  // The window system's 0x00RRGGBB pixels are SDL's RGB888 format: on the usual
+  // 32-bit display they go in as they are; other formats are converted by SDL.
+  const bool direct = target->format->format == SDL_PIXELFORMAT_RGB888;
+  if (direct && SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+  for (const PixelRect& area : areas) {
+    // Clipped to the picture and to the window.
+    const int left = std::max(area.x, 0), top = std::max(area.y, 0);
+    const int right = std::min({area.x + area.width, pixels.width(), target->w / factor});
+    const int bottom = std::min({area.y + area.height, pixels.height(), target->h / factor});
+    if (left >= right || top >= bottom) continue;
+    const SDL_Rect native{left * factor, top * factor, (right - left) * factor,
+                          (bottom - top) * factor};
+    if (direct) {
+      // Each pixel becomes a block of its own colour: crisp, never smoothed.
+      for (int y = top; y < bottom; ++y) {
+        const uint32_t* source = pixels.row(y) + left;
+        auto* first = reinterpret_cast<uint32_t*>(static_cast<Uint8*>(target->pixels) +
+                                                  static_cast<size_t>(y * factor) *
+                                                      static_cast<size_t>(target->pitch)) +
+                      left * factor;
+        if (factor == 1) {
+          std::copy_n(source, right - left, first);
+          continue;
+        }
+        uint32_t* out = first;
+        for (int x = left; x < right; ++x, out += factor)
+          std::fill_n(out, factor, source[x - left]);
+        for (int copy = 1; copy < factor; ++copy) {
+          std::copy_n(first, native.w,
+                      reinterpret_cast<uint32_t*>(reinterpret_cast<Uint8*>(first) +
+                                                  static_cast<size_t>(copy) *
+                                                      static_cast<size_t>(target->pitch)));
+        }
+      }
+    } else {
+      SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+          const_cast<uint32_t*>(pixels.row(top) + left), right - left, bottom - top, 32,
+          pixels.width() * 4, SDL_PIXELFORMAT_RGB888);
+      if (!source) continue;
+      SDL_Rect to = native;
+      if (factor == 1) {
+        SDL_BlitSurface(source, nullptr, target, &to);
+      } else {
+        SDL_BlitScaled(source, nullptr, target, &to);
+      }
       SDL_FreeSurface(source);
     }
+    if (updated) updated->push_back(native);
+  }
+  if (direct && SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+}
+
+bool NativeWindow::refresh() {
+  SDL_Surface* target = SDL_GetWindowSurface(window_);
+  if (!target || !holds_ || target != held_) {
+    holds_ = false;
+    return false;
   }
   SDL_UpdateWindowSurface(window_);
+  return true;
 }
 
 void NativeWindow::setTitle(const std::string& titleUtf8) {

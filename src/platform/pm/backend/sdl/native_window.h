@@ -30,10 +30,17 @@ class NativeWindow {
   Uint32 id() const { return id_; }
   SDL_Window* handle() const { return window_; }
 
-  // Shows the pixels, enlarged, at the window's top left; the rest of the window is grey.
+  // Shows the whole picture, enlarged, at the window's top left; the rest of the window is
+  // grey. The window keeps no copy of it: its own surface holds what it shows.
   void show(const Surface& pixels);
-  // Shows the last pixels again (after the window was uncovered).
-  void refresh();
+  // Shows the areas of the picture that changed (in its pixels, from the top left), and
+  // only them; the whole picture when the window lost what it showed (it was resized).
+  void draw(const Surface& pixels, const std::vector<PixelRect>& changed);
+  // Shows again what the window holds (after it was uncovered). False when it holds
+  // nothing any more (it was resized): the picture must be drawn again.
+  bool refresh();
+  // The window's size changed: what it showed is gone.
+  void forget() { holds_ = false; }
 
   // An empty title shows the program's name.
   void setTitle(const std::string& titleUtf8);
@@ -61,9 +68,14 @@ class NativeWindow {
   explicit NativeWindow(SDL_Window* window);
   SDL_Window* window_;
   Uint32 id_;
+  // Copies areas of the picture into the window's surface, enlarged; the display-pixel
+  // rectangles they cover are added to *updated.
+  void copy(SDL_Surface* target, const Surface& pixels, const std::vector<PixelRect>& areas,
+            std::vector<SDL_Rect>* updated);
+
   PixelScale scale_{1};
-  Surface last_;
-  std::vector<uint32_t> enlarged_;  // last_ replicated when the scale is above 1
+  bool holds_ = false;           // the window's surface holds a whole picture
+  SDL_Surface* held_ = nullptr;  // the surface that holds it
   std::string title_;
   bool visible_ = false;
   std::shared_ptr<const IconPixels> icon_;

@@ -82,7 +82,8 @@ class VideoSubsystem {
 struct TopLevel {
   HWND hwnd = NULLHANDLE;
   std::unique_ptr<sdl::NativeWindow> native;  // none until first shown
-  std::optional<Surface> pixels;              // presented before there was a native window
+  std::shared_ptr<WindowPixels> pixels;       // the window system's, once presented
+  std::vector<PixelRect> pending;             // changed areas not shown yet
   TopLevelState state;
   RECTL reported{};  // the rectangle last told to the window system
   bool reportedMaximized = false;
@@ -104,6 +105,7 @@ constexpr Uint32 kFocusEchoMs = 1000;
 struct OpenPalette {
   sdl::Palette palette;
   std::unique_ptr<sdl::NativeWindow> native;
+  Surface picture;  // what it shows, drawn again when the window lost it
 };
 
 class SdlBackend final : public Backend {
@@ -140,10 +142,13 @@ class SdlBackend final : public Backend {
   void topLevelDestroyed(HWND topLevel) override {
     queue(Operation{Operation::Destroy, topLevel, {}});
   }
-  void present(HWND topLevel, const Surface& pixels) override {
+  void present(HWND topLevel, const std::shared_ptr<WindowPixels>& pixels,
+               const std::vector<PixelRect>& changed) override {
     {
       std::lock_guard guard(mutex_);
-      presented_[topLevel] = pixels;
+      Presented& presented = presented_[topLevel];
+      presented.pixels = pixels;
+      presented.changed.insert(presented.changed.end(), changed.begin(), changed.end());
     }
     wake();
   }
@@ -180,6 +185,10 @@ class SdlBackend final : public Backend {
     HWND hwnd;
     TopLevelState state;
   };
+  struct Presented {
+    std::shared_ptr<WindowPixels> pixels;
+    std::vector<PixelRect> changed;
+  };
 
   void queue(Operation operation) {
     {
@@ -193,7 +202,7 @@ class SdlBackend final : public Backend {
 
   void applyQueued() {
     std::vector<Operation> operations;
-    std::map<HWND, Surface> presented;
+    std::map<HWND, Presented> presented;
     {
       std::lock_guard guard(mutex_);
       operations.swap(operations_);
@@ -216,15 +225,24 @@ class SdlBackend final : public Backend {
           break;
       }
     }
-    for (auto& [hwnd, pixels] : presented) {
+    for (auto& [hwnd, update] : presented) {
       auto found = windows_.find(hwnd);
       if (found == windows_.end()) continue;
-      if (found->second.native) {
-        found->second.native->show(pixels);
-      } else {
-        found->second.pixels = std::move(pixels);
-      }
+      TopLevel& top = found->second;
+      top.pixels = std::move(update.pixels);
+      top.pending.insert(top.pending.end(), update.changed.begin(), update.changed.end());
+      draw(top);
     }
+  }
+
+  // Shows what changed in a window's pixels. While the thread that owns the window is
+  // painting it, the areas wait for the present that follows that painting.
+  void draw(TopLevel& top) {
+    if (!top.native || !top.pixels) return;
+    std::unique_lock pixelsLock(top.pixels->mutex, std::try_to_lock);
+    if (!pixelsLock.owns_lock()) return;
+    top.native->draw(top.pixels->surface, top.pending);
+    top.pending.clear();
   }
 
   // The window system's rectangle (units, origin bottom left) on the display (pixels,
@@ -300,10 +318,7 @@ class SdlBackend final : public Backend {
     // (a progress window opening beside a modal dialog leaves the dialog its keys).
     hints.focusWhenShown = state.active;
     sdl::DescribeToWindowManager(top.native->handle(), hints);
-    if (top.pixels) {
-      top.native->show(*top.pixels);
-      top.pixels.reset();
-    }
+    draw(top);
     top.native->setVisible(true);
     if (state.maximized) {
       top.native->setMaximized(true);
@@ -508,7 +523,7 @@ class SdlBackend final : public Backend {
       if (e.event == SDL_WINDOWEVENT_CLOSE) {
         palettes_.erase(open->palette.kind());
       } else if (e.event == SDL_WINDOWEVENT_EXPOSED) {
-        open->native->refresh();
+        if (!open->native->refresh()) open->native->show(open->picture);
       }
       return;
     }
@@ -522,6 +537,11 @@ class SdlBackend final : public Backend {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
       case SDL_WINDOWEVENT_MAXIMIZED:
       case SDL_WINDOWEVENT_RESTORED: {
+        if (e.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          // The window's surface is made anew: what it showed is drawn again.
+          top->native->forget();
+          draw(*top);
+        }
         if (settle(*top)) break;
         const SDL_Rect frame = top->native->frame();
         const RECTL rect = fromScreen(frame);
@@ -546,7 +566,7 @@ class SdlBackend final : public Backend {
         focusGained(*top, sink);
         break;
       case SDL_WINDOWEVENT_EXPOSED:
-        top->native->refresh();
+        if (!top->native->refresh()) draw(*top);
         break;
       default:
         break;
@@ -634,10 +654,12 @@ class SdlBackend final : public Backend {
     hints.role = sdl::WindowRole::Utility;
     if (sdl::NativeWindow* frame = mainFrameNative()) hints.owner = frame->handle();
     sdl::DescribeToWindowManager(native->handle(), hints);
-    native->show(palette.paint(-1));
+    Surface picture = palette.paint(-1);
+    native->show(picture);
     native->setVisible(true);
     native->raise();
-    palettes_.emplace(kind, OpenPalette{std::move(palette), std::move(native)});
+    palettes_.emplace(kind,
+                      OpenPalette{std::move(palette), std::move(native), std::move(picture)});
   }
 
   // A drag starts on a palette item and ends where the button is let go.
@@ -646,7 +668,8 @@ class SdlBackend final : public Backend {
       const int item = open->palette.itemAt(x, open->palette.height() - 1 - y);
       if (item < 0) return;
       drag_ = Drag{open->palette.kind(), item};
-      open->native->show(open->palette.paint(item));
+      open->picture = open->palette.paint(item);
+      open->native->show(open->picture);
       SDL_CaptureMouse(SDL_TRUE);
       if (!dragCursor_) dragCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
       if (dragCursor_) SDL_SetCursor(dragCursor_);
@@ -659,7 +682,8 @@ class SdlBackend final : public Backend {
     SDL_SetCursor(SDL_GetDefaultCursor());
     auto source = palettes_.find(drag.kind);
     if (source == palettes_.end()) return;
-    source->second.native->show(source->second.palette.paint(-1));
+    source->second.picture = source->second.palette.paint(-1);
+    source->second.native->show(source->second.picture);
     int screenX = 0, screenY = 0;
     SDL_GetGlobalMouseState(&screenX, &screenY);
     dropAt(source->second.palette.items()[static_cast<size_t>(drag.item)], drag.kind, screenX,
@@ -702,7 +726,7 @@ class SdlBackend final : public Backend {
 
   std::mutex mutex_;  // guards operations_ and presented_, filled from any thread
   std::vector<Operation> operations_;
-  std::map<HWND, Surface> presented_;
+  std::map<HWND, Presented> presented_;
   std::atomic<bool> wakePending_{false};
 
   std::map<HWND, TopLevel> windows_;
