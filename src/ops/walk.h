@@ -11,6 +11,7 @@
 #define WALK_NAME_SIZE 20   // a name read back from a pane line
 #define WALK_GO_ON 0
 #define WALK_STOP 1
+#define WALK_NOT_ENTERED 2  // a folder passed over: no directory action for it
 
 // A file action's result that stops the walk without a failure message (Find's No).
 #define ACTION_STOP 0xFFFFFFFFu
@@ -52,8 +53,9 @@ struct WALKLEVEL {
 // Walks the selected lines of a pane. target: the target directory of Copy and Move.
 void SelectionWalk(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* table,
                    PCSZ target, PVOID data);
-// Walks the directory that is current; dir is its full path and level its place in the
-// walk. Returns WALK_STOP or WALK_GO_ON and leaves the directory current.
+// Walks the directory that is current; dir is its full path, targetDir (Copy and Move)
+// the folder made for it, and level its place in the walk. Returns WALK_STOP, WALK_GO_ON
+// or WALK_NOT_ENTERED (it could not be listed) and leaves the directory current.
 ULONG TreeWalk(const WALKOP* op, PCSZ dir, PCSZ targetDir, WALKLEVEL* level, PVOID data);
 
 // Creates a target directory; an existing directory is accepted. Reports the failure

@@ -14,6 +14,7 @@
 #include "platform/dos/file_info.h"
 #include "platform/dos/resolve.h"
 #include "platform/dos/short_names.h"
+#include "platform/dos/temp_file.h"
 #include "platform/dos/thread_control.h"
 #include "platform/dos/thread_registry.h"
 #include "platform/dos/wildcard.h"
@@ -52,7 +53,8 @@ class Search {
     }
     while (next_ < entries_.size()) {
       const NamedEntry& entry = entries_[next_++];
-      if (!Matches(entry)) continue;
+      // A copy's temporary file is never shown (one left by a killed copy included).
+      if (TempFile::IsTemporaryName(entry.host) || !Matches(entry)) continue;
       auto info = ReadEntryInfo(JoinHostPath(dir_, {entry.host}), entry.host);
       if (!info.ok()) continue;  // gone since the search opened
       if (Fill(record, *info, entry.program)) return true;
