@@ -8,15 +8,8 @@
 
 namespace {
 
+// A file copied onto itself is refused by DosCopy, which compares the two by identity.
 APIRET CopyFile(const WALKENTRY* entry, PVOID) {
-  // A file copied onto itself would only be replaced by itself; say so instead.
-  FILEID source;
-  FILEID target;
-  if (DosQueryFileId(entry->name, &source) == NO_ERROR &&
-      DosQueryFileId(entry->targetPath, &target) == NO_ERROR &&
-      source.device == target.device && source.inode == target.inode) {
-    return ERROR_SHARING_VIOLATION;
-  }
   return DosCopy(entry->name, entry->targetPath, DCPY_EXISTING);
 }
 
