@@ -3,6 +3,7 @@
 #include "ops/choices.h"
 #include "ops/walk.h"
 #include "panes/panes.h"
+#include "platform/dos/found_names.h"
 #include "shell/shell.h"
 
 namespace {
@@ -27,7 +28,12 @@ APIRET AddAllocated(const WALKENTRY* entry, PVOID data) {
 
 APIRET CompareName(const WALKENTRY* entry, PVOID data) {
   FINDDATA* find = static_cast<FINDDATA*>(data);
-  if (!NameMatchesPattern(entry->name, find->pattern)) return NO_ERROR;
+  // The name the program shows, or the real name behind an alias ("piste*" finds
+  // "Piste 1.mp3"), without regard to case.
+  if (!NameMatchesPattern(entry->name, find->pattern) &&
+      !dos::FoundHostNameMatches(entry->search, find->pattern)) {
+    return NO_ERROR;
+  }
   ++find->count;
   ULONG answer = WalkBox(entry->fullPath, MB_YESNO | MB_ICONEXCLAMATION, "%s",
                          "do you wish to continue searching?");

@@ -109,7 +109,7 @@ ULONG WalkEntered(const WALKOP* op, PCSZ name, PCSZ fullPath, PCSZ targetDir, WA
 
 // One entry of a tree walk. Returns WALK_STOP to end the walk of the directory.
 ULONG TreeEntry(const WALKOP* op, PCSZ dir, PCSZ targetDir, const WALKLEVEL* level,
-                const FILEFINDBUF3* found, PVOID data) {
+                const FILEFINDBUF3* found, HDIR search, PVOID data) {
   PCSZ name = found->achName;
   BOOL isDir = (found->attrFile & FILE_DIRECTORY) != 0 && (found->attrFile & FILE_LINK) == 0;
   if (isDir && IsDotName(name)) return WALK_GO_ON;
@@ -122,7 +122,7 @@ ULONG TreeEntry(const WALKOP* op, PCSZ dir, PCSZ targetDir, const WALKLEVEL* lev
     if (op->withTarget && !JoinPath(targetDir, name, targetPath, sizeof targetPath)) {
       return ReportNoFit(op, targetDir, name);
     }
-    WALKENTRY entry = {name, fullPath, targetPath, targetDir, found};
+    WALKENTRY entry = {name, fullPath, targetPath, targetDir, found, search};
     return FileStep(op, &entry, data, resetDir);
   }
   // Another file system mounted below the start is not entered.
@@ -174,7 +174,7 @@ ULONG TreeWalk(const WALKOP* op, PCSZ dir, PCSZ targetDir, WALKLEVEL* level, PVO
   }
   ULONG result = WALK_GO_ON;
   do {
-    result = TreeEntry(op, dir, targetDir, level, &found, data);
+    result = TreeEntry(op, dir, targetDir, level, &found, hdir, data);
     if (result == WALK_STOP) break;
     count = 1;
   } while (DosFindNext(hdir, &found, sizeof found, &count) == NO_ERROR);
@@ -218,7 +218,7 @@ void SelectionWalk(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* 
         if (ReportNoFit(op, target, name) == WALK_STOP) return;
         continue;
       }
-      WALKENTRY entry = {name, fullPath, targetPath, target, nullptr};
+      WALKENTRY entry = {name, fullPath, targetPath, target, nullptr, 0};
       if (FileStep(op, &entry, data, nullptr) == WALK_STOP) return;
       continue;
     }

@@ -23,6 +23,7 @@ struct WALKENTRY {
   PCSZ targetPath;            // Copy and Move: the target directory joined with the name
   PCSZ targetDir;             // Copy and Move: the directory the entry goes into
   const FILEFINDBUF3* found;  // the search record in a tree walk; nullptr for a selected line
+  HDIR search;                // the tree walk's search that found it; 0 for a selected line
 };
 
 // One operation on the walk.

@@ -566,4 +566,36 @@ INSTANTIATE_TEST_SUITE_P(
                         "error opening directory search = SYS0005"}),
     [](const testing::TestParamInfo<LockedCase>& info) { return info.param.name; });
 
+// Find looks at the real name behind an alias as well, without regard to case, and
+// names each hit by the path the program shows.
+struct RealNameCase {
+  const char* pattern;
+  size_t hits;
+};
+
+class FindRealNameTest : public WalkTest, public testing::WithParamInterface<RealNameCase> {};
+
+TEST_P(FindRealNameTest, MatchesTheRealNameBehindTheAlias) {
+  const RealNameCase& c = GetParam();
+  File("c/Piste 1 - \xc3\x89t\xc3\xa9.mp3", "1");
+  File("c/Albums/piste 2.mp3", "2");
+  File("c/Albums/other.mp3", "o");
+  g_rec.answers = std::deque<ULONG>(c.hits, MBID_YES);
+  FindOnDrive(c.pattern);
+  std::vector<std::string> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), c.hits + 1) << "Find " << c.pattern << " showed:\n" << Joined(boxes);
+  for (size_t i = 0; i < c.hits; ++i) {
+    EXPECT_NE(boxes[i].find("~"), std::string::npos)
+        << "a hit is not named by its alias: " << boxes[i];
+  }
+  EXPECT_EQ(boxes.back(), "box  total number of file(s) found = " + std::to_string(c.hits));
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, FindRealNameTest,
+                         testing::Values(RealNameCase{"piste*", 2},
+                                         RealNameCase{"PISTE*.MP3", 2},
+                                         RealNameCase{"*\x90T\x82*", 1},
+                                         RealNameCase{"piste 2.mp3", 1},
+                                         RealNameCase{"nothing*", 0}));
+
 }  // namespace

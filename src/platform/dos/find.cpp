@@ -12,6 +12,8 @@
 #include "platform/dos/codepage.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/file_info.h"
+#include "platform/dos/found_names.h"
+#include "platform/dos/host_paths.h"
 #include "platform/dos/resolve.h"
 #include "platform/dos/short_names.h"
 #include "platform/dos/temp_file.h"
@@ -49,7 +51,10 @@ class Search {
       const char* name = self ? "." : "..";
       if (!MatchesPattern(pattern_, name)) continue;
       auto info = ReadEntryInfo(self ? dir_ : parent_, name, EntryKind::kDotEntry);
-      if (info.ok() && Fill(record, *info, name)) return true;
+      if (info.ok() && Fill(record, *info, name)) {
+        lastHost_.clear();
+        return true;
+      }
     }
     while (next_ < entries_.size()) {
       const NamedEntry& entry = entries_[next_++];
@@ -57,10 +62,16 @@ class Search {
       if (TempFile::IsTemporaryName(entry.host) || !Matches(entry)) continue;
       auto info = ReadEntryInfo(JoinHostPath(dir_, {entry.host}), entry.host);
       if (!info.ok()) continue;  // gone since the search opened
-      if (Fill(record, *info, entry.program)) return true;
+      if (Fill(record, *info, entry.program)) {
+        lastHost_ = entry.host;
+        return true;
+      }
     }
     return false;
   }
+
+  // The host name of the entry returned last (empty for "." and "..").
+  const std::string& lastHost() const { return lastHost_; }
 
  private:
   bool Matches(const NamedEntry& entry) const {
@@ -100,6 +111,7 @@ class Search {
   std::string pattern_;
   ULONG mask_;
   int dotsLeft_;
+  std::string lastHost_;
 };
 
 class SearchTable {
@@ -165,6 +177,14 @@ bool BufferHolds(ULONG cbBuf, const FILEFINDBUF3& record) {
 }
 
 }  // namespace
+
+bool FoundHostNameMatches(HDIR hdir, PCSZ pattern) {
+  if (pattern == nullptr) return false;
+  auto search = SearchTable::Instance().Find(hdir);
+  if (!search || search->lastHost().empty()) return false;
+  return MatchesPattern(pattern, Utf8ToCp850(search->lastHost()));
+}
+
 }  // namespace dos
 
 APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfindbuf,
