@@ -5,11 +5,16 @@
 
 #include "ops/walk.h"
 #include "panes/panes.h"
+#include "platform/dos/walk_at.h"
 
 namespace {
 
-// A file copied onto itself is refused by DosCopy, which compares the two by identity.
+// A file copied onto itself is refused, the two compared by identity. An entry of a tree
+// walk is copied by the host name the walk listed, into the folder the walk made.
 APIRET CopyFile(const WALKENTRY* entry, PVOID) {
+  if (entry->search != 0 && entry->folder != nullptr) {
+    return dos::CopyFoundEntry(entry->search, entry->folder);
+  }
   return DosCopy(entry->name, entry->targetPath, DCPY_EXISTING);
 }
 

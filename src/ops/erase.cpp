@@ -1,10 +1,14 @@
 // ops/erase.cpp: Erase deletes the selected files and the trees of the selected
 // directories, each directory after everything in it.
 #include "ops/walk.h"
+#include "platform/dos/walk_at.h"
 
 namespace {
 
-APIRET DeleteFile(const WALKENTRY* entry, PVOID) { return DosDelete(entry->name); }
+// An entry of a tree walk is deleted by the host name the walk listed.
+APIRET DeleteFile(const WALKENTRY* entry, PVOID) {
+  return entry->search != 0 ? dos::DeleteFoundEntry(entry->search) : DosDelete(entry->name);
+}
 
 APIRET RemoveDirectory(PCSZ name) { return DosDeleteDir(name); }
 

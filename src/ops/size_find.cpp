@@ -69,7 +69,7 @@ void FindOnDrive(PCSZ pattern) {
     WalkBox(nullptr, MB_OK | MB_ERROR, "invalid subdirectory = SYS%.4lu", (unsigned long)rc);
     return;
   }
-  WALKLEVEL root = {nullptr, {}, FALSE, {}, FALSE};
+  WALKLEVEL root = {nullptr, {}, FALSE, {}, FALSE, nullptr};
   root.known = DosQueryFileId("\\", &root.id) == NO_ERROR;
   TreeWalk(&kFindOp, "\\", nullptr, &root, &find);
   rc = DosSetCurrentDir(g_panes[g_activePane].path);

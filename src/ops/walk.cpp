@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include <memory>
 #include <string>
 
 #include "config/config.h"
 #include "ops/walk.h"
 #include "platform/dos/name_keeping.h"
+#include "platform/dos/walk_at.h"
 #include "shell/shell.h"
 
 namespace {
@@ -99,10 +101,13 @@ ULONG MakeRebuiltFolder(const WALKOP* op, PCSZ fullPath, PCSZ name, PCSZ targetD
 ULONG WalkEntered(const WALKOP* op, PCSZ name, PCSZ fullPath, PCSZ targetDir, WALKLEVEL* level,
                   PVOID data) {
   char targetPath[WALK_PATH_SIZE] = "";
+  std::unique_ptr<dos::TargetFolder> folder;
   if (op->withTarget) {
     ULONG made =
         MakeRebuiltFolder(op, fullPath, name, targetDir, targetPath, sizeof targetPath);
     if (made != WALK_GO_ON) return made;
+    folder = dos::TargetFolder::Open(targetPath);
+    level->folder = folder.get();
   }
   return TreeWalk(op, fullPath, targetPath, level, data);
 }
@@ -122,7 +127,7 @@ ULONG TreeEntry(const WALKOP* op, PCSZ dir, PCSZ targetDir, const WALKLEVEL* lev
     if (op->withTarget && !JoinPath(targetDir, name, targetPath, sizeof targetPath)) {
       return ReportNoFit(op, targetDir, name);
     }
-    WALKENTRY entry = {name, fullPath, targetPath, targetDir, found, search};
+    WALKENTRY entry = {name, fullPath, targetPath, targetDir, found, search, level->folder};
     return FileStep(op, &entry, data, resetDir);
   }
   // Another file system mounted below the start is not entered.
@@ -131,7 +136,7 @@ ULONG TreeEntry(const WALKOP* op, PCSZ dir, PCSZ targetDir, const WALKLEVEL* lev
     return WALK_GO_ON;
   }
 
-  WALKLEVEL sub = {level, {}, FALSE, {}, FALSE};
+  WALKLEVEL sub = {level, {}, FALSE, {}, FALSE, nullptr};
   sub.known = DosQueryFileId(name, &sub.id) == NO_ERROR;
   if (sub.known && IsOnTheWalk(level, &sub.id)) return WALK_GO_ON;
   APIRET rc = DosSetCurrentDir(name);
@@ -218,12 +223,12 @@ void SelectionWalk(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* 
         if (ReportNoFit(op, target, name) == WALK_STOP) return;
         continue;
       }
-      WALKENTRY entry = {name, fullPath, targetPath, target, nullptr, 0};
+      WALKENTRY entry = {name, fullPath, targetPath, target, nullptr, 0, nullptr};
       if (FileStep(op, &entry, data, nullptr) == WALK_STOP) return;
       continue;
     }
 
-    WALKLEVEL level = {nullptr, {}, FALSE, {}, FALSE};
+    WALKLEVEL level = {nullptr, {}, FALSE, {}, FALSE, nullptr};
     level.known = DosQueryFileId(name, &level.id) == NO_ERROR;
     APIRET rc = DosSetCurrentDir(name);
     if (rc != NO_ERROR) {

@@ -7,6 +7,10 @@
 #include "panes/panes.h"
 #include "res/kestrand.h"
 
+namespace dos {
+class TargetFolder;
+}
+
 #define WALK_PATH_SIZE 128  // a full path or a target path with its terminating zero
 #define WALK_NAME_SIZE 20   // a name read back from a pane line
 #define WALK_GO_ON 0
@@ -24,6 +28,7 @@ struct WALKENTRY {
   PCSZ targetDir;             // Copy and Move: the directory the entry goes into
   const FILEFINDBUF3* found;  // the search record in a tree walk; nullptr for a selected line
   HDIR search;                // the tree walk's search that found it; 0 for a selected line
+  dos::TargetFolder* folder;  // Copy and Move in a tree walk: the folder it goes into
 };
 
 // One operation on the walk.
@@ -49,6 +54,7 @@ struct WALKLEVEL {
   BOOL known;
   FILEID target;
   BOOL targetKnown;
+  dos::TargetFolder* folder;  // the target folder, listed once, when it could be opened
 };
 
 // Walks the selected lines of a pane. target: the target directory of Copy and Move.

@@ -13,6 +13,7 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -597,5 +598,33 @@ INSTANTIATE_TEST_SUITE_P(Patterns, FindRealNameTest,
                                          RealNameCase{"*\x90T\x82*", 1},
                                          RealNameCase{"piste 2.mp3", 1},
                                          RealNameCase{"nothing*", 0}));
+
+// Copying a tree over an older copy replaces each file the program name stands for
+// there, in whatever case or under whatever alias it is stored, and never makes a twin.
+TEST_F(WalkTest, CopyOverAnOlderTreeReplacesFilesInTheirStoredCase) {
+  File("c/TREE/README.TXT", "new readme");
+  File("c/TREE/Notes for me.txt", "new notes");
+  File("c/TREE/SUB/a.c", "new a");
+  File("d/TREE/readme.txt", "old readme");
+  File("d/TREE/Notes for me.txt", "old notes");
+  File("d/TREE/sub/A.C", "old a");
+  File("d/TREE/KEEP.TXT", "kept");
+  Show({"TREE"});
+  CopySelection(NULLHANDLE, "C:\\", &g_panes[0].table, "D:\\");
+  EXPECT_TRUE(Boxes().empty()) << Joined(Boxes());
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(Path("d/TREE"))) {
+    if (entry.is_regular_file()) {
+      std::ifstream in(entry.path());
+      files[fs::relative(entry.path(), Path("d/TREE")).string()] =
+          std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+  }
+  const std::map<std::string, std::string> expected = {{"readme.txt", "new readme"},
+                                                       {"Notes for me.txt", "new notes"},
+                                                       {"sub/A.C", "new a"},
+                                                       {"KEEP.TXT", "kept"}};
+  EXPECT_EQ(files, expected) << "the copy over an older tree made twins or left old files";
+}
 
 }  // namespace

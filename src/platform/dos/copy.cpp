@@ -17,10 +17,12 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/file_info.h"
+#include "platform/dos/found_names.h"
 #include "platform/dos/name_keeping.h"
 #include "platform/dos/resolve.h"
 #include "platform/dos/temp_file.h"
 #include "platform/dos/thread_control.h"
+#include "platform/dos/walk_at.h"
 
 namespace dos {
 namespace {
@@ -186,6 +188,34 @@ APIRET CopyFile(const std::string& source, const std::string& target, const stru
 }
 
 }  // namespace
+
+APIRET CopyFoundEntry(HDIR search, TargetFolder* target) {
+  CheckAlive();
+  FoundEntry found;
+  if (target == nullptr || !QueryFoundEntry(search, &found)) return ERROR_INVALID_HANDLE;
+  std::string source = JoinHostPath(found.hostDir, {found.hostName});
+  struct stat st {};
+  if (lstat(source.c_str(), &st) != 0) return ApiretFromErrno(errno, source);
+  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return ERROR_ACCESS_DENIED;
+  bool known = false;
+  std::string name = target->TargetName(found.hostName, found.programName, &known);
+  std::string targetPath = JoinHostPath(target->hostPath(), {name});
+  struct stat existing {};
+  bool replace = lstat(targetPath.c_str(), &existing) == 0;
+  if (replace) {
+    if (existing.st_dev == st.st_dev && existing.st_ino == st.st_ino) {
+      return ERROR_SHARING_VIOLATION;  // a file cannot replace itself
+    }
+    if (S_ISDIR(existing.st_mode)) return ERROR_ACCESS_DENIED;
+    if (!S_ISLNK(existing.st_mode) && (existing.st_mode & S_IWUSR) == 0) {
+      return ERROR_ACCESS_DENIED;  // a read-only file is not replaced
+    }
+  }
+  APIRET rc = S_ISLNK(st.st_mode) ? CopyLink(source, targetPath, st)
+                                  : CopyFile(source, targetPath, st, replace);
+  if (rc == NO_ERROR && !known) target->Note(name, found.programName);
+  return rc;
+}
 
 void SetCopyBlockHookForTests(CopyBlockHook hook) {
   std::lock_guard lock(g_hookMutex);

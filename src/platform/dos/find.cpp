@@ -64,14 +64,18 @@ class Search {
       if (!info.ok()) continue;  // gone since the search opened
       if (Fill(record, *info, entry.program)) {
         lastHost_ = entry.host;
+        lastProgram_ = entry.program;
         return true;
       }
     }
     return false;
   }
 
-  // The host name of the entry returned last (empty for "." and "..").
+  // The host name of the entry returned last (empty for "." and ".."), and its name as
+  // the program saw it.
   const std::string& lastHost() const { return lastHost_; }
+  const std::string& lastProgram() const { return lastProgram_; }
+  const std::string& dir() const { return dir_; }
 
  private:
   bool Matches(const NamedEntry& entry) const {
@@ -112,6 +116,7 @@ class Search {
   ULONG mask_;
   int dotsLeft_;
   std::string lastHost_;
+  std::string lastProgram_;
 };
 
 class SearchTable {
@@ -183,6 +188,15 @@ bool FoundHostNameMatches(HDIR hdir, PCSZ pattern) {
   auto search = SearchTable::Instance().Find(hdir);
   if (!search || search->lastHost().empty()) return false;
   return MatchesPattern(pattern, Utf8ToCp850(search->lastHost()));
+}
+
+bool QueryFoundEntry(HDIR hdir, FoundEntry* entry) {
+  auto search = SearchTable::Instance().Find(hdir);
+  if (!search || search->lastHost().empty()) return false;
+  entry->hostDir = search->dir();
+  entry->hostName = search->lastHost();
+  entry->programName = search->lastProgram();
+  return true;
 }
 
 }  // namespace dos
