@@ -26,11 +26,11 @@ APIRET RemoveEmptiedDirectory(PCSZ name) { return DosDeleteDir(name); }
 
 const WALKOP kCopyOp = {
     "copy %s error = SYS%.4lu",   PRG_LINE2, TRUE,    FALSE,
-    "cannot copy %s into itself", CopyFile,  nullptr,
+    "cannot copy %s into itself", CopyFile,  nullptr, TRUE,
 };
 const WALKOP kMoveOp = {
     "move %s error = SYS%.4lu", PRG_LINE2, TRUE, TRUE, "cannot move %s into itself", MoveFile,
-    RemoveEmptiedDirectory,
+    RemoveEmptiedDirectory,     TRUE,
 };
 
 // The target as a full path (drive, colon, backslash, directories) with "." and ".."

@@ -14,7 +14,14 @@ APIRET RemoveDirectory(PCSZ name) { return DosDeleteDir(name); }
 
 // A link is a file to the walk, so DosDelete removes the link and never its target.
 const WALKOP kEraseOp = {
-    "delete %s error = SYS%.4lu", PRG_LINE3, FALSE, TRUE, nullptr, DeleteFile, RemoveDirectory,
+    "delete %s error = SYS%.4lu",
+    PRG_LINE3,
+    FALSE,
+    TRUE,
+    nullptr,
+    DeleteFile,
+    RemoveDirectory,
+    TRUE,
 };
 
 }  // namespace

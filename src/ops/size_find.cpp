@@ -48,9 +48,10 @@ const WALKOP kSizeOp = {
     nullptr,
     AddAllocated,
     nullptr,
+    TRUE,
 };
 const WALKOP kFindOp = {
-    nullptr, PRG_LINE3, FALSE, FALSE, nullptr, CompareName, nullptr,
+    nullptr, PRG_LINE3, FALSE, FALSE, nullptr, CompareName, nullptr, TRUE,
 };
 
 }  // namespace

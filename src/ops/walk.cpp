@@ -9,6 +9,7 @@
 
 #include "config/config.h"
 #include "ops/walk.h"
+#include "platform/dos/found_names.h"
 #include "platform/dos/name_keeping.h"
 #include "platform/dos/walk_at.h"
 #include "shell/shell.h"
@@ -164,8 +165,13 @@ ULONG TreeWalk(const WALKOP* op, PCSZ dir, PCSZ targetDir, WALKLEVEL* level, PVO
   FILEFINDBUF3 found;
   HDIR hdir = HDIR_CREATE;
   ULONG count = 1;
-  APIRET rc = DosFindFirst(g_searchPattern, &hdir, g_searchAttributes, &found, sizeof found,
-                           &count, FIL_STANDARD);
+  APIRET rc;
+  {
+    dos::ScopedSearchDetail detail(op->kindAndSize ? dos::SearchDetail::kKindAndSize
+                                                   : dos::SearchDetail::kFull);
+    rc = DosFindFirst(g_searchPattern, &hdir, g_searchAttributes, &found, sizeof found, &count,
+                      FIL_STANDARD);
+  }
   if (rc != NO_ERROR) {
     // A folder below the start that cannot be listed is passed over like one that cannot
     // be entered; at the start the walk ends.

@@ -42,6 +42,9 @@ struct WALKOP {
   APIRET (*fileAction)(const WALKENTRY* entry, PVOID data);
   // Acts on a walked directory by its bare name; nullptr when the operation has none.
   APIRET (*dirAction)(PCSZ name);
+  // The file action needs of a listed entry only its kind, sizes and last-write stamp,
+  // not its stored attributes or other stamps (the search then reads less).
+  BOOL kindAndSize;
 };
 
 // The directories a tree walk is inside, innermost first, so that it never enters one

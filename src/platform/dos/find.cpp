@@ -27,6 +27,36 @@ namespace {
 constexpr size_t kMaxSearches = 1024;
 constexpr HDIR kSystemHandle = 1;
 
+thread_local SearchDetail t_detail = SearchDetail::kFull;
+
+// The entry as a walk needs it, from one lstat; see SearchDetail.
+Result<EntryInfo> ReadKindAndSize(const std::string& hostPath, const std::string& hostName,
+                                  dev_t folderDevice) {
+  struct stat st {};
+  if (lstat(hostPath.c_str(), &st) != 0) return Fail{ERROR_FILE_NOT_FOUND};
+  EntryInfo info;
+  info.id = FILEID{static_cast<ULONGLONG>(st.st_dev), static_cast<ULONGLONG>(st.st_ino)};
+  bool directory = S_ISDIR(st.st_mode);
+  if (S_ISLNK(st.st_mode)) {
+    info.attributes |= FILE_LINK;
+    struct stat target {};
+    directory = stat(hostPath.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+  } else if ((st.st_mode & S_IWUSR) == 0) {
+    info.attributes |= FILE_READONLY;
+  }
+  if (directory) {
+    info.attributes |= FILE_DIRECTORY;
+    if (S_ISDIR(st.st_mode) && st.st_dev != folderDevice) info.attributes |= FILE_MOUNT;
+  } else {
+    info.size = static_cast<ULONGLONG>(st.st_size);
+    info.allocated = static_cast<ULONGLONG>(st.st_blocks) * 512u;
+    info.attributes |= FILE_ARCHIVED;
+  }
+  if (!hostName.empty() && hostName[0] == '.') info.attributes |= FILE_HIDDEN;
+  PackTime(st.st_mtim, &info.writeDate, &info.writeTime);
+  return info;
+}
+
 // One open search: the entries of one folder as they were when it opened, handed out
 // one at a time.
 class Search {
@@ -39,7 +69,15 @@ class Search {
         entries_(std::move(entries)),
         pattern_(std::move(pattern)),
         mask_(mask),
-        dotsLeft_(atRoot ? 0 : 2) {}
+        dotsLeft_(atRoot ? 0 : 2) {
+    constexpr ULONG kEverything = FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM;
+    struct stat st {};
+    if (t_detail == SearchDetail::kKindAndSize && (mask & kEverything) == kEverything &&
+        stat(dir_.c_str(), &st) == 0) {
+      light_ = true;
+      folderDevice_ = st.st_dev;
+    }
+  }
 
   TID owner() const { return owner_; }
 
@@ -60,7 +98,9 @@ class Search {
       const NamedEntry& entry = entries_[next_++];
       // A copy's temporary file is never shown (one left by a killed copy included).
       if (TempFile::IsTemporaryName(entry.host) || !Matches(entry)) continue;
-      auto info = ReadEntryInfo(JoinHostPath(dir_, {entry.host}), entry.host);
+      std::string path = JoinHostPath(dir_, {entry.host});
+      auto info = light_ ? ReadKindAndSize(path, entry.host, folderDevice_)
+                         : ReadEntryInfo(path, entry.host);
       if (!info.ok()) continue;  // gone since the search opened
       if (Fill(record, *info, entry.program)) {
         lastHost_ = entry.host;
@@ -117,6 +157,8 @@ class Search {
   int dotsLeft_;
   std::string lastHost_;
   std::string lastProgram_;
+  bool light_ = false;
+  dev_t folderDevice_ = 0;
 };
 
 class SearchTable {
@@ -189,6 +231,12 @@ bool FoundHostNameMatches(HDIR hdir, PCSZ pattern) {
   if (!search || search->lastHost().empty()) return false;
   return MatchesPattern(pattern, Utf8ToCp850(search->lastHost()));
 }
+
+ScopedSearchDetail::ScopedSearchDetail(SearchDetail detail) : old_(t_detail) {
+  t_detail = detail;
+}
+
+ScopedSearchDetail::~ScopedSearchDetail() { t_detail = old_; }
 
 bool QueryFoundEntry(HDIR hdir, FoundEntry* entry) {
   auto search = SearchTable::Instance().Find(hdir);

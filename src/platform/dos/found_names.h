@@ -1,5 +1,5 @@
 // platform/dos/found_names.h: what a directory search knows of the entry it returned
-// last besides its record: the host name behind an alias.
+// last besides its record (the host name behind an alias), and how much it reads.
 #pragma once
 
 #include <string>
@@ -22,5 +22,22 @@ struct FoundEntry {
   std::string programName;
 };
 bool QueryFoundEntry(HDIR hdir, FoundEntry* entry);
+
+// How much the searches a thread opens read of each entry. kKindAndSize: one lstat (and
+// a stat for a link), giving the kind, read-only, sizes, the last-write stamp and the
+// mount mark (from the device number), but no stored attributes, no creation or access
+// stamp; used only by searches whose mask lists hidden, system and directory entries
+// alike, so that no entry is left out for want of its stored attributes.
+enum class SearchDetail { kFull, kKindAndSize };
+class ScopedSearchDetail {
+ public:
+  explicit ScopedSearchDetail(SearchDetail detail);
+  ~ScopedSearchDetail();
+  ScopedSearchDetail(const ScopedSearchDetail&) = delete;
+  ScopedSearchDetail& operator=(const ScopedSearchDetail&) = delete;
+
+ private:
+  SearchDetail old_;
+};
 
 }  // namespace dos
