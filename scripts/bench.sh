@@ -9,10 +9,11 @@
 # The data sets are made under a temporary folder (removed at the end; $BENCH_DIR to
 # choose where): one folder of 1k, 4k, 16k and 64k files of 1 KiB, a tree of 100k files
 # in 1,000 folders, a 1 GiB file and a 20 GB sparse file (--quick: 1k and 4k, a tree of
-# 2,000 files, 64 MiB, 1 GB sparse). A program run is timed from start to end and the
-# median time of a run that only starts and closes on an empty folder is taken off, so
-# the figure is the operation's own time. A run longer than the timeout (default 900 s)
-# is stopped and shown as ">N".
+# 2,000 files, 64 MiB, 1 GB sparse). A program run is timed from start to end, and the
+# median time of the same script on an empty folder (an empty file for the single-file
+# copies) is taken off: start-up, dialogs and the script driver's settling are left
+# out, so the figure is the operation's own time on the data. A run longer than the
+# timeout (default 900 s) is stopped and shown as ">N".
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -28,7 +29,7 @@ while [ $# -gt 0 ]; do
     --only) only="$2"; shift ;;
     --timeout) timeout_s="$2"; shift ;;
     --build) build="$2"; shift ;;
-    -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -68,7 +69,8 @@ if wants big; then
   printf 'start' | dd of="$work/sets/sparse/SPARSE.IMG" conv=notrunc status=none
   printf 'middle' | dd of="$work/sets/sparse/SPARSE.IMG" bs=1M seek=$((sparse_gb * 512)) conv=notrunc status=none
 fi
-mkdir -p "$work/empty" "$work/out" "$work/profile"
+mkdir -p "$work/sets/none/DATA" "$work/sets/nofile" "$work/out" "$work/profile"
+: > "$work/sets/nofile/BIG.BIN"
 
 # ----------------------------------------------------------------------------- runs
 now_ns() { date +%s%N; }
@@ -106,11 +108,15 @@ run_host() {  # COMMAND...: prints its wall time in ms
 
 prompt() { printf 'await 400\\nwait\\nkey End\\nkey Shift+Home\\nkey Delete\\ntype %s\\nwait\\npush 403\\nwait' "$1"; }
 
+# The median time of OURS on the empty data set EMPTY (before each run, PREPARE).
 baseline=0
-measure_baseline() {
-  local times=()
-  for ((r = 0; r < rounds; r++)); do times+=("$(run_program "$work/empty" "$work/out" "" "")"); done
+measure_baseline() {  # EMPTY PREPARE OURS
+  local times=() keep="$src"
+  src="$1"
+  for ((r = 0; r < rounds; r++)); do $2; times+=("$($3)"); done
+  src="$keep"
   baseline=$(printf '%s\n' "${times[@]}" | median)
+  baseline=${baseline%.*}
 }
 
 results=()
@@ -125,9 +131,11 @@ add_row() {  # LABEL SIZE TOOL OURS-MEDIAN HOST-MEDIAN
 }
 
 # Times one operation over the rounds: PREPARE (untimed, before each of both runs),
-# OURS (a function printing ms), HOST (a function printing ms).
-series() {  # LABEL SIZE TOOL PREPARE OURS HOST
+# OURS (a function printing ms, run on $src), HOST (a function printing ms). EMPTY: the
+# data set for the baseline of OURS.
+series() {  # LABEL SIZE TOOL PREPARE OURS HOST [EMPTY]
   local ours=() host=() t timed_out=0
+  measure_baseline "${7:-$work/sets/none}" "$4" "$5"
   for ((r = 0; r < rounds; r++)); do
     $4; t=$($6); host+=("$t")
     $4; t=$($5)
@@ -144,8 +152,6 @@ set_name() { case "$1" in tree) echo "tree$tree_count" ;; *) echo "${1#f}" ;; es
 sets="$(for n in $folder_sizes; do printf 'f%s ' "$n"; done)tree"
 
 sync
-measure_baseline
-echo "start and close on an empty folder: $baseline ms (taken off every program time)" >&2
 
 for s in $sets; do
   src="$work/sets/$s"
@@ -184,12 +190,13 @@ done
 
 if wants big; then
   prep() { rm -rf "$work/out"; mkdir -p "$work/out"; }
-  ours() { run_program "$work/sets/big" "$work/out" "" "click 101 0\\nkey F5\\n$(prompt 'D:\\')"; }
+  ours() { run_program "$src" "$work/out" "" "click 101 0\\nkey F5\\n$(prompt 'D:\\')"; }
+  src="$work/sets/big"
   host() { run_host cp "$work/sets/big/BIG.BIN" "$work/out/"; }
-  series copy "${big_mib}MiB" "cp" prep ours host
-  ours() { run_program "$work/sets/sparse" "$work/out" "" "click 101 0\\nkey F5\\n$(prompt 'D:\\')"; }
+  series copy "${big_mib}MiB" "cp" prep ours host "$work/sets/nofile"
+  src="$work/sets/sparse"
   host() { run_host cp "$work/sets/sparse/SPARSE.IMG" "$work/out/"; }
-  series copy "${sparse_gb}GB-sparse" "cp" prep ours host
+  series copy "${sparse_gb}GB-sparse" "cp" prep ours host "$work/sets/nofile"
   rm -rf "$work/out"; mkdir -p "$work/out"
   run_program "$work/sets/sparse" "$work/out" "" "click 101 0\\nkey F5\\n$(prompt 'D:\\')" > /dev/null
   allocated_kib=$(du -k "$work/out/SPARSE.IMG" 2>/dev/null | cut -f1 || echo "?")
