@@ -4,7 +4,7 @@
 # alternately, several rounds; prints the medians and our time over the host's.
 #
 #   scripts/bench.sh [--quick] [--rounds N] [--only copy,erase,size,find,pane,big]
-#                    [--timeout SECONDS] [--build DIR]
+#                    [--timeout SECONDS] [--build DIR] [--no-names]
 #
 # The data sets are made under a temporary folder (removed at the end; $BENCH_DIR to
 # choose where): one folder of 1k, 4k, 16k and 64k files of 1 KiB, a tree of 100k files
@@ -13,7 +13,8 @@
 # median time of the same script on an empty folder (an empty file for the single-file
 # copies) is taken off: start-up, dialogs and the script driver's settling are left
 # out, so the figure is the operation's own time on the data. A run longer than the
-# timeout (default 900 s) is stopped and shown as ">N".
+# timeout (default 900 s) is stopped and shown as ">N". --no-names turns the option that
+# shows each file's name in the progress dialog off (it is on by default).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -22,6 +23,7 @@ rounds=3
 only="copy,erase,size,find,pane,big"
 timeout_s=900
 build="$here/build/default"
+names_option=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --quick) quick=1 ;;
@@ -29,7 +31,8 @@ while [ $# -gt 0 ]; do
     --only) only="$2"; shift ;;
     --timeout) timeout_s="$2"; shift ;;
     --build) build="$2"; shift ;;
-    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
+    --no-names) names_option="fils: off\n" ;;
+    -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -80,7 +83,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if
 # "timeout".
 run_program() {  # C-DIR D-DIR CONFIG-EXTRA SCRIPT
   local ini="$work/bench.ini" script="$work/bench.script"
-  printf 'dirl: c:\\\ndirr: d:\\\nsort: name\npara: off\ndele: off\n%b' "$3" > "$ini"
+  printf 'dirl: c:\\\ndirr: d:\\\nsort: name\npara: off\ndele: off\n%b%b' "$names_option" "$3" > "$ini"
   printf 'wait\n%b\nwait\nclose\n' "$4" > "$script"
   local start end status=0
   start=$(now_ns)
