@@ -15,7 +15,6 @@
 #include <mutex>
 #include <random>
 #include <set>
-#include <tuple>
 #include <utility>
 
 #include "platform/dos/dos.h"
@@ -48,14 +47,11 @@ pid_t MakerOf(std::string_view name) {
 // Removes the hidden temporary files of processes that no longer run (a copy killed
 // before it could clean up) from a folder a copy writes into; each folder once per run.
 void RemoveLeftovers(const std::string& folder) {
-  struct stat st {};
-  if (stat(folder.c_str(), &st) != 0) return;
   static std::mutex mutex;
-  // By identity and path: a folder made where a removed one was may get its inode.
-  static std::set<std::tuple<dev_t, ino_t, std::string>> done;
+  static std::set<std::string> done;
   {
     std::lock_guard lock(mutex);
-    if (!done.insert({st.st_dev, st.st_ino, folder}).second) return;
+    if (!done.insert(folder).second) return;
   }
   int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return;
