@@ -26,11 +26,17 @@ APIRET RemoveEmptiedDirectory(PCSZ name) { return DosDeleteDir(name); }
 
 const WALKOP kCopyOp = {
     "copy %s error = SYS%.4lu",   PRG_LINE2, TRUE,    FALSE,
-    "cannot copy %s into itself", CopyFile,  nullptr, TRUE,
+    "cannot copy %s into itself", CopyFile,  nullptr, WALK_DETAIL_KIND,
 };
 const WALKOP kMoveOp = {
-    "move %s error = SYS%.4lu", PRG_LINE2, TRUE, TRUE, "cannot move %s into itself", MoveFile,
-    RemoveEmptiedDirectory,     TRUE,
+    "move %s error = SYS%.4lu",
+    PRG_LINE2,
+    TRUE,
+    TRUE,
+    "cannot move %s into itself",
+    MoveFile,
+    RemoveEmptiedDirectory,
+    WALK_DETAIL_KIND,
 };
 
 // The target as a full path (drive, colon, backslash, directories) with "." and ".."

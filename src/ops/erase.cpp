@@ -21,7 +21,7 @@ const WALKOP kEraseOp = {
     nullptr,
     DeleteFile,
     RemoveDirectory,
-    TRUE,
+    WALK_DETAIL_KIND,
 };
 
 }  // namespace

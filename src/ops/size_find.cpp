@@ -48,10 +48,10 @@ const WALKOP kSizeOp = {
     nullptr,
     AddAllocated,
     nullptr,
-    TRUE,
+    WALK_DETAIL_KIND_SIZE,
 };
 const WALKOP kFindOp = {
-    nullptr, PRG_LINE3, FALSE, FALSE, nullptr, CompareName, nullptr, TRUE,
+    nullptr, PRG_LINE3, FALSE, FALSE, nullptr, CompareName, nullptr, WALK_DETAIL_KIND,
 };
 
 }  // namespace

@@ -167,8 +167,10 @@ ULONG TreeWalk(const WALKOP* op, PCSZ dir, PCSZ targetDir, WALKLEVEL* level, PVO
   ULONG count = 1;
   APIRET rc;
   {
-    dos::ScopedSearchDetail detail(op->kindAndSize ? dos::SearchDetail::kKindAndSize
-                                                   : dos::SearchDetail::kFull);
+    dos::ScopedSearchDetail detail(op->detail == WALK_DETAIL_KIND ? dos::SearchDetail::kKind
+                                   : op->detail == WALK_DETAIL_KIND_SIZE
+                                       ? dos::SearchDetail::kKindAndSize
+                                       : dos::SearchDetail::kFull);
     rc = DosFindFirst(g_searchPattern, &hdir, g_searchAttributes, &found, sizeof found, &count,
                       FIL_STANDARD);
   }

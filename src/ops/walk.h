@@ -42,10 +42,13 @@ struct WALKOP {
   APIRET (*fileAction)(const WALKENTRY* entry, PVOID data);
   // Acts on a walked directory by its bare name; nullptr when the operation has none.
   APIRET (*dirAction)(PCSZ name);
-  // The file action needs of a listed entry only its kind, sizes and last-write stamp,
-  // not its stored attributes or other stamps (the search then reads less).
-  BOOL kindAndSize;
+  // What the file action needs of a listed entry (the search then reads no more).
+  ULONG detail;
 };
+
+#define WALK_DETAIL_FULL 0       // attributes, sizes and stamps
+#define WALK_DETAIL_KIND_SIZE 1  // kind, sizes and last-write stamp
+#define WALK_DETAIL_KIND 2       // only directory, link or mount point
 
 // The directories a tree walk is inside, innermost first, so that it never enters one
 // of them again; and, for Copy and Move, the target directory each of them is rebuilt

@@ -505,8 +505,14 @@ TEST_F(WalkTest, MountPointIsNamedAndNotCrossed) {
     snprintf(total, sizeof total, "box  total file space allocated = %.9llu", expected);
     std::vector<std::string> wanted = {"box C:\\TREE\\MNT invalid subdirectory = SYS0017",
                                        total};
-    return Boxes() == wanted ? ""
-                             : "Size of a tree with a mount point showed:\n" + Joined(Boxes());
+    if (Boxes() != wanted)
+      return "Size of a tree with a mount point showed:\n" + Joined(Boxes());
+    // Find does not look inside either.
+    g_rec.events.clear();
+    FindOnDrive("INSIDE.BIN");
+    wanted = {"box \\TREE\\MNT invalid subdirectory = SYS0017",
+              "box  total number of file(s) found = 0"};
+    return Boxes() == wanted ? "" : "Find across a mount point showed:\n" + Joined(Boxes());
   });
   if (status == 77) GTEST_SKIP() << "this machine cannot mount a file system for the test";
   EXPECT_EQ(status, 0) << text;

@@ -1,5 +1,6 @@
 // platform/dos/find.cpp: directory search (DosFindFirst, DosFindNext, DosFindClose) over a
 // table of search handles.
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 #include "platform/dos/codepage.h"
 #include "platform/dos/dos.h"
@@ -28,6 +30,16 @@ constexpr size_t kMaxSearches = 1024;
 constexpr HDIR kSystemHandle = 1;
 
 thread_local SearchDetail t_detail = SearchDetail::kFull;
+
+// The type of every entry of a folder as its listing gives it, by host name.
+std::unordered_map<std::string, unsigned char> ListTypes(const std::string& hostDir) {
+  std::unordered_map<std::string, unsigned char> types;
+  DIR* dir = opendir(hostDir.c_str());
+  if (dir == nullptr) return types;
+  while (dirent* entry = readdir(dir)) types.emplace(entry->d_name, entry->d_type);
+  closedir(dir);
+  return types;
+}
 
 // The entry as a walk needs it, from one lstat; see SearchDetail.
 Result<EntryInfo> ReadKindAndSize(const std::string& hostPath, const std::string& hostName,
@@ -77,6 +89,13 @@ class Search {
       light_ = true;
       folderDevice_ = st.st_dev;
     }
+    if (t_detail == SearchDetail::kKind && (mask & kEverything) == kEverything &&
+        stat(dir_.c_str(), &st) == 0) {
+      light_ = true;
+      kindOnly_ = true;
+      folderDevice_ = st.st_dev;
+      types_ = ListTypes(dir_);
+    }
   }
 
   TID owner() const { return owner_; }
@@ -99,8 +118,9 @@ class Search {
       // A copy's temporary file is never shown (one left by a killed copy included).
       if (TempFile::IsTemporaryName(entry.host) || !Matches(entry)) continue;
       std::string path = JoinHostPath(dir_, {entry.host});
-      auto info = light_ ? ReadKindAndSize(path, entry.host, folderDevice_)
-                         : ReadEntryInfo(path, entry.host);
+      auto info = !light_     ? ReadEntryInfo(path, entry.host)
+                  : kindOnly_ ? ReadKind(path, entry.host)
+                              : ReadKindAndSize(path, entry.host, folderDevice_);
       if (!info.ok()) continue;  // gone since the search opened
       if (Fill(record, *info, entry.program)) {
         lastHost_ = entry.host;
@@ -109,6 +129,18 @@ class Search {
       }
     }
     return false;
+  }
+
+  // An entry of a plain type as the listing gave it; an lstat for the rest.
+  Result<EntryInfo> ReadKind(const std::string& path, const std::string& host) const {
+    auto type = types_.find(host);
+    if (type == types_.end() || type->second == DT_DIR || type->second == DT_LNK ||
+        type->second == DT_UNKNOWN) {
+      return ReadKindAndSize(path, host, folderDevice_);
+    }
+    EntryInfo info;
+    info.attributes = FILE_ARCHIVED | (!host.empty() && host[0] == '.' ? FILE_HIDDEN : 0);
+    return info;
   }
 
   // The host name of the entry returned last (empty for "." and ".."), and its name as
@@ -158,7 +190,9 @@ class Search {
   std::string lastHost_;
   std::string lastProgram_;
   bool light_ = false;
+  bool kindOnly_ = false;
   dev_t folderDevice_ = 0;
+  std::unordered_map<std::string, unsigned char> types_;
 };
 
 class SearchTable {
