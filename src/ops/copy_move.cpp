@@ -5,17 +5,15 @@
 
 #include "ops/walk.h"
 #include "panes/panes.h"
+#include "platform/dos/walk_at.h"
 
 namespace {
 
+// A file copied onto itself is refused, the two compared by identity. An entry of a tree
+// walk is copied by the host name the walk listed, into the folder the walk made.
 APIRET CopyFile(const WALKENTRY* entry, PVOID) {
-  // A file copied onto itself would only be replaced by itself; say so instead.
-  FILEID source;
-  FILEID target;
-  if (DosQueryFileId(entry->name, &source) == NO_ERROR &&
-      DosQueryFileId(entry->targetPath, &target) == NO_ERROR &&
-      source.device == target.device && source.inode == target.inode) {
-    return ERROR_SHARING_VIOLATION;
+  if (entry->search != 0 && entry->folder != nullptr) {
+    return dos::CopyFoundEntry(entry->search, entry->folder);
   }
   return DosCopy(entry->name, entry->targetPath, DCPY_EXISTING);
 }
@@ -28,11 +26,17 @@ APIRET RemoveEmptiedDirectory(PCSZ name) { return DosDeleteDir(name); }
 
 const WALKOP kCopyOp = {
     "copy %s error = SYS%.4lu",   PRG_LINE2, TRUE,    FALSE,
-    "cannot copy %s into itself", CopyFile,  nullptr,
+    "cannot copy %s into itself", CopyFile,  nullptr, WALK_DETAIL_KIND,
 };
 const WALKOP kMoveOp = {
-    "move %s error = SYS%.4lu", PRG_LINE2, TRUE, TRUE, "cannot move %s into itself", MoveFile,
+    "move %s error = SYS%.4lu",
+    PRG_LINE2,
+    TRUE,
+    TRUE,
+    "cannot move %s into itself",
+    MoveFile,
     RemoveEmptiedDirectory,
+    WALK_DETAIL_KIND,
 };
 
 // The target as a full path (drive, colon, backslash, directories) with "." and ".."

@@ -3,6 +3,7 @@
 #include "ops/choices.h"
 #include "ops/walk.h"
 #include "panes/panes.h"
+#include "platform/dos/found_names.h"
 #include "shell/shell.h"
 
 namespace {
@@ -27,7 +28,12 @@ APIRET AddAllocated(const WALKENTRY* entry, PVOID data) {
 
 APIRET CompareName(const WALKENTRY* entry, PVOID data) {
   FINDDATA* find = static_cast<FINDDATA*>(data);
-  if (!NameMatchesPattern(entry->name, find->pattern)) return NO_ERROR;
+  // The name the program shows, or the real name behind an alias ("piste*" finds
+  // "Piste 1.mp3"), without regard to case.
+  if (!NameMatchesPattern(entry->name, find->pattern) &&
+      !dos::FoundHostNameMatches(entry->search, find->pattern)) {
+    return NO_ERROR;
+  }
   ++find->count;
   ULONG answer = WalkBox(entry->fullPath, MB_YESNO | MB_ICONEXCLAMATION, "%s",
                          "do you wish to continue searching?");
@@ -42,9 +48,10 @@ const WALKOP kSizeOp = {
     nullptr,
     AddAllocated,
     nullptr,
+    WALK_DETAIL_KIND_SIZE,
 };
 const WALKOP kFindOp = {
-    nullptr, PRG_LINE3, FALSE, FALSE, nullptr, CompareName, nullptr,
+    nullptr, PRG_LINE3, FALSE, FALSE, nullptr, CompareName, nullptr, WALK_DETAIL_KIND,
 };
 
 }  // namespace
@@ -63,7 +70,7 @@ void FindOnDrive(PCSZ pattern) {
     WalkBox(nullptr, MB_OK | MB_ERROR, "invalid subdirectory = SYS%.4lu", (unsigned long)rc);
     return;
   }
-  WALKLEVEL root = {nullptr, {}, FALSE, {}, FALSE};
+  WALKLEVEL root = {nullptr, {}, FALSE, {}, FALSE, nullptr};
   root.known = DosQueryFileId("\\", &root.id) == NO_ERROR;
   TreeWalk(&kFindOp, "\\", nullptr, &root, &find);
   rc = DosSetCurrentDir(g_panes[g_activePane].path);

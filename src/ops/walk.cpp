@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include <memory>
 #include <string>
 
 #include "config/config.h"
 #include "ops/walk.h"
-#include "platform/dos/host_paths.h"
+#include "platform/dos/found_names.h"
+#include "platform/dos/name_keeping.h"
+#include "platform/dos/walk_at.h"
 #include "shell/shell.h"
 
 namespace {
@@ -30,22 +33,6 @@ BOOL IsOnTheWalk(const WALKLEVEL* level, const FILEID* id) {
     if (level->targetKnown && SameFile(&level->target, id)) return TRUE;
   }
   return FALSE;
-}
-
-// The name under which Copy and Move rebuild a directory: its host name, where the
-// program sees it under an alias or in another case, so that the rebuilt tree keeps the
-// names it had (DosCopy and DosMove keep the names of files themselves). The name the
-// walk uses stays when the host name could not be given back as it is.
-void TargetDirName(PCSZ name, char* out, size_t cbOut) {
-  snprintf(out, cbOut, "%s", name);
-  std::optional<std::string> host = dos::ExistingHostPath(name);
-  if (!host) return;
-  std::string base = dos::Utf8ToCp850(host->substr(host->rfind('/') + 1));
-  if (base.empty() || base == "." || base == ".." || base.size() >= cbOut) return;
-  for (unsigned char c : base) {
-    if (c < 0x20 || c == '\\' || c == '/' || c == ':' || c == '?' || c == '*') return;
-  }
-  snprintf(out, cbOut, "%s", base.c_str());
 }
 
 // Reports an entry whose full or target path would not fit its buffer. Returns
@@ -84,52 +71,87 @@ void DirectoryAction(const WALKOP* op, PCSZ name, PCSZ fullPath, PCSZ resetDir) 
   if (resetDir != nullptr) DosSetCurrentDir(resetDir);
 }
 
-// One entry of a tree walk. Returns WALK_STOP to end the walk of the directory with
-// stop; *leave is set when the walk of the directory ends with go on.
+// A folder below the start of a tree walk that the walk does not go into (it cannot be
+// entered or listed, or it is another file system): the box names it, and the walk goes
+// on with the next entry.
+void NotEnteredBox(PCSZ format, PCSZ fullPath, APIRET rc, PCSZ resetDir) {
+  WalkBox(fullPath, MB_OK | MB_ERROR, format, (unsigned long)rc);
+  if (resetDir != nullptr) DosSetCurrentDir(resetDir);
+}
+
+// Makes the folder that Copy and Move rebuild a walked folder in, under the walked
+// folder's host name, and gives its path. Reports a failure; returns WALK_GO_ON when the
+// folder is there, WALK_NOT_ENTERED when it is skipped and WALK_STOP to stop.
+ULONG MakeRebuiltFolder(const WALKOP* op, PCSZ fullPath, PCSZ name, PCSZ targetDir,
+                        char* targetPath, size_t cbTargetPath) {
+  dos::Result<std::string> made = dos::MakeFolderLike(fullPath, targetDir, name);
+  if (!made.ok()) {
+    WalkBox(nullptr, MB_OK | MB_ERROR, "error creating subdirectory = %hu",
+            (USHORT)made.error());
+    return WALK_STOP;
+  }
+  if (!JoinPath(targetDir, made->c_str(), targetPath, cbTargetPath)) {
+    return ReportNoFit(op, targetDir, made->c_str()) == WALK_STOP ? WALK_STOP
+                                                                  : WALK_NOT_ENTERED;
+  }
+  return WALK_GO_ON;
+}
+
+// Walks a directory the walk has just made current: its target folder first (Copy and
+// Move), then the tree walk.
+ULONG WalkEntered(const WALKOP* op, PCSZ name, PCSZ fullPath, PCSZ targetDir, WALKLEVEL* level,
+                  PVOID data) {
+  char targetPath[WALK_PATH_SIZE] = "";
+  std::unique_ptr<dos::TargetFolder> folder;
+  if (op->withTarget) {
+    ULONG made =
+        MakeRebuiltFolder(op, fullPath, name, targetDir, targetPath, sizeof targetPath);
+    if (made != WALK_GO_ON) return made;
+    folder = dos::TargetFolder::Open(targetPath);
+    level->folder = folder.get();
+  }
+  return TreeWalk(op, fullPath, targetPath, level, data);
+}
+
+// One entry of a tree walk. Returns WALK_STOP to end the walk of the directory.
 ULONG TreeEntry(const WALKOP* op, PCSZ dir, PCSZ targetDir, const WALKLEVEL* level,
-                const FILEFINDBUF3* found, PVOID data, BOOL* leave) {
+                const FILEFINDBUF3* found, HDIR search, PVOID data) {
   PCSZ name = found->achName;
   BOOL isDir = (found->attrFile & FILE_DIRECTORY) != 0 && (found->attrFile & FILE_LINK) == 0;
   if (isDir && IsDotName(name)) return WALK_GO_ON;
-  // Another file system mounted below the start is not entered.
-  if (isDir && (found->attrFile & FILE_MOUNT) != 0) return WALK_GO_ON;
   PCSZ resetDir = op->resetAfterBox ? dir : nullptr;
 
   char fullPath[WALK_PATH_SIZE];
-  char targetPath[WALK_PATH_SIZE] = "";
   if (!JoinPath(dir, name, fullPath, sizeof fullPath)) return ReportNoFit(op, dir, name);
-  if (op->withTarget) {
-    char targetName[CCHMAXPATHCOMP];
-    if (isDir) {
-      TargetDirName(name, targetName, sizeof targetName);
-    } else {
-      snprintf(targetName, sizeof targetName, "%s", name);
-    }
-    if (!JoinPath(targetDir, targetName, targetPath, sizeof targetPath)) {
-      return ReportNoFit(op, targetDir, targetName);
-    }
-  }
   if (!isDir) {
-    WALKENTRY entry = {name, fullPath, targetPath, targetDir, found};
+    char targetPath[WALK_PATH_SIZE] = "";
+    if (op->withTarget && !JoinPath(targetDir, name, targetPath, sizeof targetPath)) {
+      return ReportNoFit(op, targetDir, name);
+    }
+    WALKENTRY entry = {name, fullPath, targetPath, targetDir, found, search, level->folder};
     return FileStep(op, &entry, data, resetDir);
   }
+  // Another file system mounted below the start is not entered.
+  if ((found->attrFile & FILE_MOUNT) != 0) {
+    NotEnteredBox("invalid subdirectory = SYS%.4lu", fullPath, ERROR_NOT_SAME_DEVICE, resetDir);
+    return WALK_GO_ON;
+  }
 
-  WALKLEVEL sub = {level, {}, FALSE, {}, FALSE};
+  WALKLEVEL sub = {level, {}, FALSE, {}, FALSE, nullptr};
   sub.known = DosQueryFileId(name, &sub.id) == NO_ERROR;
   if (sub.known && IsOnTheWalk(level, &sub.id)) return WALK_GO_ON;
   APIRET rc = DosSetCurrentDir(name);
   if (rc != NO_ERROR) {
-    WalkBox(nullptr, MB_OK | MB_ERROR, "invalid subdirectory = SYS%.4lu", (unsigned long)rc);
-    *leave = TRUE;
+    NotEnteredBox("invalid subdirectory = SYS%.4lu", fullPath, rc, resetDir);
     return WALK_GO_ON;
   }
-  ULONG result = TreeWalk(op, fullPath, targetPath, &sub, data);
+  ULONG result = WalkEntered(op, name, fullPath, targetDir, &sub, data);
   rc = DosSetCurrentDir("..");
   if (rc != NO_ERROR) {
     WalkBox(nullptr, MB_OK | MB_ERROR, "invalid subdirectory = SYS%.4lu", (unsigned long)rc);
     return WALK_STOP;
   }
-  if (result == WALK_STOP) return WALK_STOP;
+  if (result != WALK_GO_ON) return result == WALK_STOP ? WALK_STOP : WALK_GO_ON;
   DirectoryAction(op, name, fullPath, resetDir);
   return WALK_GO_ON;
 }
@@ -138,24 +160,35 @@ ULONG TreeEntry(const WALKOP* op, PCSZ dir, PCSZ targetDir, const WALKLEVEL* lev
 
 ULONG TreeWalk(const WALKOP* op, PCSZ dir, PCSZ targetDir, WALKLEVEL* level, PVOID data) {
   if (op->withTarget) {
-    if (!MakeTargetDir(targetDir)) return WALK_STOP;
     level->targetKnown = DosQueryFileId(targetDir, &level->target) == NO_ERROR;
   }
   FILEFINDBUF3 found;
   HDIR hdir = HDIR_CREATE;
   ULONG count = 1;
-  APIRET rc = DosFindFirst(g_searchPattern, &hdir, g_searchAttributes, &found, sizeof found,
-                           &count, FIL_STANDARD);
+  APIRET rc;
+  {
+    dos::ScopedSearchDetail detail(op->detail == WALK_DETAIL_KIND ? dos::SearchDetail::kKind
+                                   : op->detail == WALK_DETAIL_KIND_SIZE
+                                       ? dos::SearchDetail::kKindAndSize
+                                       : dos::SearchDetail::kFull);
+    rc = DosFindFirst(g_searchPattern, &hdir, g_searchAttributes, &found, sizeof found, &count,
+                      FIL_STANDARD);
+  }
   if (rc != NO_ERROR) {
+    // A folder below the start that cannot be listed is passed over like one that cannot
+    // be entered; at the start the walk ends.
+    if (level->parent != nullptr) {
+      NotEnteredBox("error opening directory search = SYS%.4lu", dir, rc, nullptr);
+      return WALK_NOT_ENTERED;
+    }
     WalkBox(nullptr, MB_OK | MB_ERROR, "error opening directory search = SYS%.4lu",
             (unsigned long)rc);
     return WALK_STOP;
   }
   ULONG result = WALK_GO_ON;
-  BOOL leave = FALSE;
   do {
-    result = TreeEntry(op, dir, targetDir, level, &found, data, &leave);
-    if (result == WALK_STOP || leave) break;
+    result = TreeEntry(op, dir, targetDir, level, &found, hdir, data);
+    if (result == WALK_STOP) break;
     count = 1;
   } while (DosFindNext(hdir, &found, sizeof found, &count) == NO_ERROR);
   rc = DosFindClose(hdir);
@@ -188,44 +221,36 @@ void SelectionWalk(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* 
       isFile = TRUE;
     }
     char fullPath[WALK_PATH_SIZE];
-    char targetPath[WALK_PATH_SIZE] = "";
     if (!JoinPath(panePath, name, fullPath, sizeof fullPath)) {
       if (ReportNoFit(op, panePath, name) == WALK_STOP) return;
       continue;
     }
-    if (op->withTarget) {
-      char targetName[CCHMAXPATHCOMP];
-      if (isFile) {
-        snprintf(targetName, sizeof targetName, "%s", name);
-      } else {
-        TargetDirName(name, targetName, sizeof targetName);
-      }
-      if (!JoinPath(target, targetName, targetPath, sizeof targetPath)) {
-        if (ReportNoFit(op, target, targetName) == WALK_STOP) return;
+    if (isFile) {
+      char targetPath[WALK_PATH_SIZE] = "";
+      if (op->withTarget && !JoinPath(target, name, targetPath, sizeof targetPath)) {
+        if (ReportNoFit(op, target, name) == WALK_STOP) return;
         continue;
       }
-    }
-    if (isFile) {
-      WALKENTRY entry = {name, fullPath, targetPath, target, nullptr};
+      WALKENTRY entry = {name, fullPath, targetPath, target, nullptr, 0, nullptr};
       if (FileStep(op, &entry, data, nullptr) == WALK_STOP) return;
       continue;
     }
 
-    WALKLEVEL level = {nullptr, {}, FALSE, {}, FALSE};
+    WALKLEVEL level = {nullptr, {}, FALSE, {}, FALSE, nullptr};
     level.known = DosQueryFileId(name, &level.id) == NO_ERROR;
     APIRET rc = DosSetCurrentDir(name);
     if (rc != NO_ERROR) {
       WalkBox(nullptr, MB_OK | MB_ERROR, "invalid subdirectory = SYS%.4lu", (unsigned long)rc);
       return;
     }
-    ULONG result = TreeWalk(op, fullPath, targetPath, &level, data);
+    ULONG result = WalkEntered(op, name, fullPath, target, &level, data);
     rc = DosSetCurrentDir("..");
     if (rc != NO_ERROR) {
       WalkBox(nullptr, MB_OK | MB_ERROR, "invalid subdirectory = SYS%.4lu", (unsigned long)rc);
       return;
     }
     if (result == WALK_STOP) return;
-    DirectoryAction(op, name, fullPath, nullptr);
+    if (result == WALK_GO_ON) DirectoryAction(op, name, fullPath, nullptr);
   }
 }
 

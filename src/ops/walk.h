@@ -7,10 +7,15 @@
 #include "panes/panes.h"
 #include "res/kestrand.h"
 
+namespace dos {
+class TargetFolder;
+}
+
 #define WALK_PATH_SIZE 128  // a full path or a target path with its terminating zero
 #define WALK_NAME_SIZE 20   // a name read back from a pane line
 #define WALK_GO_ON 0
 #define WALK_STOP 1
+#define WALK_NOT_ENTERED 2  // a folder passed over: no directory action for it
 
 // A file action's result that stops the walk without a failure message (Find's No).
 #define ACTION_STOP 0xFFFFFFFFu
@@ -22,6 +27,8 @@ struct WALKENTRY {
   PCSZ targetPath;            // Copy and Move: the target directory joined with the name
   PCSZ targetDir;             // Copy and Move: the directory the entry goes into
   const FILEFINDBUF3* found;  // the search record in a tree walk; nullptr for a selected line
+  HDIR search;                // the tree walk's search that found it; 0 for a selected line
+  dos::TargetFolder* folder;  // Copy and Move in a tree walk: the folder it goes into
 };
 
 // One operation on the walk.
@@ -35,7 +42,13 @@ struct WALKOP {
   APIRET (*fileAction)(const WALKENTRY* entry, PVOID data);
   // Acts on a walked directory by its bare name; nullptr when the operation has none.
   APIRET (*dirAction)(PCSZ name);
+  // What the file action needs of a listed entry (the search then reads no more).
+  ULONG detail;
 };
+
+#define WALK_DETAIL_FULL 0       // attributes, sizes and stamps
+#define WALK_DETAIL_KIND_SIZE 1  // kind, sizes and last-write stamp
+#define WALK_DETAIL_KIND 2       // only directory, link or mount point
 
 // The directories a tree walk is inside, innermost first, so that it never enters one
 // of them again; and, for Copy and Move, the target directory each of them is rebuilt
@@ -47,13 +60,15 @@ struct WALKLEVEL {
   BOOL known;
   FILEID target;
   BOOL targetKnown;
+  dos::TargetFolder* folder;  // the target folder, listed once, when it could be opened
 };
 
 // Walks the selected lines of a pane. target: the target directory of Copy and Move.
 void SelectionWalk(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* table,
                    PCSZ target, PVOID data);
-// Walks the directory that is current; dir is its full path and level its place in the
-// walk. Returns WALK_STOP or WALK_GO_ON and leaves the directory current.
+// Walks the directory that is current; dir is its full path, targetDir (Copy and Move)
+// the folder made for it, and level its place in the walk. Returns WALK_STOP, WALK_GO_ON
+// or WALK_NOT_ENTERED (it could not be listed) and leaves the directory current.
 ULONG TreeWalk(const WALKOP* op, PCSZ dir, PCSZ targetDir, WALKLEVEL* level, PVOID data);
 
 // Creates a target directory; an existing directory is accepted. Reports the failure

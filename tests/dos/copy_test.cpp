@@ -3,14 +3,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 
 #include "drive_fixture.h"
 #include "platform/dos/copy_hooks.h"
+#include "platform/dos/drive_map.h"
 #include "platform/dos/thread_control.h"
 
 namespace {
@@ -129,6 +133,79 @@ TEST_F(CopyTest, AKilledThreadStopsItsCopyWithinABlockAndRemovesTheTemporaryFile
   EXPECT_EQ(Read(D("huge.bin")), "untouched");
   EXPECT_EQ(HostNames(D()), (std::vector<std::string>{"huge.bin"}))
       << "a temporary file stayed";
+}
+
+// While a new file is being copied, nothing of it has a name in the target folder, so a
+// copy killed at that moment (kill -9) leaves nothing behind.
+TEST_F(CopyTest, ACopyInProgressHasNoNameInTheTargetFolder) {
+  int probe = open(D().c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (probe < 0) GTEST_SKIP() << "the file system of the test folder has no anonymous files";
+  close(probe);
+  Write(C("big.bin"), std::string(3u << 20, 'b'));
+  std::vector<std::string> seen;
+  const fs::path target = D();
+  dos::SetCopyBlockHookForTests([&](unsigned long long) -> APIRET {
+    for (const auto& name : HostNames(target)) seen.push_back(name);
+    return NO_ERROR;
+  });
+  ASSERT_EQ(DosCopy("BIG.BIN", "D:\\BIG.BIN", DCPY_EXISTING), NO_ERROR);
+  EXPECT_TRUE(seen.empty()) << "a half-made copy had a name in the folder: " << seen.front();
+  EXPECT_EQ(Read(D("big.bin")), std::string(3u << 20, 'b'));
+}
+
+// A hidden temporary file left by a copy whose process was killed is never listed and
+// is removed the next time a copy writes into its folder; one of a running process stays.
+TEST_F(CopyTest, LeftoverTemporaryFilesAreHiddenAndRemovedOnceTheirProcessIsGone) {
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string dead = ".kestrand-copy-" + std::to_string(gone) + "-0-0badf00d";
+  const std::string alive = ".kestrand-copy-" + std::to_string(getppid()) + "-0-0badf00d";
+  Write(D(dead), "221 MB of a killed copy");
+  Write(D(alive), "a copy still running elsewhere");
+  Write(D("kept.txt"), "kept");
+  EXPECT_EQ(SearchNames("D:\\*.*"), std::vector<std::string>{"kept.txt"})
+      << "a temporary file was listed";
+  Write(C("new.txt"), "new");
+  ASSERT_EQ(DosCopy("NEW.TXT", "D:\\NEW.TXT", DCPY_EXISTING), NO_ERROR);
+  EXPECT_EQ(HostNames(D()), (std::vector<std::string>{alive, "kept.txt", "new.txt"}))
+      << "the leftover of a killed copy stayed, or a running copy's file went";
+}
+
+TEST_F(CopyTest, ASparseFileStaysSparse) {
+  { std::ofstream out(C("disk.img"), std::ios::binary); }
+  ASSERT_EQ(truncate(C("disk.img").c_str(), 1LL << 30), 0);
+  int fd = open(C("disk.img").c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(pwrite(fd, "middle", 6, 512LL << 20), 6);
+  ASSERT_EQ(pwrite(fd, "end", 3, (1LL << 30) - 3), 3);
+  close(fd);
+  ASSERT_EQ(DosCopy("DISK.IMG", "D:\\DISK.IMG", DCPY_EXISTING), NO_ERROR);
+  struct stat st {};
+  ASSERT_EQ(stat(D("disk.img").c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 1LL << 30);
+  EXPECT_LT(st.st_blocks * 512, 4LL << 20) << "the copy of a sparse file filled its holes";
+  fd = open(D("disk.img").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  char middle[7] = {};
+  char end[4] = {};
+  char hole[6] = {1};
+  EXPECT_EQ(pread(fd, middle, 6, 512LL << 20), 6);
+  EXPECT_EQ(pread(fd, end, 3, (1LL << 30) - 3), 3);
+  EXPECT_EQ(pread(fd, hole, 6, 1LL << 20), 6);
+  close(fd);
+  EXPECT_STREQ(middle, "middle");
+  EXPECT_STREQ(end, "end");
+  EXPECT_EQ(std::string(hole, 6), std::string(6, '\0'));
+}
+
+// An I/O error while reading the source is a read fault (30), not "drive not ready".
+TEST_F(CopyTest, AnIoErrorOnReadIsAReadFault) {
+  setenv("KESTRAND_DRIVES", ("C=/proc/self;D=" + D().string()).c_str(), 1);
+  dos::ReloadDriveMapForTests();
+  // Reading a process's memory from offset 0 fails with EIO: nothing is mapped there.
+  EXPECT_EQ(DosCopy("C:\\MEM", "D:\\MEM.BIN", DCPY_EXISTING), ERROR_READ_FAULT);
+  EXPECT_TRUE(HostNames(D()).empty()) << "a failed copy left a file";
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 // The file operations end to end: the program runs headless under a script on folders
 // the test makes, and the test checks what the user saw and what is on disk after it.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -846,5 +850,99 @@ TEST_F(OpsTest, AbortInTheMiddleOfACopyLeavesNoPartialFile) {
   }
   EXPECT_LT(copied, 300u) << "Abort did not stop the copy";
 }
+
+// ---------------------------------------------------------------------------------------
+// A pane line names the entry it showed
+
+// Reads a gate (a named pipe the script takes a screenshot into) to its end: the open
+// returns once the script has reached that step, and the script goes on once it is read.
+void PassGate(const fs::path& gate) {
+  int fd = open(gate.c_str(), O_RDONLY);
+  if (fd < 0) return;
+  char buffer[65536];
+  while (read(fd, buffer, sizeof buffer) > 0) {
+  }
+  close(fd);
+}
+
+// The pane shows report.txt; then REPORT.TXT appears beside it, made while the program
+// waits between two script steps, and the pane is not read again. The operation on the
+// line must fail for it with "file not found" and leave both files as they were.
+struct TwinCase {
+  const char* name;
+  std::string steps;  // after the line is selected
+  const char* box;    // the failure the user must see
+};
+
+void PrintTo(const TwinCase& c, std::ostream* os) { *os << c.name << " on a stale line"; }
+
+class CaseTwinTest : public OpsTest, public testing::WithParamInterface<TwinCase> {
+ protected:
+  e2e::Result PlayWhileTheTwinAppears(const std::string& script) {
+    const fs::path listed = tree_.path("listed.png");
+    const fs::path twinMade = tree_.path("twin-made.png");
+    EXPECT_EQ(mkfifo(listed.c_str(), 0600), 0);
+    EXPECT_EQ(mkfifo(twinMade.c_str(), 0600), 0);
+    std::atomic<bool> passed{false};
+    e2e::Result result;
+    std::thread run([&] {
+      result = Play("screenshot " + listed.string() + "\nscreenshot " + twinMade.string() +
+                    "\n" + script);
+      // A program that ended before a gate leaves the test waiting in it: let it through.
+      while (!passed) {
+        for (const fs::path& gate : {listed, twinMade}) {
+          int fd = open(gate.c_str(), O_WRONLY | O_NONBLOCK);
+          if (fd >= 0) close(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    });
+    PassGate(listed);
+    File("c/REPORT.TXT", "the twin", "2001-02-03 04:05:06");
+    PassGate(twinMade);
+    passed = true;
+    run.join();
+    return result;
+  }
+};
+
+TEST_P(CaseTwinTest, TheOperationFailsAndTouchesNeitherFile) {
+  const TwinCase& c = GetParam();
+  File("c/report.txt", "what the pane showed", "1999-09-09 09:09:09");
+  e2e::Result r = PlayWhileTheTwinAppears(Select(101, {0}) + c.steps + "answer OK\n");
+  std::vector<std::string> boxes = Boxes(r);
+  EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(),
+                          [&](const std::string& box) {
+                            return box.find(Shown(c.box)) != std::string::npos;
+                          }),
+            1)
+      << c.name << " on report.txt, with REPORT.TXT made beside it, did not say \"" << c.box
+      << "\":\n"
+      << Texts(boxes);
+  EXPECT_EQ(ReadAll(C("report.txt")), "what the pane showed")
+      << c.name << " changed report.txt";
+  EXPECT_EQ(ReadAll(C("REPORT.TXT")), "the twin") << c.name << " acted on REPORT.TXT";
+  EXPECT_EQ(Stamp(C("report.txt")), "1999-09-09 09:09:09") << c.name << " redated report.txt";
+  EXPECT_EQ(Stamp(C("REPORT.TXT")), "2001-02-03 04:05:06") << c.name << " redated REPORT.TXT";
+  EXPECT_FALSE(ReadOnly(C("report.txt")) || ReadOnly(C("REPORT.TXT")))
+      << c.name << " made a file read-only";
+  EXPECT_TRUE(Contents(D()).empty()) << c.name << " copied a file to D:";
+  EXPECT_FALSE(fs::exists(C("MOVED/REPORT.TXT")) || fs::exists(C("MOVED/report.txt")))
+      << c.name << " moved a file";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, CaseTwinTest,
+    testing::Values(
+        TwinCase{"Erase", "key F8\nanswer Yes\n", "delete C:\\REPORT.TXT error = SYS0002"},
+        TwinCase{"Copy", "key F5\n" + Prompt("D:\\"), "copy C:\\REPORT.TXT error = SYS0002"},
+        TwinCase{"Move", "key F6\n" + Prompt("C:\\MOVED"),
+                 "move C:\\REPORT.TXT error = SYS0002"},
+        TwinCase{"Attributes",
+                 "menu 206\nawait 600\nwait\nclick 604\nwait\nclick 604\nwait\npush 605\n",
+                 "invalid file info in C:\\REPORT.TXT error = SYS0002"},
+        TwinCase{"Dates", "menu 239\nawait 700\nwait\n" + Field(703, "2024") + "push 706\n",
+                 "invalid file info in C:\\REPORT.TXT error = SYS0002"}),
+    [](const testing::TestParamInfo<TwinCase>& info) { return info.param.name; });
 
 }  // namespace

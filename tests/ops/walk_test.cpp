@@ -2,13 +2,19 @@
 // replaced by a recorder: the pane's selection, the progress posts, and the message
 // boxes with the answers the user gives.
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdarg>
 #include <deque>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +23,7 @@
 #include "config/config.h"
 #include "ops/walk.h"
 #include "panes/panes.h"
+#include "platform/dos/copy_hooks.h"
 #include "platform/dos/drive_map.h"
 #include "shell/shell.h"
 #include "support/e2e.h"
@@ -401,6 +408,229 @@ TEST_F(WalkTest, FindIgnoresCaseAndReturnsToThePane) {
   EXPECT_EQ(boxes.back(), "box  total number of file(s) found = 2");
   ExpectBracketedBoxes();
   EXPECT_EQ(CurrentDir(), "SUB") << "Find did not return to the pane's folder C:\\SUB";
+}
+
+// Names only the host can hold: a folder and a file inside it under each, copied and
+// moved as a tree, must arrive under exactly those bytes and never as an alias.
+class KeepNamesTest : public WalkTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(KeepNamesTest, EveryFolderAndFileKeepsItsHostName) {
+  const bool move = GetParam();
+  const std::vector<std::string> names = {"dir\nline",
+                                          "back\\slash",
+                                          "dir:co",
+                                          "bad\xff\xfe name",
+                                          "\xe4\xb8\xad\xe6\x96\x87",
+                                          "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e.txt",
+                                          "src",
+                                          std::string(255, 'n')};
+  for (const auto& name : names) File("c/TREE/" + name + "/" + name, "content of " + name);
+  Show({"TREE"});
+  if (move) {
+    MoveSelection(NULLHANDLE, "C:\\", &g_panes[0].table, "C:\\NEW");
+  } else {
+    CopySelection(NULLHANDLE, "C:\\", &g_panes[0].table, "D:\\NEW");
+  }
+  EXPECT_TRUE(Boxes().empty()) << Joined(Boxes());
+  const fs::path target = Path(move ? "c/NEW/TREE" : "d/NEW/TREE");
+  std::set<std::string> arrived;
+  if (fs::is_directory(target)) {
+    for (const auto& entry : fs::directory_iterator(target)) {
+      arrived.insert(entry.path().filename().string());
+    }
+  }
+  EXPECT_EQ(arrived, std::set<std::string>(names.begin(), names.end()))
+      << (move ? "Move" : "Copy") << " gave folders other names than they had";
+  for (const auto& name : names) {
+    std::ifstream in(target / name / name);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "content of " + name) << "the file inside a folder lost its name";
+  }
+  EXPECT_EQ(fs::exists(Path("c/TREE")), !move) << "the source tree after the operation";
+}
+
+INSTANTIATE_TEST_SUITE_P(CopyAndMove, KeepNamesTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Move" : "Copy");
+                         });
+
+// Runs a test body in a child process after a setup (a mount namespace of its own, or
+// an unprivileged user). The child's exit status: 0 passed, 77 the machine cannot make
+// the fault, else failed; the child writes what the user would have seen to the pipe.
+std::pair<int, std::string> InChild(const std::function<bool()>& setup,
+                                    const std::function<std::string()>& body) {
+  int out[2];
+  if (pipe(out) != 0) return {1, "no pipe"};
+  pid_t child = fork();
+  if (child == 0) {
+    close(out[0]);
+    if (!setup()) _exit(77);
+    std::string failure = body();
+    if (write(out[1], failure.data(), failure.size()) < 0) _exit(1);
+    _exit(failure == "skip" ? 77 : failure.empty() ? 0 : 1);
+  }
+  close(out[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, (size_t)n);
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+}
+
+TEST_F(WalkTest, MountPointIsNamedAndNotCrossed) {
+  File("c/TREE/A.TXT", std::string(5000, 'a'));
+  File("c/TREE/Z.TXT", std::string(5000, 'z'));
+  tree_.dir("c/TREE/MNT");
+  Show({"TREE"});
+  auto ownMounts = [] {
+    return unshare(CLONE_NEWNS) == 0 &&
+           mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  };
+  auto [status, text] = InChild(ownMounts, [this]() -> std::string {
+    if (mount("kestrand-test", Path("c/TREE/MNT").c_str(), "tmpfs", 0, "size=1m") != 0) {
+      return "skip";
+    }
+    File("c/TREE/MNT/INSIDE.BIN", std::string(100000, 'i'));
+    unsigned long long expected = 0;
+    for (const char* file : {"c/TREE/A.TXT", "c/TREE/Z.TXT"}) {
+      struct stat st {};
+      lstat(Path(file).c_str(), &st);
+      expected += (unsigned long long)st.st_blocks * 512;
+    }
+    SizeSelection(NULLHANDLE, "C:\\", &g_panes[0].table);
+    char total[80];
+    snprintf(total, sizeof total, "box  total file space allocated = %.9llu", expected);
+    std::vector<std::string> wanted = {"box C:\\TREE\\MNT invalid subdirectory = SYS0017",
+                                       total};
+    if (Boxes() != wanted)
+      return "Size of a tree with a mount point showed:\n" + Joined(Boxes());
+    // Find does not look inside either.
+    g_rec.events.clear();
+    FindOnDrive("INSIDE.BIN");
+    wanted = {"box \\TREE\\MNT invalid subdirectory = SYS0017",
+              "box  total number of file(s) found = 0"};
+    return Boxes() == wanted ? "" : "Find across a mount point showed:\n" + Joined(Boxes());
+  });
+  if (status == 77) GTEST_SKIP() << "this machine cannot mount a file system for the test";
+  EXPECT_EQ(status, 0) << text;
+}
+
+// A folder the user may not enter or not list is named in the box the walk shows for
+// it, and the walk goes on with the entries after it: a copy the user trusts holds
+// everything else, and Size adds up the rest.
+struct LockedCase {
+  const char* name;
+  fs::perms perms;  // of the locked folder B
+  const char* box;
+};
+
+void PrintTo(const LockedCase& c, std::ostream* os) { *os << c.name; }
+
+class LockedFolderTest : public WalkTest, public testing::WithParamInterface<LockedCase> {};
+
+TEST_P(LockedFolderTest, IsNamedAndTheWalkGoesOn) {
+  const LockedCase& c = GetParam();
+  File("c/TREE/A.TXT", "a");
+  File("c/TREE/B/F.TXT", "f");
+  File("c/TREE/C.TXT", "c");
+  Show({"TREE"});
+  for (auto it = fs::recursive_directory_iterator(tree_.root());
+       it != fs::recursive_directory_iterator(); ++it) {
+    fs::permissions(it->path(), fs::perms::all);
+  }
+  fs::permissions(tree_.root(), fs::perms::all);
+  fs::permissions(Path("c/TREE/B"), c.perms);
+  auto unprivileged = [] {
+    return geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0);
+  };
+  auto [status, text] = InChild(unprivileged, [&]() -> std::string {
+    std::string seen;
+    CopySelection(NULLHANDLE, "C:\\", &g_panes[0].table, "D:\\NEW");
+    std::vector<std::string> wanted = {std::string("box C:\\TREE\\B ") + c.box};
+    if (Boxes() != wanted) seen += "Copy showed:\n" + Joined(Boxes());
+    if (!fs::exists(Path("d/NEW/TREE/C.TXT"))) seen += "the copy left out C.TXT after B\n";
+    if (CurrentDir() != "") seen += "the walk did not come back to C:\\\n";
+    g_rec.events.clear();
+    SizeSelection(NULLHANDLE, "C:\\", &g_panes[0].table);
+    if (Boxes().size() != 2 || Boxes()[0] != wanted[0])
+      seen += "Size showed:\n" + Joined(Boxes());
+    return seen;
+  });
+  fs::permissions(Path("c/TREE/B"), fs::perms::all);
+  ASSERT_NE(status, 77) << "cannot run as an unprivileged user";
+  EXPECT_EQ(status, 0) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locked, LockedFolderTest,
+    testing::Values(LockedCase{"NoEntry", fs::perms::none, "invalid subdirectory = SYS0005"},
+                    LockedCase{
+                        "NoListing",
+                        fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                        "error opening directory search = SYS0005"}),
+    [](const testing::TestParamInfo<LockedCase>& info) { return info.param.name; });
+
+// Find looks at the real name behind an alias as well, without regard to case, and
+// names each hit by the path the program shows.
+struct RealNameCase {
+  const char* pattern;
+  size_t hits;
+};
+
+class FindRealNameTest : public WalkTest, public testing::WithParamInterface<RealNameCase> {};
+
+TEST_P(FindRealNameTest, MatchesTheRealNameBehindTheAlias) {
+  const RealNameCase& c = GetParam();
+  File("c/Piste 1 - \xc3\x89t\xc3\xa9.mp3", "1");
+  File("c/Albums/piste 2.mp3", "2");
+  File("c/Albums/other.mp3", "o");
+  g_rec.answers = std::deque<ULONG>(c.hits, MBID_YES);
+  FindOnDrive(c.pattern);
+  std::vector<std::string> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), c.hits + 1) << "Find " << c.pattern << " showed:\n" << Joined(boxes);
+  for (size_t i = 0; i < c.hits; ++i) {
+    EXPECT_NE(boxes[i].find("~"), std::string::npos)
+        << "a hit is not named by its alias: " << boxes[i];
+  }
+  EXPECT_EQ(boxes.back(), "box  total number of file(s) found = " + std::to_string(c.hits));
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, FindRealNameTest,
+                         testing::Values(RealNameCase{"piste*", 2},
+                                         RealNameCase{"PISTE*.MP3", 2},
+                                         RealNameCase{"*\x90T\x82*", 1},
+                                         RealNameCase{"piste 2.mp3", 1},
+                                         RealNameCase{"nothing*", 0}));
+
+// Copying a tree over an older copy replaces each file the program name stands for
+// there, in whatever case or under whatever alias it is stored, and never makes a twin.
+TEST_F(WalkTest, CopyOverAnOlderTreeReplacesFilesInTheirStoredCase) {
+  File("c/TREE/README.TXT", "new readme");
+  File("c/TREE/Notes for me.txt", "new notes");
+  File("c/TREE/SUB/a.c", "new a");
+  File("d/TREE/readme.txt", "old readme");
+  File("d/TREE/Notes for me.txt", "old notes");
+  File("d/TREE/sub/A.C", "old a");
+  File("d/TREE/KEEP.TXT", "kept");
+  Show({"TREE"});
+  CopySelection(NULLHANDLE, "C:\\", &g_panes[0].table, "D:\\");
+  EXPECT_TRUE(Boxes().empty()) << Joined(Boxes());
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(Path("d/TREE"))) {
+    if (entry.is_regular_file()) {
+      std::ifstream in(entry.path());
+      files[fs::relative(entry.path(), Path("d/TREE")).string()] =
+          std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+  }
+  const std::map<std::string, std::string> expected = {{"readme.txt", "new readme"},
+                                                       {"Notes for me.txt", "new notes"},
+                                                       {"sub/A.C", "new a"},
+                                                       {"KEEP.TXT", "kept"}};
+  EXPECT_EQ(files, expected) << "the copy over an older tree made twins or left old files";
 }
 
 }  // namespace

@@ -1,23 +1,28 @@
-// platform/dos/copy.cpp: DosCopy. The copy is written to a temporary file beside the
-// target and renamed over it, so a failed or aborted copy never harms the old target.
+// platform/dos/copy.cpp: DosCopy. The copy is written to a temporary file in the target's
+// folder and put in place when it is complete, so a failed, aborted or killed copy never
+// harms the old target and never leaves a partial file.
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "platform/dos/copy_hooks.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/file_info.h"
+#include "platform/dos/found_names.h"
 #include "platform/dos/name_keeping.h"
 #include "platform/dos/resolve.h"
 #include "platform/dos/temp_file.h"
 #include "platform/dos/thread_control.h"
+#include "platform/dos/walk_at.h"
 
 namespace dos {
 namespace {
@@ -32,50 +37,119 @@ CopyBlockHook CurrentHook() {
   return g_blockHook;
 }
 
-// Copies the data of one open file to another, one block at a time, checking between
-// blocks whether the thread was killed. Uses the host's in-kernel copy where it can.
-APIRET CopyData(int from, int to) {
-  CopyBlockHook hook = CurrentHook();
-  unsigned long long copied = 0;
-  auto afterBlock = [&](size_t bytes) -> APIRET {
-    copied += bytes;
-    CheckAlive();
-    return hook ? hook(copied) : NO_ERROR;
-  };
-  bool kernelCopy = !hook && ioctl(to, FICLONE, from) == 0;
-  if (kernelCopy) return afterBlock(0);
+// The devices whose file systems refused a clone: the ioctl is not tried there again.
+std::mutex g_cloneMutex;
+std::set<dev_t> g_noClone;
 
-  bool rangeCopy = true;
-  std::vector<char> buffer;
-  for (;;) {
-    CheckAlive();
-    ssize_t done = -1;
-    if (rangeCopy) {
-      done = copy_file_range(from, nullptr, to, nullptr, kBlock, 0);
-      if (done < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
-                       errno == EOPNOTSUPP || errno == EBADF || errno == EPERM)) {
-        rangeCopy = false;
-        continue;
-      }
-      if (done < 0 && errno == EINTR) continue;
-      if (done < 0) return ApiretFromErrno(errno);
-    } else {
-      if (buffer.empty()) buffer.resize(kBlock);
-      done = read(from, buffer.data(), buffer.size());
-      if (done < 0 && errno == EINTR) continue;
-      if (done < 0) return ApiretFromErrno(errno);
-      for (ssize_t written = 0; written < done;) {
-        ssize_t n = write(to, buffer.data() + written, static_cast<size_t>(done - written));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return ApiretFromErrno(errno);
-        written += n;
+bool MayClone(dev_t device) {
+  std::lock_guard lock(g_cloneMutex);
+  return g_noClone.count(device) == 0;
+}
+
+void NoteNoClone(dev_t device) {
+  std::lock_guard lock(g_cloneMutex);
+  g_noClone.insert(device);
+}
+
+// Copies one open file's data to another, one block at a time, checking between blocks
+// whether the thread was killed. A clone shares the blocks where the file system offers
+// it; else the kernel copies (copy_file_range), else read and write. Holes stay holes.
+class DataCopy {
+ public:
+  DataCopy(int from, int to) : from_(from), to_(to), hook_(CurrentHook()) {}
+
+  APIRET Run(const struct stat& source) {
+    struct stat target {};
+    if (fstat(to_, &target) != 0) return ApiretFromErrno(errno);
+    if (!hook_ && source.st_size > 0 && MayClone(target.st_dev)) {
+      if (ioctl(to_, FICLONE, from_) == 0) return NO_ERROR;
+      if (errno == EOPNOTSUPP || errno == ENOTTY || errno == EINVAL || errno == ENOSYS) {
+        NoteNoClone(target.st_dev);
       }
     }
-    if (done == 0) return NO_ERROR;
-    APIRET rc = afterBlock(static_cast<size_t>(done));
-    if (rc != NO_ERROR) return rc;
+    bool sparse = static_cast<unsigned long long>(source.st_blocks) * 512 <
+                  static_cast<unsigned long long>(source.st_size);
+    return sparse ? CopySparse() : CopyToEnd();
   }
-}
+
+ private:
+  // Every byte up to the end of the file, however long it has grown.
+  APIRET CopyToEnd() {
+    for (off_t at = 0;;) {
+      ssize_t done = 0;
+      APIRET rc = Block(at, kBlock, &done);
+      if (rc != NO_ERROR) return rc;
+      if (done == 0) return NO_ERROR;
+      at += done;
+    }
+  }
+
+  // Only the data of a file with holes, then its full length.
+  APIRET CopySparse() {
+    for (off_t at = 0;;) {
+      off_t data = lseek(from_, at, SEEK_DATA);
+      if (data < 0 && errno == ENXIO) break;  // nothing but a hole up to the end
+      if (data < 0) return at == 0 ? CopyToEnd() : ApiretFromDataErrno(errno, DataIo::kRead);
+      off_t hole = lseek(from_, data, SEEK_HOLE);
+      if (hole < 0) return ApiretFromDataErrno(errno, DataIo::kRead);
+      for (at = data; at < hole;) {
+        ssize_t done = 0;
+        APIRET rc = Block(at, static_cast<size_t>(std::min<off_t>(hole - at, kBlock)), &done);
+        if (rc != NO_ERROR) return rc;
+        if (done == 0) return NO_ERROR;
+        at += done;
+      }
+    }
+    struct stat st {};
+    if (fstat(from_, &st) != 0) return ApiretFromDataErrno(errno, DataIo::kRead);
+    if (ftruncate(to_, st.st_size) != 0) return ApiretFromDataErrno(errno, DataIo::kWrite);
+    return NO_ERROR;
+  }
+
+  // One block at an offset; *done is 0 at the end of the file.
+  APIRET Block(off_t at, size_t length, ssize_t* done) {
+    CheckAlive();
+    for (;;) {
+      if (rangeCopy_) {
+        loff_t in = at;
+        loff_t out = at;
+        *done = copy_file_range(from_, &in, to_, &out, length, 0);
+        if (*done >= 0) break;
+        if (errno == EINTR) continue;
+        // Unsupported here, or an I/O error whose side read and write will tell.
+        if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+            errno == EBADF || errno == EPERM || errno == EIO) {
+          rangeCopy_ = false;
+          continue;
+        }
+        return ApiretFromErrno(errno);
+      }
+      if (buffer_.empty()) buffer_.resize(kBlock);
+      *done = pread(from_, buffer_.data(), std::min(length, buffer_.size()), at);
+      if (*done < 0 && errno == EINTR) continue;
+      if (*done < 0) return ApiretFromDataErrno(errno, DataIo::kRead);
+      for (ssize_t written = 0; written < *done;) {
+        ssize_t n = pwrite(to_, buffer_.data() + written, static_cast<size_t>(*done - written),
+                           at + written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return ApiretFromDataErrno(errno, DataIo::kWrite);
+        written += n;
+      }
+      break;
+    }
+    if (*done == 0) return NO_ERROR;
+    copied_ += static_cast<unsigned long long>(*done);
+    CheckAlive();
+    return hook_ ? hook_(copied_) : NO_ERROR;
+  }
+
+  int from_;
+  int to_;
+  CopyBlockHook hook_;
+  bool rangeCopy_ = true;
+  unsigned long long copied_ = 0;
+  std::vector<char> buffer_;
+};
 
 std::string FolderOf(const std::string& hostPath) {
   auto slash = hostPath.find_last_of('/');
@@ -91,15 +165,16 @@ APIRET CopyLink(const std::string& source, const std::string& target, const stru
   if (!link.ok()) return link.error();
   timespec times[2] = {st.st_atim, st.st_mtim};
   utimensat(AT_FDCWD, link->path().c_str(), times, AT_SYMLINK_NOFOLLOW);
-  return link->RenameOver(target);
+  return link->PlaceAt(target, true);
 }
 
-APIRET CopyFile(const std::string& source, const std::string& target, const struct stat& st) {
+APIRET CopyFile(const std::string& source, const std::string& target, const struct stat& st,
+                bool replace) {
   UniqueFd from(open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!from.valid()) return ApiretFromErrno(errno, source);
   auto temp = TempFile::CreateIn(FolderOf(target));
   if (!temp.ok()) return temp.error();
-  APIRET rc = CopyData(from.get(), temp->fd());
+  APIRET rc = DataCopy(from.get(), temp->fd()).Run(st);
   if (rc != NO_ERROR) return rc;
   // Attributes first (the owner needs write permission for them), then the mode, then
   // the times, which every later change would move.
@@ -109,10 +184,38 @@ APIRET CopyFile(const std::string& source, const std::string& target, const stru
   timespec times[2] = {st.st_atim, st.st_mtim};
   if (futimens(temp->fd(), times) != 0) return ApiretFromErrno(errno);
   CheckAlive();
-  return temp->RenameOver(target);
+  return temp->PlaceAt(target, replace);
 }
 
 }  // namespace
+
+APIRET CopyFoundEntry(HDIR search, TargetFolder* target) {
+  CheckAlive();
+  FoundEntry found;
+  if (target == nullptr || !QueryFoundEntry(search, &found)) return ERROR_INVALID_HANDLE;
+  std::string source = JoinHostPath(found.hostDir, {found.hostName});
+  struct stat st {};
+  if (lstat(source.c_str(), &st) != 0) return ApiretFromErrno(errno, source);
+  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return ERROR_ACCESS_DENIED;
+  bool known = false;
+  std::string name = target->TargetName(found.hostName, found.programName, &known);
+  std::string targetPath = JoinHostPath(target->hostPath(), {name});
+  struct stat existing {};
+  bool replace = lstat(targetPath.c_str(), &existing) == 0;
+  if (replace) {
+    if (existing.st_dev == st.st_dev && existing.st_ino == st.st_ino) {
+      return ERROR_SHARING_VIOLATION;  // a file cannot replace itself
+    }
+    if (S_ISDIR(existing.st_mode)) return ERROR_ACCESS_DENIED;
+    if (!S_ISLNK(existing.st_mode) && (existing.st_mode & S_IWUSR) == 0) {
+      return ERROR_ACCESS_DENIED;  // a read-only file is not replaced
+    }
+  }
+  APIRET rc = S_ISLNK(st.st_mode) ? CopyLink(source, targetPath, st)
+                                  : CopyFile(source, targetPath, st, replace);
+  if (rc == NO_ERROR && !known) target->Note(name, found.programName);
+  return rc;
+}
 
 void SetCopyBlockHookForTests(CopyBlockHook hook) {
   std::lock_guard lock(g_hookMutex);
@@ -137,7 +240,8 @@ APIRET DosCopy(PCSZ pszOld, PCSZ pszNew, ULONG option) {
   if (!target.ok()) return target.error();
   dos::KeepSourceName(*source, pszOld, *target, pszNew);
   struct stat existing {};
-  if (lstat(target->hostPath.c_str(), &existing) == 0) {
+  bool replace = lstat(target->hostPath.c_str(), &existing) == 0;
+  if (replace) {
     if (existing.st_dev == st.st_dev && existing.st_ino == st.st_ino) {
       return ERROR_SHARING_VIOLATION;  // a file cannot replace itself
     }
@@ -148,5 +252,5 @@ APIRET DosCopy(PCSZ pszOld, PCSZ pszNew, ULONG option) {
     }
   }
   if (S_ISLNK(st.st_mode)) return dos::CopyLink(source->hostPath, target->hostPath, st);
-  return dos::CopyFile(source->hostPath, target->hostPath, st);
+  return dos::CopyFile(source->hostPath, target->hostPath, st, replace);
 }

@@ -72,4 +72,9 @@ APIRET ApiretFromErrno(int error, const std::string& hostPath) {
   return ApiretFromErrno(error);
 }
 
+APIRET ApiretFromDataErrno(int error, DataIo io) {
+  if (error == EIO) return io == DataIo::kRead ? ERROR_READ_FAULT : ERROR_WRITE_FAULT;
+  return ApiretFromErrno(error);
+}
+
 }  // namespace dos

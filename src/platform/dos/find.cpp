@@ -1,5 +1,6 @@
 // platform/dos/find.cpp: directory search (DosFindFirst, DosFindNext, DosFindClose) over a
 // table of search handles.
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -8,12 +9,16 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 #include "platform/dos/codepage.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/file_info.h"
+#include "platform/dos/found_names.h"
+#include "platform/dos/host_paths.h"
 #include "platform/dos/resolve.h"
 #include "platform/dos/short_names.h"
+#include "platform/dos/temp_file.h"
 #include "platform/dos/thread_control.h"
 #include "platform/dos/thread_registry.h"
 #include "platform/dos/wildcard.h"
@@ -23,6 +28,46 @@ namespace {
 
 constexpr size_t kMaxSearches = 1024;
 constexpr HDIR kSystemHandle = 1;
+
+thread_local SearchDetail t_detail = SearchDetail::kFull;
+
+// The type of every entry of a folder as its listing gives it, by host name.
+std::unordered_map<std::string, unsigned char> ListTypes(const std::string& hostDir) {
+  std::unordered_map<std::string, unsigned char> types;
+  DIR* dir = opendir(hostDir.c_str());
+  if (dir == nullptr) return types;
+  while (dirent* entry = readdir(dir)) types.emplace(entry->d_name, entry->d_type);
+  closedir(dir);
+  return types;
+}
+
+// The entry as a walk needs it, from one lstat; see SearchDetail.
+Result<EntryInfo> ReadKindAndSize(const std::string& hostPath, const std::string& hostName,
+                                  dev_t folderDevice) {
+  struct stat st {};
+  if (lstat(hostPath.c_str(), &st) != 0) return Fail{ERROR_FILE_NOT_FOUND};
+  EntryInfo info;
+  info.id = FILEID{static_cast<ULONGLONG>(st.st_dev), static_cast<ULONGLONG>(st.st_ino)};
+  bool directory = S_ISDIR(st.st_mode);
+  if (S_ISLNK(st.st_mode)) {
+    info.attributes |= FILE_LINK;
+    struct stat target {};
+    directory = stat(hostPath.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+  } else if ((st.st_mode & S_IWUSR) == 0) {
+    info.attributes |= FILE_READONLY;
+  }
+  if (directory) {
+    info.attributes |= FILE_DIRECTORY;
+    if (S_ISDIR(st.st_mode) && st.st_dev != folderDevice) info.attributes |= FILE_MOUNT;
+  } else {
+    info.size = static_cast<ULONGLONG>(st.st_size);
+    info.allocated = static_cast<ULONGLONG>(st.st_blocks) * 512u;
+    info.attributes |= FILE_ARCHIVED;
+  }
+  if (!hostName.empty() && hostName[0] == '.') info.attributes |= FILE_HIDDEN;
+  PackTime(st.st_mtim, &info.writeDate, &info.writeTime);
+  return info;
+}
 
 // One open search: the entries of one folder as they were when it opened, handed out
 // one at a time.
@@ -36,7 +81,22 @@ class Search {
         entries_(std::move(entries)),
         pattern_(std::move(pattern)),
         mask_(mask),
-        dotsLeft_(atRoot ? 0 : 2) {}
+        dotsLeft_(atRoot ? 0 : 2) {
+    constexpr ULONG kEverything = FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM;
+    struct stat st {};
+    if (t_detail == SearchDetail::kKindAndSize && (mask & kEverything) == kEverything &&
+        stat(dir_.c_str(), &st) == 0) {
+      light_ = true;
+      folderDevice_ = st.st_dev;
+    }
+    if (t_detail == SearchDetail::kKind && (mask & kEverything) == kEverything &&
+        stat(dir_.c_str(), &st) == 0) {
+      light_ = true;
+      kindOnly_ = true;
+      folderDevice_ = st.st_dev;
+      types_ = ListTypes(dir_);
+    }
+  }
 
   TID owner() const { return owner_; }
 
@@ -48,17 +108,46 @@ class Search {
       const char* name = self ? "." : "..";
       if (!MatchesPattern(pattern_, name)) continue;
       auto info = ReadEntryInfo(self ? dir_ : parent_, name, EntryKind::kDotEntry);
-      if (info.ok() && Fill(record, *info, name)) return true;
+      if (info.ok() && Fill(record, *info, name)) {
+        lastHost_.clear();
+        return true;
+      }
     }
     while (next_ < entries_.size()) {
       const NamedEntry& entry = entries_[next_++];
-      if (!Matches(entry)) continue;
-      auto info = ReadEntryInfo(JoinHostPath(dir_, {entry.host}), entry.host);
+      // A copy's temporary file is never shown (one left by a killed copy included).
+      if (TempFile::IsTemporaryName(entry.host) || !Matches(entry)) continue;
+      std::string path = JoinHostPath(dir_, {entry.host});
+      auto info = !light_     ? ReadEntryInfo(path, entry.host)
+                  : kindOnly_ ? ReadKind(path, entry.host)
+                              : ReadKindAndSize(path, entry.host, folderDevice_);
       if (!info.ok()) continue;  // gone since the search opened
-      if (Fill(record, *info, entry.program)) return true;
+      if (Fill(record, *info, entry.program)) {
+        lastHost_ = entry.host;
+        lastProgram_ = entry.program;
+        return true;
+      }
     }
     return false;
   }
+
+  // An entry of a plain type as the listing gave it; an lstat for the rest.
+  Result<EntryInfo> ReadKind(const std::string& path, const std::string& host) const {
+    auto type = types_.find(host);
+    if (type == types_.end() || type->second == DT_DIR || type->second == DT_LNK ||
+        type->second == DT_UNKNOWN) {
+      return ReadKindAndSize(path, host, folderDevice_);
+    }
+    EntryInfo info;
+    info.attributes = FILE_ARCHIVED | (!host.empty() && host[0] == '.' ? FILE_HIDDEN : 0);
+    return info;
+  }
+
+  // The host name of the entry returned last (empty for "." and ".."), and its name as
+  // the program saw it.
+  const std::string& lastHost() const { return lastHost_; }
+  const std::string& lastProgram() const { return lastProgram_; }
+  const std::string& dir() const { return dir_; }
 
  private:
   bool Matches(const NamedEntry& entry) const {
@@ -98,6 +187,12 @@ class Search {
   std::string pattern_;
   ULONG mask_;
   int dotsLeft_;
+  std::string lastHost_;
+  std::string lastProgram_;
+  bool light_ = false;
+  bool kindOnly_ = false;
+  dev_t folderDevice_ = 0;
+  std::unordered_map<std::string, unsigned char> types_;
 };
 
 class SearchTable {
@@ -163,6 +258,29 @@ bool BufferHolds(ULONG cbBuf, const FILEFINDBUF3& record) {
 }
 
 }  // namespace
+
+bool FoundHostNameMatches(HDIR hdir, PCSZ pattern) {
+  if (pattern == nullptr) return false;
+  auto search = SearchTable::Instance().Find(hdir);
+  if (!search || search->lastHost().empty()) return false;
+  return MatchesPattern(pattern, Utf8ToCp850(search->lastHost()));
+}
+
+ScopedSearchDetail::ScopedSearchDetail(SearchDetail detail) : old_(t_detail) {
+  t_detail = detail;
+}
+
+ScopedSearchDetail::~ScopedSearchDetail() { t_detail = old_; }
+
+bool QueryFoundEntry(HDIR hdir, FoundEntry* entry) {
+  auto search = SearchTable::Instance().Find(hdir);
+  if (!search || search->lastHost().empty()) return false;
+  entry->hostDir = search->dir();
+  entry->hostName = search->lastHost();
+  entry->programName = search->lastProgram();
+  return true;
+}
+
 }  // namespace dos
 
 APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfindbuf,

@@ -1,7 +1,13 @@
 // platform/dos/name_keeping.cpp: copies and moves keep the source's host name.
 #include "platform/dos/name_keeping.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include "platform/dos/codepage.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/errors.h"
 #include "platform/dos/short_names.h"
 
 namespace dos {
@@ -29,6 +35,48 @@ void KeepSourceName(const ResolvedName& source, std::string_view sourceName,
   if (!same) return;
   target.components.back() = sourceHost;
   target.hostPath = JoinHostPath(target.root, target.components);
+}
+
+namespace {
+
+bool IsFolder(const std::string& hostPath) {
+  struct stat st {};
+  return lstat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+Result<std::string> MakeFolderLike(std::string_view sourceFolder, std::string_view targetParent,
+                                   std::string_view walkName) {
+  auto source = ResolveName(sourceFolder, Resolve::kExisting);
+  if (!source.ok()) return Fail{source.error()};
+  if (source->components.empty()) return Fail{ERROR_ACCESS_DENIED};
+  auto parent = ResolveName(targetParent, Resolve::kExisting);
+  if (!parent.ok()) {
+    return Fail{parent.error() == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : parent.error()};
+  }
+  const std::string& hostName = source->components.back();
+  std::string exact = JoinHostPath(parent->hostPath, {hostName});
+  std::string madeName = hostName;
+  struct stat st {};
+  if (lstat(exact.c_str(), &st) == 0) {
+    if (!S_ISDIR(st.st_mode)) return Fail{ERROR_ACCESS_DENIED};
+  } else {
+    // The name the walk gives may already stand for a folder there (another case).
+    std::string walked(targetParent);
+    if (!walked.empty() && walked.back() != '\\' && walked.back() != ':') walked += '\\';
+    walked += walkName;
+    auto existing = ResolveName(walked, Resolve::kMayBeNew);
+    if (existing.ok() && existing->exists && !existing->components.empty()) {
+      if (!IsFolder(existing->hostPath)) return Fail{ERROR_ACCESS_DENIED};
+      madeName = existing->components.back();
+    } else if (mkdir(exact.c_str(), 0777) != 0) {
+      int error = errno;
+      if (error != EEXIST) return Fail{ApiretFromErrno(error, exact)};
+      if (!IsFolder(exact)) return Fail{ERROR_ACCESS_DENIED};
+    }
+  }
+  return ProgramNameIn(parent->hostPath, madeName);
 }
 
 }  // namespace dos

@@ -1,14 +1,21 @@
 // platform/dos/temp_file.cpp: temporary files beside a copy's target.
 #include "platform/dos/temp_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <random>
+#include <set>
+#include <utility>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/drive_map.h"
@@ -17,48 +24,141 @@
 namespace dos {
 namespace {
 
+constexpr std::string_view kPrefix = ".kestrand-copy-";
+
 std::string CandidateName(const std::string& folder) {
   static std::atomic<unsigned> counter{0};
   thread_local std::mt19937 random{std::random_device{}()};
-  char name[48];
-  std::snprintf(name, sizeof name, ".kestrand-copy-%d-%u-%08x", getpid(), counter++,
-                static_cast<unsigned>(random()));
+  char name[64];
+  std::snprintf(name, sizeof name, "%.*s%d-%u-%08x", static_cast<int>(kPrefix.size()),
+                kPrefix.data(), getpid(), counter++, static_cast<unsigned>(random()));
   return JoinHostPath(folder, {name});
+}
+
+// The process that made a hidden temporary file, from its name; 0 when it names none.
+pid_t MakerOf(std::string_view name) {
+  if (name.substr(0, kPrefix.size()) != kPrefix) return 0;
+  std::string digits(name.substr(kPrefix.size()));
+  char* end = nullptr;
+  long pid = std::strtol(digits.c_str(), &end, 10);
+  return end != digits.c_str() && *end == '-' && pid > 0 ? static_cast<pid_t>(pid) : 0;
+}
+
+// Removes the hidden temporary files of processes that no longer run (a copy killed
+// before it could clean up) from a folder a copy writes into; each folder once per run.
+void RemoveLeftovers(const std::string& folder) {
+  static std::mutex mutex;
+  static std::set<std::string> done;
+  {
+    std::lock_guard lock(mutex);
+    if (!done.insert(folder).second) return;
+  }
+  int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return;
+  DIR* dir = fdopendir(dirFd);
+  if (dir == nullptr) {
+    close(dirFd);
+    return;
+  }
+  while (dirent* entry = readdir(dir)) {
+    pid_t maker = MakerOf(entry->d_name);
+    if (maker == 0 || maker == getpid()) continue;
+    if (kill(maker, 0) == 0 || errno != ESRCH) continue;
+    unlinkat(dirfd(dir), entry->d_name, 0);
+  }
+  closedir(dir);
 }
 
 }  // namespace
 
+bool TempFile::IsTemporaryName(std::string_view hostName) { return MakerOf(hostName) != 0; }
+
 Result<TempFile> TempFile::CreateIn(const std::string& folder) {
+  RemoveLeftovers(folder);
+  int anonymous = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (anonymous >= 0) return TempFile(folder, "", UniqueFd(anonymous));
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    return Fail{ApiretFromErrno(errno, JoinHostPath(folder, {"."}))};
+  }
   for (int attempt = 0; attempt < 16; ++attempt) {
     std::string path = CandidateName(folder);
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) return TempFile(path, UniqueFd(fd));
+    if (fd >= 0) return TempFile(folder, path, UniqueFd(fd));
     if (errno != EEXIST) return Fail{ApiretFromErrno(errno, path)};
   }
   return Fail{ERROR_CANNOT_MAKE};
 }
 
 Result<TempFile> TempFile::CreateLinkIn(const std::string& folder, const std::string& target) {
+  RemoveLeftovers(folder);
   for (int attempt = 0; attempt < 16; ++attempt) {
     std::string path = CandidateName(folder);
-    if (symlink(target.c_str(), path.c_str()) == 0) return TempFile(path, UniqueFd());
+    if (symlink(target.c_str(), path.c_str()) == 0) return TempFile(folder, path, UniqueFd());
     if (errno != EEXIST) return Fail{ApiretFromErrno(errno, path)};
   }
   return Fail{ERROR_CANNOT_MAKE};
 }
 
 TempFile::TempFile(TempFile&& other) noexcept
-    : path_(std::move(other.path_)), fd_(std::move(other.fd_)), committed_(other.committed_) {
+    : folder_(std::move(other.folder_)),
+      path_(std::move(other.path_)),
+      fd_(std::move(other.fd_)),
+      committed_(other.committed_) {
   other.committed_ = true;
 }
 
 TempFile::~TempFile() {
   fd_.Reset();
-  if (!committed_) unlink(path_.c_str());
+  if (!committed_ && !path_.empty()) unlink(path_.c_str());
 }
 
-APIRET TempFile::RenameOver(const std::string& target) {
-  if (!fd_.Close()) return ApiretFromErrno(errno, path_);
+// Gives an anonymous file a hidden name, so that it can be renamed over a target.
+APIRET TempFile::LinkUnderHiddenName() {
+  char procPath[40];
+  std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fd_.get());
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::string path = CandidateName(folder_);
+    if (linkat(AT_FDCWD, procPath, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+        linkat(fd_.get(), "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) {
+      path_ = path;
+      return NO_ERROR;
+    }
+    if (errno != EEXIST) return ApiretFromErrno(errno, path);
+  }
+  return ERROR_CANNOT_MAKE;
+}
+
+APIRET TempFile::PlaceAt(const std::string& target, bool replace) {
+  if (path_.empty() && !replace) {
+    char procPath[40];
+    std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fd_.get());
+    if (linkat(AT_FDCWD, procPath, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0 &&
+        linkat(fd_.get(), "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) != 0) {
+      return errno == EEXIST ? static_cast<APIRET>(ERROR_ACCESS_DENIED)
+                             : ApiretFromErrno(errno, target);
+    }
+    committed_ = true;
+    if (!fd_.Close()) {
+      // The data did not reach the disk: the new target must not stay as if complete.
+      int error = errno;
+      unlink(target.c_str());
+      return ApiretFromDataErrno(error, DataIo::kWrite);
+    }
+    return NO_ERROR;
+  }
+  if (path_.empty()) {
+    APIRET rc = LinkUnderHiddenName();
+    if (rc != NO_ERROR) return rc;
+  }
+  if (fd_.valid() && !fd_.Close()) return ApiretFromDataErrno(errno, DataIo::kWrite);
+  if (!replace) {
+    if (renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+      committed_ = true;
+      return NO_ERROR;
+    }
+    if (errno == EEXIST) return ERROR_ACCESS_DENIED;
+    if (errno != EINVAL && errno != ENOSYS) return ApiretFromErrno(errno, target);
+  }
   if (rename(path_.c_str(), target.c_str()) != 0) return ApiretFromErrno(errno, target);
   committed_ = true;
   return NO_ERROR;

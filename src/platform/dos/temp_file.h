@@ -1,8 +1,11 @@
-// platform/dos/temp_file.h: a new file with a hidden unique name in a host folder,
-// removed when it goes out of scope unless it was renamed into place.
+// platform/dos/temp_file.h: the file a copy is written to before it takes the target's
+// place: anonymous where the file system offers it (nothing is left behind if the
+// process dies), else a hidden unique name that a later write to the folder removes once
+// its process is gone. Removed when it goes out of scope unless it was put in place.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/dos/result.h"
 #include "platform/dos/unique_fd.h"
@@ -11,10 +14,13 @@ namespace dos {
 
 class TempFile {
  public:
-  // A new empty file, open for writing.
+  // A new empty file in the folder, open for writing.
   static Result<TempFile> CreateIn(const std::string& folder);
-  // A new symbolic link with the given target.
+  // A new symbolic link with the given target, under a hidden name.
   static Result<TempFile> CreateLinkIn(const std::string& folder, const std::string& target);
+
+  // True for a host name that only a temporary file has; such entries are never listed.
+  static bool IsTemporaryName(std::string_view hostName);
 
   TempFile(TempFile&& other) noexcept;
   TempFile& operator=(TempFile&&) = delete;
@@ -22,13 +28,19 @@ class TempFile {
   ~TempFile();
 
   int fd() const { return fd_.get(); }
+  // The hidden name's path; empty for an anonymous file.
   const std::string& path() const { return path_; }
 
-  // Renames the file over the target (replacing it); the file is then no longer removed.
-  APIRET RenameOver(const std::string& target);
+  // Puts the file in place as the target: a new target appears complete in one step,
+  // an existing one (replace) is replaced in one step and survives any failure before.
+  // Closes the file. The file is then no longer removed.
+  APIRET PlaceAt(const std::string& target, bool replace);
 
  private:
-  TempFile(std::string path, UniqueFd fd) : path_(std::move(path)), fd_(std::move(fd)) {}
+  TempFile(std::string folder, std::string path, UniqueFd fd)
+      : folder_(std::move(folder)), path_(std::move(path)), fd_(std::move(fd)) {}
+  APIRET LinkUnderHiddenName();
+  std::string folder_;
   std::string path_;
   UniqueFd fd_;
   bool committed_ = false;

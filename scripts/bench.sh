@@ -1,0 +1,221 @@
+#!/usr/bin/env bash
+# scripts/bench.sh: the file operations of the real program, run headless under the
+# script driver, side by side with the host's tools on the same data (warm cache),
+# alternately, several rounds; prints the medians and our time over the host's.
+#
+#   scripts/bench.sh [--quick] [--rounds N] [--only copy,erase,size,find,pane,big]
+#                    [--timeout SECONDS] [--build DIR] [--no-names]
+#
+# The data sets are made under a temporary folder (removed at the end; $BENCH_DIR to
+# choose where): one folder of 1k, 4k, 16k and 64k files of 1 KiB, a tree of 100k files
+# in 1,000 folders, a 1 GiB file and a 20 GB sparse file (--quick: 1k and 4k, a tree of
+# 2,000 files, 64 MiB, 1 GB sparse). A program run is timed from start to end, and the
+# median time of the same script on an empty folder (an empty file for the single-file
+# copies) is taken off: start-up, dialogs and the script driver's settling are left
+# out, so the figure is the operation's own time on the data. A run longer than the
+# timeout (default 900 s) is stopped and shown as ">N". --no-names turns the option that
+# shows each file's name in the progress dialog off (it is on by default).
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")/.." && pwd)"
+quick=0
+rounds=3
+only="copy,erase,size,find,pane,big"
+timeout_s=900
+build="$here/build/default"
+names_option=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --quick) quick=1 ;;
+    --rounds) rounds="$2"; shift ;;
+    --only) only="$2"; shift ;;
+    --timeout) timeout_s="$2"; shift ;;
+    --build) build="$2"; shift ;;
+    --no-names) names_option="fils: off\n" ;;
+    -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
+    *) echo "unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+program="$build/bin/kestrand"
+if [ ! -x "$program" ]; then
+  echo "no program at $program: build first (cmake --preset default && cmake --build --preset default)" >&2
+  exit 1
+fi
+
+work="$(mktemp -d "${BENCH_DIR:-${TMPDIR:-/tmp}}/kestrand-bench.XXXXXX")"
+trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
+
+if [ "$quick" = 1 ]; then
+  folder_sizes="1000 4000"; tree_dirs=20; tree_files=100; big_mib=64; sparse_gb=1
+else
+  folder_sizes="1000 4000 16000 64000"; tree_dirs=1000; tree_files=100; big_mib=1024; sparse_gb=20
+fi
+wants() { [[ ",$only," == *",$1,"* ]]; }
+
+# ----------------------------------------------------------------------------- data
+kib="$(head -c 1024 /dev/zero | tr '\0' 'k')"
+make_folder() {  # DIR COUNT: COUNT files of 1 KiB with plain short names
+  mkdir -p "$1"
+  (cd "$1" && for ((i = 0; i < $2; i++)); do printf '%s' "$kib" > "$(printf 'F%06d.DAT' "$i")"; done)
+}
+echo "making the data sets in $work ..." >&2
+for n in $folder_sizes; do make_folder "$work/sets/f$n/DATA" "$n"; done
+for ((d = 0; d < tree_dirs; d++)); do
+  make_folder "$work/sets/tree/DATA/$(printf 'D%04d' $((d / 100)))/$(printf 'S%05d' "$d")" "$tree_files"
+done
+tree_count=$((tree_dirs * tree_files))
+if wants big; then
+  mkdir -p "$work/sets/big" "$work/sets/sparse"
+  head -c "$((big_mib << 20))" /dev/urandom > "$work/sets/big/BIG.BIN"
+  truncate -s "${sparse_gb}G" "$work/sets/sparse/SPARSE.IMG"
+  printf 'start' | dd of="$work/sets/sparse/SPARSE.IMG" conv=notrunc status=none
+  printf 'middle' | dd of="$work/sets/sparse/SPARSE.IMG" bs=1M seek=$((sparse_gb * 512)) conv=notrunc status=none
+fi
+mkdir -p "$work/sets/none/DATA" "$work/sets/nofile" "$work/out" "$work/profile"
+: > "$work/sets/nofile/BIG.BIN"
+
+# ----------------------------------------------------------------------------- runs
+now_ns() { date +%s%N; }
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Runs the program on drive C: (and D:) with a script; prints its wall time in ms, or
+# "timeout".
+run_program() {  # C-DIR D-DIR CONFIG-EXTRA SCRIPT
+  local ini="$work/bench.ini" script="$work/bench.script"
+  printf 'dirl: c:\\\ndirr: d:\\\nsort: name\npara: off\ndele: off\n%b%b' "$names_option" "$3" > "$ini"
+  printf 'wait\n%b\nwait\nclose\n' "$4" > "$script"
+  local start end status=0
+  start=$(now_ns)
+  env KESTRAND_BACKEND=headless KESTRAND_SCREEN=1024x768 KESTRAND_SCRIPT="$script" \
+    KESTRAND_SCRIPT_TIMEOUT="$timeout_s" KESTRAND_TRANSCRIPT="$work/transcript" \
+    KESTRAND_DRIVES="C=$1;D=$2" KESTRAND_PROFILE="$work/profile/p" \
+    KESTRAND_CONSOLE=none KESTRAND_CONSOLE_LOG="$work/console.log" \
+    XDG_CONFIG_HOME="$work/profile" \
+    timeout "$timeout_s" "$program" "$ini" > /dev/null 2>&1 || status=$?
+  end=$(now_ns)
+  if [ "$status" = 124 ]; then echo timeout; return; fi
+  if grep -q '^timeout:\|^error:' "$work/transcript"; then
+    echo "script failed: $(grep -m1 '^timeout:\|^error:' "$work/transcript")" >&2
+  fi
+  echo $(((end - start) / 1000000))
+}
+
+run_host() {  # COMMAND...: prints its wall time in ms
+  local start end
+  start=$(now_ns)
+  "$@" > /dev/null 2>&1 || true
+  end=$(now_ns)
+  echo $(((end - start) / 1000000))
+}
+
+prompt() { printf 'await 400\\nwait\\nkey End\\nkey Shift+Home\\nkey Delete\\ntype %s\\nwait\\npush 403\\nwait' "$1"; }
+
+# The median time of OURS on the empty data set EMPTY (before each run, PREPARE).
+baseline=0
+measure_baseline() {  # EMPTY PREPARE OURS
+  local times=() keep="$src"
+  src="$1"
+  for ((r = 0; r < rounds; r++)); do $2; times+=("$($3)"); done
+  src="$keep"
+  baseline=$(printf '%s\n' "${times[@]}" | median)
+  baseline=${baseline%.*}
+}
+
+results=()
+# Records one row: WORK SIZE HOST-NAME then the ours/host series as "ours host" lines.
+add_row() {  # LABEL SIZE TOOL OURS-MEDIAN HOST-MEDIAN
+  local ratio="n/a"
+  if [[ "$4" =~ ^[0-9.]+$ ]] && [[ "$5" =~ ^[0-9.]+$ ]]; then
+    ratio=$(awk -v a="$4" -v b="$5" 'BEGIN { if (b < 1) b = 1; printf "%.2fx", a / b }')
+  fi
+  results+=("$(printf '%-8s %-10s %-14s %10s %10s %9s' "$1" "$2" "$3" "$4" "$5" "$ratio")")
+  echo "${results[-1]}" >&2
+}
+
+# Times one operation over the rounds: PREPARE (untimed, before each of both runs),
+# OURS (a function printing ms, run on $src), HOST (a function printing ms). EMPTY: the
+# data set for the baseline of OURS.
+series() {  # LABEL SIZE TOOL PREPARE OURS HOST [EMPTY]
+  local ours=() host=() t timed_out=0
+  measure_baseline "${7:-$work/sets/none}" "$4" "$5"
+  for ((r = 0; r < rounds; r++)); do
+    $4; t=$($6); host+=("$t")
+    $4; t=$($5)
+    if [ "$t" = timeout ]; then timed_out=1; break; fi
+    ours+=("$((t > baseline ? t - baseline : 0))")
+  done
+  local ours_median host_median
+  host_median=$(printf '%s\n' "${host[@]}" | median)
+  if [ "$timed_out" = 1 ]; then ours_median=">$timeout_s"000; else ours_median=$(printf '%s\n' "${ours[@]}" | median); fi
+  add_row "$1" "$2" "$3" "$ours_median" "$host_median"
+}
+
+set_name() { case "$1" in tree) echo "tree$tree_count" ;; *) echo "${1#f}" ;; esac; }
+sets="$(for n in $folder_sizes; do printf 'f%s ' "$n"; done)tree"
+
+sync
+
+for s in $sets; do
+  src="$work/sets/$s"
+  name=$(set_name "$s")
+  if wants copy; then
+    prep() { rm -rf "$work/out"; mkdir -p "$work/out"; }
+    ours() { run_program "$src" "$work/out" "" "click 101 0\\nkey F5\\n$(prompt 'D:\\')"; }
+    host() { run_host cp -r "$src/DATA" "$work/out/"; }
+    series copy "$name" "cp -r" prep ours host
+  fi
+  if wants erase; then
+    prep() { rm -rf "$work/victim"; mkdir -p "$work/victim"; cp -r "$src/DATA" "$work/victim/"; sync; }
+    ours() { run_program "$work/victim" "$work/out" "" "click 101 0\\nkey F8"; }
+    host() { run_host rm -rf "$work/victim/DATA"; }
+    series erase "$name" "rm -rf" prep ours host
+  fi
+  if wants size; then
+    prep() { :; }
+    ours() { run_program "$src" "$work/out" "" "click 101 0\\nkey F4\\nanswer OK"; }
+    host() { run_host du -s "$src/DATA"; }
+    series size "$name" "du -s" prep ours host
+  fi
+  if wants find; then
+    prep() { :; }
+    ours() { run_program "$src" "$work/out" "" "key Ctrl+f\\n$(prompt NOMATCH.X)\\nanswer OK"; }
+    host() { run_host find "$src" -name 'NOMATCH.X'; }
+    series find "$name" "find -name" prep ours host
+  fi
+  if wants pane && [ "$s" != tree ]; then
+    prep() { :; }
+    ours() { run_program "$src" "$work/out" "dirl: c:\\\\DATA\\n" ""; }
+    host() { run_host ls -l "$src/DATA"; }
+    series pane "$name" "ls -l" prep ours host
+  fi
+done
+
+if wants big; then
+  prep() { rm -rf "$work/out"; mkdir -p "$work/out"; }
+  ours() { run_program "$src" "$work/out" "" "click 101 0\\nkey F5\\n$(prompt 'D:\\')"; }
+  src="$work/sets/big"
+  host() { run_host cp "$work/sets/big/BIG.BIN" "$work/out/"; }
+  series copy "${big_mib}MiB" "cp" prep ours host "$work/sets/nofile"
+  src="$work/sets/sparse"
+  host() { run_host cp "$work/sets/sparse/SPARSE.IMG" "$work/out/"; }
+  series copy "${sparse_gb}GB-sparse" "cp" prep ours host "$work/sets/nofile"
+  rm -rf "$work/out"; mkdir -p "$work/out"
+  run_program "$work/sets/sparse" "$work/out" "" "click 101 0\\nkey F5\\n$(prompt 'D:\\')" > /dev/null
+  allocated_kib=$(du -k "$work/out/SPARSE.IMG" 2>/dev/null | cut -f1 || echo "?")
+  source_kib=$(du -k "$work/sets/sparse/SPARSE.IMG" | cut -f1)
+fi
+
+echo
+echo "Kestrand/2 against the host's tools: medians of $rounds rounds, milliseconds"
+printf '%-8s %-10s %-14s %10s %10s %9s\n' work data "host tool" ours host ratio
+printf '%s\n' "${results[@]}"
+if wants big; then
+  echo "sparse copy: ${allocated_kib:-?} KiB allocated for ${sparse_gb} GB (source ${source_kib} KiB)"
+fi
+if [ -x "$here/bench/startup.sh" ]; then
+  "$here/bench/startup.sh" || echo "startup_ms n/a"
+else
+  echo "startup_ms n/a"
+  echo "rss_kb n/a"
+fi

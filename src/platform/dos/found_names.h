@@ -1,0 +1,45 @@
+// platform/dos/found_names.h: what a directory search knows of the entry it returned
+// last besides its record (the host name behind an alias), and how much it reads.
+#pragma once
+
+#include <string>
+
+#include "platform/dos/dos.h"
+
+namespace dos {
+
+// True when the real (host) name of the entry the search returned last matches a
+// search pattern without regard to case; the name in its code page 850 form. False for
+// a handle that is not open or has returned no entry.
+bool FoundHostNameMatches(HDIR hdir, PCSZ pattern);
+
+// The entry the search returned last: the host folder the search lists, the entry's
+// host name there and the name the program saw. False for a handle that is not open, or
+// when the last entry was "." or "..".
+struct FoundEntry {
+  std::string hostDir;
+  std::string hostName;
+  std::string programName;
+};
+bool QueryFoundEntry(HDIR hdir, FoundEntry* entry);
+
+// How much the searches a thread opens read of each entry. kKindAndSize: one lstat (and
+// a stat for a link), giving the kind, read-only, sizes, the last-write stamp and the
+// mount mark (from the device number), but no stored attributes, no creation or access
+// stamp. kKind: only whether an entry is a directory, a link or a mount point, from the
+// folder's own listing (an lstat only for directories and entries of unknown type); no
+// sizes or stamps. Either is used only by searches whose mask lists hidden, system and
+// directory entries alike, so that no entry is left out for want of its attributes.
+enum class SearchDetail { kFull, kKindAndSize, kKind };
+class ScopedSearchDetail {
+ public:
+  explicit ScopedSearchDetail(SearchDetail detail);
+  ~ScopedSearchDetail();
+  ScopedSearchDetail(const ScopedSearchDetail&) = delete;
+  ScopedSearchDetail& operator=(const ScopedSearchDetail&) = delete;
+
+ private:
+  SearchDetail old_;
+};
+
+}  // namespace dos

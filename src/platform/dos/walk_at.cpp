@@ -1,0 +1,78 @@
+// platform/dos/walk_at.cpp: the target folders of a walk and the deletion of the entry
+// a search returned last.
+#include "platform/dos/walk_at.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos/codepage.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/drive_map.h"
+#include "platform/dos/errors.h"
+#include "platform/dos/found_names.h"
+#include "platform/dos/host_paths.h"
+#include "platform/dos/resolve.h"
+#include "platform/dos/short_names.h"
+#include "platform/dos/thread_control.h"
+
+namespace dos {
+namespace {
+
+// The key under which a name is found without regard to case.
+std::string Folded(std::string_view cp850) { return Cp850UpperText(cp850); }
+
+}  // namespace
+
+std::unique_ptr<TargetFolder> TargetFolder::Open(std::string_view programPath) {
+  auto resolved = ResolveName(programPath, Resolve::kExisting);
+  if (!resolved.ok()) return nullptr;
+  auto entries = ListNamedEntries(resolved->hostPath);
+  if (!entries.ok()) return nullptr;
+  std::unique_ptr<TargetFolder> folder(new TargetFolder);
+  folder->hostPath_ = resolved->hostPath;
+  // Program names first: they win over a host name that differs only in case.
+  for (const auto& entry : *entries) {
+    folder->byHost_.emplace(entry.host, entry.host);
+    folder->byFolded_.emplace(Folded(entry.program), entry.host);
+  }
+  for (const auto& entry : *entries) {
+    if (auto cp850 = Utf8ToCp850Exact(entry.host))
+      folder->byFolded_.emplace(Folded(*cp850), entry.host);
+  }
+  return folder;
+}
+
+std::string TargetFolder::TargetName(const std::string& hostName, std::string_view programName,
+                                     bool* exists) const {
+  *exists = true;
+  if (byHost_.count(hostName) != 0) return hostName;
+  auto exact = byHost_.find(Cp850ToUtf8(programName));
+  if (exact != byHost_.end()) return exact->second;
+  auto folded = byFolded_.find(Folded(programName));
+  if (folded != byFolded_.end()) return folded->second;
+  *exists = false;
+  return hostName;
+}
+
+void TargetFolder::Note(const std::string& hostName, std::string_view programName) {
+  byHost_.emplace(hostName, hostName);
+  byFolded_.emplace(Folded(programName), hostName);
+  if (auto cp850 = Utf8ToCp850Exact(hostName)) byFolded_.emplace(Folded(*cp850), hostName);
+}
+
+APIRET DeleteFoundEntry(HDIR search) {
+  CheckAlive();
+  FoundEntry found;
+  if (!QueryFoundEntry(search, &found)) return ERROR_INVALID_HANDLE;
+  std::string path = JoinHostPath(found.hostDir, {found.hostName});
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return ApiretFromErrno(errno, path);
+  if (S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
+  if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return ERROR_ACCESS_DENIED;
+  if (unlink(path.c_str()) != 0) return ApiretFromErrno(errno, path);
+  return NO_ERROR;
+}
+
+}  // namespace dos

@@ -1,0 +1,46 @@
+// platform/dos/walk_at.h: file actions on the entry a directory search returned last,
+// by its host name in the folder the search listed, so that a tree walk resolves
+// nothing it has already listed; and the folders a copy or a move fills, listed once.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/dos/dos.h"
+
+namespace dos {
+
+// A folder that a copy or a move puts entries into: its host path and the names it
+// holds, listed when it is opened and kept up to date by the entries put into it, so
+// that naming a target costs no listing.
+class TargetFolder {
+ public:
+  // Opens the folder a program path names; nullptr when it cannot be resolved or listed.
+  static std::unique_ptr<TargetFolder> Open(std::string_view programPath);
+
+  const std::string& hostPath() const { return hostPath_; }
+
+  // The host name the entry named hostName in its source folder (seen there as
+  // programName) takes here: an entry that the program name already stands for here
+  // (the same host name, another case, its alias) is replaced; else the source's host
+  // name, whatever bytes it holds. *exists tells which.
+  std::string TargetName(const std::string& hostName, std::string_view programName,
+                         bool* exists) const;
+  // Notes an entry put into the folder.
+  void Note(const std::string& hostName, std::string_view programName);
+
+ private:
+  std::string hostPath_;
+  std::unordered_map<std::string, std::string> byHost_;    // host name as it is
+  std::unordered_map<std::string, std::string> byFolded_;  // upper-cased program or host name
+};
+
+// Copies the entry the search returned last (a file or a link) into the target folder,
+// as DosCopy with DCPY_EXISTING does.
+APIRET CopyFoundEntry(HDIR search, TargetFolder* target);
+// Deletes it (a file or a link), as DosDelete does.
+APIRET DeleteFoundEntry(HDIR search);
+
+}  // namespace dos
