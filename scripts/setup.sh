@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev
   fonts-dejavu-core
   xvfb xdotool xauth x11-apps x11-utils
+  util-linux mount
   clang-format clang-tidy
 )
 
