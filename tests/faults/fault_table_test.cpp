@@ -272,6 +272,35 @@ class FaultTest : public testing::Test {
     return true;
   }
 
+  // Runs the program in a private mount namespace with a 1 MiB file system mounted at the
+  // folder; the shell commands `before` and `after` run there around the program, with $m
+  // the mount point and $out the test's tree. False when the host does not allow it. Call
+  // it once the arguments are made.
+  bool WithSmallDisk(e2e::Options& options, const fs::path& at, const std::string& before,
+                     const std::string& after) {
+    std::vector<std::string> unshare = {"-m", "--propagation", "private"};
+    if (geteuid() != 0) unshare.insert(unshare.begin(), "-r");
+    std::string probe = "/usr/bin/unshare";
+    for (const auto& word : unshare) probe += " " + word;
+    if (!HostCommandWorks(probe + " mount -t tmpfs -o size=1m kestrand '" +
+                          tree_.root().string() + "'")) {
+      return false;
+    }
+    fs::create_directories(at);
+    const std::string wrapper =
+        "set -e; m=\"$1\"; out=\"$2\"; shift 2; mount -t tmpfs -o size=1m kestrand \"$m\"; " +
+        before + "; set +e; \"$@\"; rc=$?; " + after + "; exit $rc";
+    std::vector<std::string> args = unshare;
+    args.insert(args.end(), {"/bin/sh", "-c", wrapper, "sh", at.string(), tree_.root().string(),
+                             (e2e::BinDir() / "kestrand").string()});
+    options.args.insert(options.args.begin(), args.begin(), args.end());
+    options.program = "/usr/bin/unshare";
+    return true;
+  }
+  static constexpr const char* kNoNamespace =
+      "this machine does not let the test mount a small file system in a private mount "
+      "namespace (unshare -m with mount -t tmpfs failed)";
+
   fs::path C(const std::string& relative = "") const { return tree_.path("c") / relative; }
   fs::path D(const std::string& relative = "") const { return tree_.path("d") / relative; }
 
@@ -333,33 +362,16 @@ INSTANTIATE_TEST_SUITE_P(Faults, IoFaultTest,
 // A full disk: D: is a small file system of its own, in a mount namespace of this run.
 
 TEST_F(FaultTest, FullDiskKeepsTheOldTargetAndLeavesNoTemporaryFile) {
-  const std::string unshare =
-      std::string("unshare ") + (geteuid() == 0 ? "" : "-r ") + "-m --propagation private";
-  if (!HostCommandWorks(unshare + " sh -c 'mount -t tmpfs -o size=1m kestrand " +
-                        tree_.root().string() + "'")) {
-    GTEST_SKIP() << "this machine does not let the test mount a small file system in a "
-                    "private mount namespace ("
-                 << unshare << " with mount -t tmpfs failed)";
-  }
   tree_.file("c/BIG.BIN", Pattern(3 << 20, 2));
   const std::string sourceSum = Checksum(C("BIG.BIN"));
   const std::string old = Pattern(100 << 10, 3);
   tree_.file("old.bin", old);
-  tree_.dir("d");
-  // Inside the namespace: mount 1 MiB over D:, put the old target there, run the program,
-  // then hand the listing and the old target's bytes out before the mount goes away.
-  const std::string wrapper =
-      "set -e; d=\"$1\"; out=\"$2\"; shift 2; mount -t tmpfs -o size=1m kestrand \"$d\"; "
-      "cp \"$out/old.bin\" \"$d/BIG.BIN\"; set +e; \"$@\"; rc=$?; "
-      "ls -a \"$d\" > \"$out/listing\"; cp \"$d/BIG.BIN\" \"$out/after.bin\"; exit $rc";
+  // Put the old target on the small disk; hand its bytes and the listing out afterwards.
   e2e::Options options;
-  options.program = "/usr/bin/unshare";
-  options.args = {"-m", "--propagation", "private"};
-  if (geteuid() != 0) options.args.insert(options.args.begin(), "-r");
-  for (const std::string& arg :
-       {std::string("/bin/sh"), std::string("-c"), wrapper, std::string("sh"), D().string(),
-        tree_.root().string(), (e2e::BinDir() / "kestrand").string(), Ini()}) {
-    options.args.push_back(arg);
+  options.args = {Ini()};
+  if (!WithSmallDisk(options, D(), "cp \"$out/old.bin\" \"$m/BIG.BIN\"",
+                     "ls -a \"$m\" > \"$out/listing\"; cp \"$m/BIG.BIN\" \"$out/after.bin\"")) {
+    GTEST_SKIP() << kNoNamespace;
   }
   e2e::Result r = Play("click 101 0\nkey F5\n" + Prompt("D:") + "answer OK\n", options);
   ExpectCleanEnd(r, "copying onto a full disk");
@@ -434,6 +446,31 @@ TEST_F(FaultTest, CopyOfATreeWithALockedFolderReportsItAndCopiesTheRest) {
   EXPECT_EQ(FilesBelow(D("TREE"), "LOCKED"), t.readable)
       << "the copy left out readable files beside the locked folder";
   EXPECT_EQ(FilesBelow(C("TREE"), "LOCKED"), t.readable) << "the copy changed the source";
+}
+
+// A file system mounted inside the tree (on the folder LOCKED) is not crossed, and the user
+// is told so.
+TEST_F(FaultTest, CopyOfATreeWithAMountPointReportsItAndCopiesTheRest) {
+  const LockedTree t = MakeLockedTree(tree_);
+  fs::remove_all(C("TREE/LOCKED"));
+  e2e::Options options;
+  options.args = {Ini()};
+  if (!WithSmallDisk(options, C("TREE/LOCKED"), "echo other > \"$m/OTHER.TXT\"", "true")) {
+    GTEST_SKIP() << kNoNamespace;
+  }
+  e2e::Result r = Play("click 101 0\nkey F5\n" + Prompt("D:") + "answer OK\n", options);
+  ExpectCleanEnd(r, "copying a tree with a mount point");
+
+  EXPECT_FALSE(BoxWith(r, "invalid subdirectory = SYS").empty())
+      << "the folder with another file system mounted on it should have been reported "
+         "(\"invalid subdirectory = SYS...\"); the boxes were:\n"
+      << Texts(Boxes(r));
+  EXPECT_EQ(Boxes(r).size(), 1u) << "one folder was not crossed, the boxes were:\n"
+                                 << Texts(Boxes(r));
+  EXPECT_EQ(FilesBelow(D("TREE"), "LOCKED"), t.readable)
+      << "the copy left out files beside the mount point";
+  EXPECT_FALSE(fs::exists(D("TREE/LOCKED/OTHER.TXT")))
+      << "the copy crossed into the file system mounted inside the tree";
 }
 
 TEST_F(FaultTest, SizeOfATreeWithALockedFolderReportsItAndCountsTheRest) {
