@@ -125,6 +125,18 @@ bool AnonymousFilesIn(const fs::path& folder) {
   return true;
 }
 
+// Whether users other than the owner may run the file (every folder above it is open to
+// them).
+bool ReachableByOthers(const fs::path& file) {
+  struct stat st {};
+  if (stat(file.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) return false;
+  for (fs::path p = file.parent_path(); !p.empty(); p = p.parent_path()) {
+    if (stat(p.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) return false;
+    if (p == p.root_path()) break;
+  }
+  return true;
+}
+
 bool HostCommandWorks(const std::string& command) {
   return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
@@ -265,9 +277,15 @@ class FaultTest : public testing::Test {
       lchown(entry.path().c_str(), kNobody, kNobody);
     }
     lchown(tree_.root().c_str(), kNobody, kNobody);
+    // A build below a private folder (such as /root) is out of nobody's reach: run a copy.
+    fs::path program = e2e::BinDir() / "kestrand";
+    if (!ReachableByOthers(program)) {
+      tree_.dir("bin");
+      fs::copy_file(program, tree_.path("bin/kestrand"));
+      program = tree_.path("bin/kestrand");
+    }
     options.args.insert(options.args.begin(),
-                        {"--reuid=65534", "--regid=65534", "--clear-groups",
-                         (e2e::BinDir() / "kestrand").string()});
+                        {"--reuid=65534", "--regid=65534", "--clear-groups", program.string()});
     options.program = "/usr/bin/setpriv";
     return true;
   }
