@@ -241,7 +241,7 @@ class FaultTest : public testing::Test {
     for (const auto& line : lines) all += "  " + line + "\n";
     return all.empty() ? "  (no box)\n" : all;
   }
-  // The one box whose text holds the words, or an empty line.
+  // The first box whose text holds the words, or an empty text.
   static std::string BoxWith(const e2e::Result& r, const std::string& words) {
     for (const auto& box : Boxes(r)) {
       if (box.find(words) != std::string::npos) return box;
@@ -518,7 +518,7 @@ TEST_F(FaultTest, EraseInAReadOnlyFolderReportsItAndKeepsTheFile) {
   options.args = {Ini("dirl: c:\\ro\n")};
   if (!Unprivileged(options)) GTEST_SKIP() << "setpriv is missing, the test runs as root";
   fs::permissions(C("RO"), fs::perms::owner_read | fs::perms::owner_exec);
-  e2e::Result r = Play("wait\ndump 101\nclick 101 1\nkey F8\nanswer Yes\nanswer OK\n", options);
+  e2e::Result r = Play("click 101 1\nkey F8\nanswer Yes\nanswer OK\n", options);
   ExpectCleanEnd(r, "erasing in a read-only folder");
 
   EXPECT_FALSE(BoxWith(r, Shown("delete C:\\RO\\KEEP.TXT error = SYS0005")).empty())
