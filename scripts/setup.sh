@@ -10,6 +10,7 @@ packages=(
   fonts-dejavu-core
   libx11-dev
   xvfb xdotool xauth x11-apps x11-utils openbox
+  util-linux mount
   clang-format clang-tidy
   desktop-file-utils man-db groff-base dpkg-dev
   clang-14 libclang-rt-14-dev llvm-14  # the fuzz targets: libFuzzer and llvm-symbolizer
