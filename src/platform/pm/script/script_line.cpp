@@ -17,20 +17,13 @@ struct CommandForm {
 constexpr size_t kAny = static_cast<size_t>(-1);
 
 const CommandForm kForms[] = {
-    {"key", ScriptCommand::kKey, 1, 1},
-    {"type", ScriptCommand::kType, 0, kAny},
-    {"click", ScriptCommand::kClick, 1, kAny},
-    {"dclick", ScriptCommand::kDoubleClick, 1, kAny},
-    {"push", ScriptCommand::kPush, 1, 1},
-    {"menu", ScriptCommand::kMenu, 1, 1},
-    {"answer", ScriptCommand::kAnswer, 1, 1},
-    {"wait", ScriptCommand::kWait, 0, 0},
-    {"await", ScriptCommand::kAwait, 1, 1},
-    {"dump", ScriptCommand::kDump, 1, kAny},
-    {"where", ScriptCommand::kWhere, 1, 2},
-    {"screenshot", ScriptCommand::kScreenshot, 1, 1},
-    {"drop", ScriptCommand::kDrop, 3, kAny},
-    {"close", ScriptCommand::kClose, 0, 0},
+    {"key", ScriptCommand::kKey, 1, 1},        {"type", ScriptCommand::kType, 0, kAny},
+    {"click", ScriptCommand::kClick, 1, kAny}, {"dclick", ScriptCommand::kDoubleClick, 1, kAny},
+    {"push", ScriptCommand::kPush, 1, 1},      {"menu", ScriptCommand::kMenu, 1, 1},
+    {"answer", ScriptCommand::kAnswer, 1, 1},  {"wait", ScriptCommand::kWait, 0, 0},
+    {"await", ScriptCommand::kAwait, 1, 1},    {"dump", ScriptCommand::kDump, 1, kAny},
+    {"where", ScriptCommand::kWhere, 1, 2},    {"screenshot", ScriptCommand::kScreenshot, 1, 1},
+    {"drop", ScriptCommand::kDrop, 3, kAny},   {"close", ScriptCommand::kClose, 0, 0},
     {"resize", ScriptCommand::kResize, 2, 2},
 };
 
