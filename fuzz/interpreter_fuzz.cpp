@@ -24,7 +24,8 @@ void CheckWellFormed(std::string_view line, const cmd::ParsedLine& parsed) {
   }
   for (size_t p = 0; p < parsed.pipelines.size(); ++p) {
     const cmd::Pipeline& pipeline = parsed.pipelines[p];
-    FUZZ_CHECK(!pipeline.commands.empty(), "\"%s\" has a pipeline of no command", shown.c_str());
+    FUZZ_CHECK(!pipeline.commands.empty(), "\"%s\" has a pipeline of no command",
+               shown.c_str());
     FUZZ_CHECK(p > 0 || pipeline.condition == cmd::Condition::kAlways,
                "the first command of \"%s\" waits for a status before it", shown.c_str());
     for (const cmd::Command& command : pipeline.commands) {
@@ -107,15 +108,14 @@ void CheckSubstitutedName(std::string_view input) {
 // the operator before it, the blanks around that operator and a redirection of its own.
 void CheckJoinedWords(std::string_view input) {
   static const char* const kOperators[] = {"&", "&&", "||", "|"};
-  static const cmd::Condition kConditions[] = {cmd::Condition::kAlways,
-                                               cmd::Condition::kIfSucceeded,
-                                               cmd::Condition::kIfFailed};
+  static const cmd::Condition kConditions[] = {
+      cmd::Condition::kAlways, cmd::Condition::kIfSucceeded, cmd::Condition::kIfFailed};
   struct Form {
     const char* written;
     cmd::Redirection read;
   };
-  static const Form kRedirections[] = {{">", {1, false, -1, ""}}, {">>", {1, true, -1, ""}},
-                                       {"<", {0, false, -1, ""}}, {"2>", {2, false, -1, ""}},
+  static const Form kRedirections[] = {{">", {1, false, -1, ""}},  {">>", {1, true, -1, ""}},
+                                       {"<", {0, false, -1, ""}},  {"2>", {2, false, -1, ""}},
                                        {"2>>", {2, true, -1, ""}}, {"2>&1", {2, false, 1, ""}},
                                        {"1>&2", {1, false, 2, ""}}};
   std::string line;
@@ -153,8 +153,7 @@ void CheckJoinedWords(std::string_view input) {
   const cmd::ParsedLine parsed = cmd::ParseLine(line);
   FUZZ_CHECK(parsed.error.empty() && parsed.pipelines == expected,
              "\"%s\" does not read as its %zu words under their operators (%s)",
-             fuzz::Shown(line).c_str(), fields.size(),
-             parsed.error.c_str());
+             fuzz::Shown(line).c_str(), fields.size(), parsed.error.c_str());
 }
 
 }  // namespace
