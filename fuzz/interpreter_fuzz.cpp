@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "platform/session/arguments.h"
 #include "platform/session/interpreter/parse.h"
 
 namespace {
@@ -80,10 +81,14 @@ void CheckSubstitutedName(std::string_view input) {
   struct Case {
     std::string command;
     bool pause;
+    std::vector<std::string> words;  // the program and its arguments
   };
-  const Case cases[] = {{"tool \"" + quoted + "\"", false},
-                        {"tool \"" + quoted + "\"", true},
-                        {"tool " + plain, true}};
+  const std::vector<std::string> plainWords = plain.empty()
+                                                  ? std::vector<std::string>{"tool"}
+                                                  : std::vector<std::string>{"tool", plain};
+  const Case cases[] = {{"tool \"" + quoted + "\"", false, {"tool", quoted}},
+                        {"tool \"" + quoted + "\"", true, {"tool", quoted}},
+                        {"tool " + plain, true, plainWords}};
   for (const Case& c : cases) {
     const std::string line = c.command + (c.pause ? " & pause" : "");
     const cmd::ParsedLine parsed = cmd::ParseLine(line);
@@ -98,6 +103,9 @@ void CheckSubstitutedName(std::string_view input) {
     while (text.back() == ' ') text.pop_back();
     FUZZ_CHECK(parsed.pipelines[0].commands[0].text == text, "the name in \"%s\" was cut",
                shown.c_str());
+    const std::vector<std::string> words = session::SplitWords(text);
+    FUZZ_CHECK(words == c.words, "the name in \"%s\" reaches the program as %zu arguments",
+               shown.c_str(), words.size() - 1);
     FUZZ_CHECK(!c.pause || (parsed.pipelines[1].commands.size() == 1 &&
                             parsed.pipelines[1].commands[0].text == "pause"),
                "\"%s\" does not pause after the program", shown.c_str());
