@@ -163,8 +163,47 @@ class Parser {
   ParsedLine parsed_;
 };
 
+std::string FormatRedirection(const Redirection& redirection) {
+  std::string out;
+  if (redirection.stream == 0) {
+    out = "<";
+  } else {
+    if (redirection.stream == 2) out = "2";
+    out += redirection.append ? ">>" : ">";
+  }
+  if (redirection.duplicate >= 0) return out + "&" + std::to_string(redirection.duplicate);
+  bool plain = true;
+  for (char c : redirection.target) plain = plain && !IsBlank(c) && !IsOperator(c);
+  return plain ? out + redirection.target : out + '"' + redirection.target + '"';
+}
+
 }  // namespace
 
 ParsedLine ParseLine(std::string_view line) { return Parser(line).Parse(); }
+
+// The redirections go first: a command's text may end in a quote left open, which would
+// take in whatever followed it.
+std::string FormatLine(const ParsedLine& parsed) {
+  std::string out;
+  for (const Pipeline& pipeline : parsed.pipelines) {
+    if (!out.empty()) {
+      out += pipeline.condition == Condition::kIfSucceeded ? " && "
+             : pipeline.condition == Condition::kIfFailed  ? " || "
+                                                           : " & ";
+    }
+    for (size_t i = 0; i < pipeline.commands.size(); ++i) {
+      if (i > 0) out += " | ";
+      const Command& command = pipeline.commands[i];
+      std::string words;
+      for (const Redirection& redirection : command.redirections) {
+        if (!words.empty()) words += ' ';
+        words += FormatRedirection(redirection);
+      }
+      if (!words.empty() && !command.text.empty()) words += ' ';
+      out += words + command.text;
+    }
+  }
+  return out;
+}
 
 }  // namespace cmd

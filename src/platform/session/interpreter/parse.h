@@ -24,16 +24,22 @@ struct Redirection {
   bool append = false;  // ">>": written at the end of the file
   int duplicate = -1;   // "2>&1": the stream this one joins, instead of a file
   std::string target;   // the file as the user wrote it, quotes removed
+
+  bool operator==(const Redirection&) const = default;
 };
 
 struct Command {
   std::string text;  // the command without its redirections, quotes kept, trimmed
   std::vector<Redirection> redirections;
+
+  bool operator==(const Command&) const = default;
 };
 
 struct Pipeline {
   Condition condition = Condition::kAlways;
   std::vector<Command> commands;  // joined by "|", at least one
+
+  bool operator==(const Pipeline&) const = default;
 };
 
 struct ParsedLine {
@@ -42,5 +48,10 @@ struct ParsedLine {
 };
 
 ParsedLine ParseLine(std::string_view line);
+
+// The line written back from its structure, so that ParseLine reads it as the same
+// pipelines, commands and redirections: each command's redirections come first, in their
+// order, then its text; a file name with a blank or an operator in it is quoted.
+std::string FormatLine(const ParsedLine& parsed);
 
 }  // namespace cmd
