@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "shell/shell.h"
+#include "shell/main_window.h"
 
 ULONG ShowError(PCSZ format, ...) {
   char text[MSG_BUFFER_SIZE];
