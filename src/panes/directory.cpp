@@ -1,13 +1,14 @@
 // panes/directory.cpp: reading the current directory into a line table and sorting it.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "panes/panes.h"
-#include "shell/shell.h"
+#include "res/kestrand.h"
 
-ULONG g_sortMode = 236;
-char g_searchPattern[4] = "*.*";
-ULONG g_searchAttributes = 0x37;
+const char g_searchPattern[4] = "*.*";
+const ULONG g_searchAttributes =
+    FILE_ARCHIVED | FILE_DIRECTORY | FILE_SYSTEM | FILE_HIDDEN | FILE_READONLY;
 
 namespace {
 
@@ -105,17 +106,25 @@ void AddLine(LINETABLE* table, const FILEFINDBUF3* entry, BOOL isParent) {
   ++table->count;
 }
 
+// The error box of a search that could not be opened or closed, with the return code.
+void ShowSearchError(const DIRREAD* read, PCSZ step, APIRET rc) {
+  char text[64];
+  std::snprintf(text, sizeof text, "error %s directory search = SYS%.4lu", step,
+                static_cast<unsigned long>(rc));
+  read->showBox(text, nullptr, MB_OK | MB_ERROR, FALSE);
+}
+
 }  // namespace
 
-void ScanDirectory(LINETABLE* table) {
+void ScanDirectory(LINETABLE* table, const DIRREAD* read) {
   HDIR hdir = HDIR_CREATE;
   FILEFINDBUF3 entry;
   ULONG found = 1;
-  APIRET rc = DosFindFirst(g_searchPattern, &hdir, g_searchAttributes, &entry, sizeof entry,
+  APIRET rc = DosFindFirst(read->pattern, &hdir, read->attributes, &entry, sizeof entry,
                            &found, FIL_STANDARD);
   if (rc == ERROR_NO_MORE_FILES) return;
   if (rc != NO_ERROR) {
-    ShowError("error opening directory search = SYS%.4lu", static_cast<unsigned long>(rc));
+    ShowSearchError(read, "opening", rc);
     return;
   }
   if (entry.achName[0] == '.') {
@@ -133,32 +142,32 @@ void ScanDirectory(LINETABLE* table) {
   }
   rc = DosFindClose(hdir);
   if (rc != NO_ERROR) {
-    ShowError("error closing directory search = SYS%.4lu", static_cast<unsigned long>(rc));
+    ShowSearchError(read, "closing", rc);
     DosExit(EXIT_PROCESS, 1);
   }
 }
 
-void ReadDirectory(LINETABLE* table) {
+void ReadDirectory(LINETABLE* table, const DIRREAD* read) {
   table->count = 0;
   table->total = 0;
   table->missing = 0;
-  ScanDirectory(table);
-  switch (g_sortMode) {
-    case 234:
+  ScanDirectory(table, read);
+  switch (read->sortMode) {
+    case IDM_UNSORTED:
       return;
-    case 235:
+    case IDM_SORTNAME:
       SortLines(table, nullptr, 0, 13, nullptr, nullptr);
       return;
-    case 236:
+    case IDM_SORTEXT:
       SortLines(table, kExtensionParts, 2, 13, nullptr, nullptr);
       return;
-    case 237:
+    case IDM_SORTSIZE:
       SortLines(table, kSizeParts, 2, 22, SizeKey, SizeBack);
       return;
-    case 238:
+    case IDM_SORTDATE:
       SortLines(table, kDateParts, 5, 27, CenturyKey, CenturyBack);
       return;
   }
-  ShowDesktopBox("invalid sort choice", "Error", MB_OK | MB_ERROR);
+  read->showBox("invalid sort choice", "Error", MB_OK | MB_ERROR, TRUE);
   DosExit(EXIT_PROCESS, 1);
 }

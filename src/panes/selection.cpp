@@ -6,15 +6,11 @@
 
 #include "config/config.h"
 #include "panes/panes.h"
-#include "shell/shell.h"
+#include "shell/main_window.h"
 
 #define MATCH_KEY_LENGTH 13  // kind marker, name column, extension column
 
 namespace {
-
-SHORT FirstSelectedFrom(HWND list, SHORT start) {
-  return (SHORT)SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(start), MPVOID));
-}
 
 void SelectItem(HWND list, ULONG item, BOOL selected) {
   WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(item), MPFROMLONG(selected));
@@ -50,11 +46,22 @@ void DeselectAllItems(HWND list) {
 
 }  // namespace
 
+SHORT NextSelectedItem(HWND list, SHORT after) {
+  return (SHORT)SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(after), MPVOID));
+}
+
+const char* FirstSelectedLine(HWND list) {
+  const SHORT item = NextSelectedItem(list, LIT_FIRST);
+  const PANE* pane = PaneOfList(list);
+  if (item < 0 || pane == nullptr || (ULONG)item >= pane->table.count) return nullptr;
+  return pane->table.lines[item];
+}
+
 void UnselectAll(HWND list) {
-  SHORT item = FirstSelectedFrom(list, LIT_FIRST);
+  SHORT item = NextSelectedItem(list, LIT_FIRST);
   while (item != LIT_NONE && item >= 0) {
     SelectItem(list, (ULONG)item, FALSE);
-    const SHORT next = FirstSelectedFrom(list, item);
+    const SHORT next = NextSelectedItem(list, item);
     if (next != LIT_NONE && next <= item) break;
     item = next;
   }
@@ -103,8 +110,8 @@ void ComparePanes() {
   UnselectParentLine(g_hwndRightList);
   UnselectParentLine(g_hwndLeftList);
 
-  const SHORT firstLeft = FirstSelectedFrom(g_hwndLeftList, LIT_FIRST);
-  const SHORT firstRight = FirstSelectedFrom(g_hwndRightList, LIT_FIRST);
+  const SHORT firstLeft = NextSelectedItem(g_hwndLeftList, LIT_FIRST);
+  const SHORT firstRight = NextSelectedItem(g_hwndRightList, LIT_FIRST);
   if (firstLeft == LIT_NONE && firstRight == LIT_NONE) {
     ShowMessage("", MB_OK | MB_INFORMATION, "the directories appear to be identical");
     return;

@@ -102,6 +102,18 @@ MRESULT ClientColourChanged(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return 0;
 }
 
+}  // namespace
+
+void ShowAssociations() {
+  WinSendMsg(g_hwndAssocList, LM_DELETEALL, MPVOID, MPVOID);
+  for (const std::string& association : g_associations) {
+    WinSendMsg(g_hwndAssocList, LM_INSERTITEM, MPFROMSHORT(LIT_END),
+               MPFROMP(association.c_str()));
+  }
+}
+
+namespace {
+
 void SaveApplication() {
   WinSetFocus(HWND_DESKTOP, g_hwndLeftList);
   WinStoreWindowPos(APPLICATION_NAME, POSITION_KEY, g_hwndFrame);

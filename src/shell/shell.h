@@ -21,10 +21,13 @@ void EndOfOperation();
 void HandleControl(MPARAM mp1, MPARAM mp2);
 MRESULT HandleChar(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-// The active pane's list box.
-HWND ActiveList();
-// Puts the check mark on menu item id (submenus searched) or takes it off.
-void SetMenuCheck(USHORT id, BOOL checked);
+// Reads the configuration file: the hidden association list shows what it holds, and the
+// panes take the start folders it gives.
+void ReadConfiguration();
+// The menu shows the settings read: the configured sort order and the options.
+void ShowConfiguration();
+// The hidden association list (108) shows the configuration's associations.
+void ShowAssociations();
 
 // Start-up, in the order main calls them.
 #define CLIENT_CLASS "ClientClass"

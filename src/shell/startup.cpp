@@ -70,21 +70,11 @@ void ShowPaneColours() {
 
 }  // namespace
 
+// The state of the panes, the colours and the interface lock start with their
+// definitions; the session request and the configured settings are set here.
 void SetStartupDefaults() {
   InitSessionRequest();
-  strcpy(g_searchPattern, "*.*");
-  g_searchAttributes =
-      FILE_ARCHIVED | FILE_DIRECTORY | FILE_SYSTEM | FILE_HIDDEN | FILE_READONLY;
-  g_busy = 0;
-  g_colourTracking = 1;
   SetConfigDefaults();
-  g_sortMode = IDM_SORTEXT;
-  g_panes[0].path[0] = '\0';
-  g_panes[1].path[0] = '\0';
-  g_activePane = 0;
-  g_activeColour = PANE_COLOUR;
-  g_inactiveColour = PANE_COLOUR;
-  g_clientColour = SYSCLR_DIALOGBACKGROUND;
 }
 
 // One argument names the configuration file; more end the program before any window

@@ -109,9 +109,9 @@ TEST_F(ConfigStore, DefaultProgram) {
 
 TEST_F(ConfigStore, PanePathsAreUpperCasedAndBounded) {
   Read("dirl: c:\\Temp\\\xe9t\xe9x\ndirr: d:\\" + std::string(200, 'z') + "\n");
-  EXPECT_STREQ(g_panes[0].path, "C:\\TEMP\\\xe9T\xe9X") << "only ASCII letters change case";
-  EXPECT_LT(strlen(g_panes[1].path), (size_t)PANE_PATH_SIZE);
-  EXPECT_EQ(std::string(g_panes[1].path), "D:\\" + std::string(127 - 9, 'Z'))
+  EXPECT_STREQ(g_startDirs[0].path, "C:\\TEMP\\\xe9T\xe9X") << "only ASCII letters change case";
+  EXPECT_LT(strlen(g_startDirs[1].path), (size_t)PANE_PATH_SIZE);
+  EXPECT_EQ(std::string(g_startDirs[1].path), "D:\\" + std::string(127 - 9, 'Z'))
       << "the value of a long line is what its first 127 characters hold";
 }
 
