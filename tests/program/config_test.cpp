@@ -216,4 +216,25 @@ TEST(ConfigFile, ReReadKeepsWhatTheFileNoLongerSays) {
   EXPECT_EQ(MenuText(r.transcript, 219), "Tools\tCtrl+F3");
 }
 
+// A Re-read that cannot open the file gives no start folders: the panes stay where the user
+// took them, and do not go back to the folders an earlier read gave. The program erases its
+// own configuration file first.
+TEST(ConfigFile, AFailedReReadLeavesThePanesWhereTheyAre) {
+  e2e::TempTree tree;
+  tree.dir("c/SUB");
+  tree.file("c/k.ini", "dirl: c:\\\ndirr: d:\\\ndele: off\n");
+  e2e::Options options;
+  options.args = {"C:\\K.INI"};
+  options.script =
+      "wait\nclick 101 1\nkey F8\nwait\nclick 101 0\nkey Enter\nwait\ndump 107\n"
+      "key Ctrl+r\nanswer OK\nwait\ndump 107\n";
+  const e2e::Result r = program::Run(tree, options);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  ASSERT_FALSE(e2e::fs::exists(tree.path("c/k.ini"))) << "the file was not erased";
+  const std::vector<program::Dump> paths = program::DumpsOf(r.transcript, 107);
+  ASSERT_EQ(paths.size(), 2u) << r.transcript;
+  ASSERT_EQ(paths[0].text(), "C:\\SUB") << "the left pane did not enter SUB";
+  EXPECT_EQ(paths[1].text(), "C:\\SUB") << "a failed Re-read sent the left pane back to C:\\";
+}
+
 }  // namespace
