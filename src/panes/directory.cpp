@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "panes/columns.h"
 #include "panes/panes.h"
 #include "res/kestrand.h"
 
@@ -12,8 +13,8 @@ const ULONG g_searchAttributes =
 
 namespace {
 
-// The part of a line that the sort rearranges: positions 1 to 37.
-const int kMoved = 37;
+// The part of a line that the sort rearranges: the name to the time, positions 1 to 37.
+const int kMoved = COL_TIME + COL_TIME_WIDTH - COL_NAME;
 
 size_t g_keyLength;  // bytes compared by the sort
 
@@ -44,9 +45,19 @@ void Restore(char* line, const int (*parts)[2], int count) {
   }
 }
 
-const int kExtensionParts[][2] = {{9, 4}, {1, 8}};
-const int kSizeParts[][2] = {{14, 9}, {1, 13}};
-const int kDateParts[][2] = {{30, 3}, {27, 3}, {24, 3}, {33, 5}, {1, 23}};
+// The columns each order moves to the front, and the columns they displace, as (from,
+// width); a date part takes its separator with it.
+const int kExtensionParts[][2] = {{COL_EXT, COL_EXT_WIDTH}, {COL_NAME, COL_NAME_WIDTH}};
+const int kSizeParts[][2] = {{COL_SIZE, COL_SIZE_WIDTH}, {COL_NAME, COL_SIZE - COL_NAME}};
+const int kDateParts[][2] = {
+    {COL_YEAR, 3}, {COL_MONTH, 3}, {COL_DATE, 3}, {COL_TIME, COL_TIME_WIDTH},
+    {COL_NAME, COL_DATE - COL_NAME}};
+
+// The bytes each order compares: the kind marker, the moved key columns, then the name
+// and the extension.
+const size_t kNameKey = LINE_NAME_KEY;
+const size_t kSizeKey = 1 + COL_SIZE_WIDTH + COL_NAME_WIDTH + COL_EXT_WIDTH;
+const size_t kDateKey = 1 + 3 * 3 + COL_TIME_WIDTH + COL_NAME_WIDTH + COL_EXT_WIDTH;
 
 // During the date order the two year digits (at positions 1 and 2 once the columns are
 // rearranged) stand for the full year the slot keeps, as years since 1980 from "00" to
@@ -68,17 +79,17 @@ void CenturyBack(char* line) {
 // its unit moves to the front as a byte above the digits, kilobytes below megabytes
 // below gigabytes.
 void SizeKey(char* line) {
-  char unit = line[9];
+  char unit = line[COL_NAME + COL_SIZE_WIDTH - 1];  // the unit, once the size leads
   int rank = unit == 'K' ? 1 : unit == 'M' ? 2 : unit == 'G' ? 3 : 0;
   if (rank == 0 || line[0] != 'b') return;
-  std::memmove(line + 2, line + 1, 8);
+  std::memmove(line + 2, line + 1, COL_SIZE_WIDTH - 1);
   line[1] = static_cast<char>(0xF0 + rank);
 }
 void SizeBack(char* line) {
   auto rank = static_cast<unsigned char>(line[1]);
   if (rank < 0xF1 || rank > 0xF3 || line[0] != 'b') return;
-  std::memmove(line + 1, line + 2, 8);
-  line[9] = "KMG"[rank - 0xF1];
+  std::memmove(line + 1, line + 2, COL_SIZE_WIDTH - 1);
+  line[COL_NAME + COL_SIZE_WIDTH - 1] = "KMG"[rank - 0xF1];
 }
 
 void SortLines(LINETABLE* table, const int (*parts)[2], int partCount, size_t keyLength,
@@ -156,16 +167,16 @@ void ReadDirectory(LINETABLE* table, const DIRREAD* read) {
     case IDM_UNSORTED:
       return;
     case IDM_SORTNAME:
-      SortLines(table, nullptr, 0, 13, nullptr, nullptr);
+      SortLines(table, nullptr, 0, kNameKey, nullptr, nullptr);
       return;
     case IDM_SORTEXT:
-      SortLines(table, kExtensionParts, 2, 13, nullptr, nullptr);
+      SortLines(table, kExtensionParts, 2, kNameKey, nullptr, nullptr);
       return;
     case IDM_SORTSIZE:
-      SortLines(table, kSizeParts, 2, 22, SizeKey, SizeBack);
+      SortLines(table, kSizeParts, 2, kSizeKey, SizeKey, SizeBack);
       return;
     case IDM_SORTDATE:
-      SortLines(table, kDateParts, 5, 27, CenturyKey, CenturyBack);
+      SortLines(table, kDateParts, 5, kDateKey, CenturyKey, CenturyBack);
       return;
   }
   read->showBox("invalid sort choice", "Error", MB_OK | MB_ERROR, TRUE);

@@ -53,6 +53,8 @@ int SlotYear(const char* slot);
 // Writes dir, a backslash unless dir ends with one, and name into out. Returns FALSE,
 // leaving out empty, when the result does not fit in cbOut bytes.
 BOOL JoinPath(PCSZ dir, PCSZ name, char* out, size_t cbOut);
+// The text the list box shows for a line: all of it but the kind marker.
+inline const char* LineShownText(const char* line) { return line + 1; }
 inline BOOL IsFileLine(const char* line) { return line[0] == 'b'; }
 inline BOOL IsParentLine(const char* line) { return line[0] != 'b' && line[1] == '.'; }
 

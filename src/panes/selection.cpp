@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "config/config.h"
+#include "panes/columns.h"
 #include "panes/panes.h"
 #include "shell/main_window.h"
 
-#define MATCH_KEY_LENGTH 13  // kind marker, name column, extension column
 
 namespace {
 
@@ -24,7 +24,7 @@ std::vector<ULONG> KeyOrder(const LINETABLE& table) {
   std::vector<ULONG> order(table.count);
   for (ULONG i = 0; i < table.count; ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&table](ULONG a, ULONG b) {
-    return memcmp(table.lines[a], table.lines[b], MATCH_KEY_LENGTH) < 0;
+    return memcmp(table.lines[a], table.lines[b], LINE_NAME_KEY) < 0;
   });
   return order;
 }
@@ -33,9 +33,9 @@ std::vector<ULONG> KeyOrder(const LINETABLE& table) {
 LONG FindNamesake(const LINETABLE& table, const std::vector<ULONG>& order, const char* line) {
   auto at =
       std::lower_bound(order.begin(), order.end(), line, [&table](ULONG i, const char* key) {
-        return memcmp(table.lines[i], key, MATCH_KEY_LENGTH) < 0;
+        return memcmp(table.lines[i], key, LINE_NAME_KEY) < 0;
       });
-  if (at == order.end() || memcmp(table.lines[*at], line, MATCH_KEY_LENGTH) != 0) return -1;
+  if (at == order.end() || memcmp(table.lines[*at], line, LINE_NAME_KEY) != 0) return -1;
   return (LONG)*at;
 }
 
