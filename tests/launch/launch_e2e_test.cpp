@@ -19,13 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
+using e2e::ReadFile;
 
 void WriteExecutable(const fs::path& path, const std::string& script) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << script;

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <ctime>
-#include <fstream>
 
 #include "program/program_run.h"
 
@@ -308,9 +307,7 @@ TEST_P(Prompt, MakesWhatIsNamed) {
   if (c.made[0]) expected.push_back(c.made);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(names, expected) << "what is in the folder after the command";
-  std::ifstream old(tree.path("c/old.txt"));
-  std::string content((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(content, "keep");
+  EXPECT_EQ(e2e::ReadFile(tree.path("c/old.txt")), "keep");
   EXPECT_EQ(e2e::fs::last_write_time(tree.path("c/old.txt")), stamp);
   if (c.made[0]) {
     const std::vector<std::string> shown = LastDump(r.transcript, 101).names();
