@@ -6,8 +6,8 @@
 
 #include "config/ascii.h"
 #include "config/config.h"
-#include "res/kestrand.h"
 #include "platform/dos/dos.h"
+#include "res/kestrand.h"
 #include "shell/main_window.h"
 
 ULONG g_checkErase;

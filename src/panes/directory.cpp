@@ -49,9 +49,11 @@ void Restore(char* line, const int (*parts)[2], int count) {
 // width); a date part takes its separator with it.
 const int kExtensionParts[][2] = {{COL_EXT, COL_EXT_WIDTH}, {COL_NAME, COL_NAME_WIDTH}};
 const int kSizeParts[][2] = {{COL_SIZE, COL_SIZE_WIDTH}, {COL_NAME, COL_SIZE - COL_NAME}};
-const int kDateParts[][2] = {
-    {COL_YEAR, 3}, {COL_MONTH, 3}, {COL_DATE, 3}, {COL_TIME, COL_TIME_WIDTH},
-    {COL_NAME, COL_DATE - COL_NAME}};
+const int kDateParts[][2] = {{COL_YEAR, 3},
+                             {COL_MONTH, 3},
+                             {COL_DATE, 3},
+                             {COL_TIME, COL_TIME_WIDTH},
+                             {COL_NAME, COL_DATE - COL_NAME}};
 
 // The bytes each order compares: the kind marker, the moved key columns, then the name
 // and the extension.
@@ -131,8 +133,8 @@ void ScanDirectory(LINETABLE* table, const DIRREAD* read) {
   HDIR hdir = HDIR_CREATE;
   FILEFINDBUF3 entry;
   ULONG found = 1;
-  APIRET rc = DosFindFirst(read->pattern, &hdir, read->attributes, &entry, sizeof entry,
-                           &found, FIL_STANDARD);
+  APIRET rc = DosFindFirst(read->pattern, &hdir, read->attributes, &entry, sizeof entry, &found,
+                           FIL_STANDARD);
   if (rc == ERROR_NO_MORE_FILES) return;
   if (rc != NO_ERROR) {
     ShowSearchError(read, "opening", rc);

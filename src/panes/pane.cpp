@@ -52,7 +52,8 @@ void ShowLines(HWND list, const LINETABLE& table) {
   WinSendMsg(list, LM_DELETEALL, MPVOID, MPVOID);
   WinEnableWindowUpdate(list, FALSE);
   for (ULONG i = 0; i < table.count && i < LINE_SLOTS; ++i) {
-    WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(LineShownText(table.lines[i])));
+    WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END),
+               MPFROMP(LineShownText(table.lines[i])));
   }
   WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(0), MPFROMLONG(TRUE));
   WinEnableWindowUpdate(list, TRUE);

@@ -9,7 +9,6 @@
 #include "panes/panes.h"
 #include "shell/main_window.h"
 
-
 namespace {
 
 void SelectItem(HWND list, ULONG item, BOOL selected) {
