@@ -93,9 +93,7 @@ MRESULT ClientColourChanged(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
   LONG colour = 0;
-  ULONG found = 0;
-  if (WinQueryPresParam(hwnd, PP_BACKGROUNDCOLOR, 0, &found, sizeof colour, &colour,
-                        QPF_NOINHERIT) != 0) {
+  if (QueryOwnBackground(hwnd, &colour)) {
     g_clientColour = colour;
     WinInvalidateRect(hwnd, nullptr, TRUE);
   }
@@ -103,6 +101,12 @@ MRESULT ClientColourChanged(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 }  // namespace
+
+BOOL QueryOwnBackground(HWND hwnd, LONG* colour) {
+  ULONG found = 0;
+  return WinQueryPresParam(hwnd, PP_BACKGROUNDCOLOR, 0, &found, sizeof *colour, colour,
+                           QPF_NOINHERIT) != 0;
+}
 
 void ShowAssociations() {
   WinSendMsg(g_hwndAssocList, LM_DELETEALL, MPVOID, MPVOID);

@@ -21,6 +21,10 @@ void EndOfOperation();
 void HandleControl(MPARAM mp1, MPARAM mp2);
 MRESULT HandleChar(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
+// The background colour set on the window itself (not inherited): TRUE and the colour, or
+// FALSE when it has none of its own.
+BOOL QueryOwnBackground(HWND hwnd, LONG* colour);
+
 // Reads the configuration file: the hidden association list shows what it holds, and the
 // panes take the start folders it gives.
 void ReadConfiguration();

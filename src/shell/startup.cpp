@@ -51,12 +51,7 @@ const char kUsage[] =
 
 LONG OwnBackground(HWND hwnd, LONG fallback) {
   LONG colour = 0;
-  ULONG found = 0;
-  if (WinQueryPresParam(hwnd, PP_BACKGROUNDCOLOR, 0, &found, sizeof colour, &colour,
-                        QPF_NOINHERIT) == 0) {
-    return fallback;
-  }
-  return colour;
+  return QueryOwnBackground(hwnd, &colour) ? colour : fallback;
 }
 
 // The panes show the colours the program keeps for them (the left pane is active at
