@@ -1,5 +1,5 @@
 // fuzz/config_fake.h: what the configuration reader would have shown: the program titles
-// it set, the association list it built and the boxes it raised.
+// it set, the associations it kept and the boxes it raised.
 #pragma once
 
 #include <map>

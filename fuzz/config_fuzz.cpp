@@ -7,7 +7,6 @@
 #include "config/config.h"
 #include "config_fake.h"
 #include "fuzz_check.h"
-#include "panes/panes.h"
 #include "res/kestrand.h"
 
 namespace {
@@ -75,16 +74,18 @@ struct Settings {
 
 Settings Apply(const char* text, size_t size) {
   SetConfigDefaults();
-  g_panes[0].path[0] = g_panes[1].path[0] = '\0';
+  g_startDirs[0] = g_startDirs[1] = STARTDIR{};
+  g_associations.clear();
   Shown() = ConfigShown{};
   ApplyConfigText(text, size);
+  Shown().associations = g_associations;
   Settings s{{g_checkErase, g_updateCompare, g_selectSubdirs, g_fullDriveInfo, g_displayNames,
               g_pausePrograms, g_pauseCommands, g_restorePosition, 0},
              g_configuredSort};
   for (int i = 0; i < USER_PROGRAMS; ++i) s.commands[i] = g_userCommands[i];
   s.defaultProgram = g_defaultProgram;
-  s.paths[0] = g_panes[0].path;
-  s.paths[1] = g_panes[1].path;
+  s.paths[0] = g_startDirs[0].path;
+  s.paths[1] = g_startDirs[1].path;
   s.shown = Shown();
   return s;
 }
@@ -107,11 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const char* command : g_userCommands)
     CheckValue(command, CONFIG_VALUE_MAX + 1, "a command");
   CheckValue(g_defaultProgram, sizeof g_defaultProgram, "the default program");
-  for (const PANE& pane : g_panes) {
-    CheckValue(pane.path, sizeof pane.path, "a start folder");
-    for (const char* p = pane.path; *p; ++p) {
+  for (const STARTDIR& dir : g_startDirs) {
+    CheckValue(dir.path, sizeof dir.path, "a start folder");
+    for (const char* p = dir.path; *p; ++p) {
       FUZZ_CHECK(!(*p >= 'a' && *p <= 'z'), "a start folder keeps lower case: \"%s\"",
-                 fuzz::Shown(pane.path).c_str());
+                 fuzz::Shown(dir.path).c_str());
     }
   }
   for (const auto& [n, title] : first.shown.titles) {

@@ -4,10 +4,11 @@
 #include <cstring>
 #include <memory>
 
+#include "config/ascii.h"
 #include "config/config.h"
-#include "panes/panes.h"
+#include "platform/dos/dos.h"
 #include "res/kestrand.h"
-#include "shell/shell.h"
+#include "shell/main_window.h"
 
 ULONG g_checkErase;
 ULONG g_updateCompare;
@@ -22,6 +23,8 @@ char g_userCommands[USER_PROGRAMS][CONFIG_VALUE_MAX + 1];
 char g_defaultProgram[CONFIG_VALUE_MAX + 1];
 ULONG g_configuredSort;
 char g_configFile[CCHMAXPATH];
+STARTDIR g_startDirs[2];
+std::vector<std::string> g_associations;
 
 const OPTIONDEF g_optionTable[] = {
     {"dele", IDM_CHECKERASE, &g_checkErase, FALSE},
@@ -42,6 +45,13 @@ const OPTIONDEF* OptionOfMenuItem(USHORT id) {
   return nullptr;
 }
 
+const char* FindAssociation(PCSZ extension) {
+  for (const std::string& association : g_associations) {
+    if (AsciiBeginsWith(association.c_str(), extension)) return association.c_str();
+  }
+  return nullptr;
+}
+
 namespace {
 
 BOOL g_configNameTooLong;
@@ -57,18 +67,7 @@ const SORTWORD kSortWords[] = {
     {"size", IDM_SORTSIZE},     {"datetime", IDM_SORTDATE},
 };
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c; }
-
-// TRUE when text begins with word, ASCII letters compared without regard to case.
-BOOL BeginsWith(PCSZ text, PCSZ word) {
-  for (; *word; ++text, ++word) {
-    if (LowerAscii(*text) != LowerAscii(*word)) return FALSE;
-  }
-  return TRUE;
-}
-
-BOOL IsOffValue(PCSZ value) { return BeginsWith(value, "off"); }
+BOOL IsOffValue(PCSZ value) { return AsciiBeginsWith(value, "off"); }
 
 void CopyBounded(char* out, PCSZ value, size_t cbOut) { snprintf(out, cbOut, "%s", value); }
 
@@ -80,15 +79,16 @@ int ProgramNumber(PCSZ key, PCSZ prefix) {
   return n >= 1 && n <= USER_PROGRAMS ? n : 0;
 }
 
-void SetPanePath(int pane, PCSZ value) {
-  char* path = g_panes[pane].path;
-  CopyBounded(path, value, PANE_PATH_SIZE);
-  for (char* p = path; *p; ++p) *p = UpperAscii(*p);
+void SetStartDir(int pane, PCSZ value) {
+  STARTDIR& dir = g_startDirs[pane];
+  CopyBounded(dir.path, value, sizeof dir.path);
+  AsciiUpperText(dir.path);
+  dir.given = TRUE;
 }
 
 void SetSortChoice(PCSZ value) {
   for (const SORTWORD& s : kSortWords) {
-    if (BeginsWith(value, s.word)) {
+    if (AsciiBeginsWith(value, s.word)) {
       g_configuredSort = s.mode;
       return;
     }
@@ -106,8 +106,8 @@ void ApplyPiece(char* piece) {
     piece[--length] = '\0';
   }
   PCSZ value = length > 6 ? piece + 6 : "";
-  const char key[5] = {LowerAscii(piece[0]), LowerAscii(piece[1]), LowerAscii(piece[2]),
-                       LowerAscii(piece[3]), '\0'};
+  const char key[5] = {AsciiLower(piece[0]), AsciiLower(piece[1]), AsciiLower(piece[2]),
+                       AsciiLower(piece[3]), '\0'};
 
   if (int n = ProgramNumber(key, "cf")) {
     CopyBounded(g_userCommands[n - 1], value, sizeof g_userCommands[n - 1]);
@@ -126,15 +126,15 @@ void ApplyPiece(char* piece) {
     }
   }
   if (strcmp(key, "dirl") == 0) {
-    SetPanePath(0, value);
+    SetStartDir(0, value);
   } else if (strcmp(key, "dirr") == 0) {
-    SetPanePath(1, value);
+    SetStartDir(1, value);
   } else if (strcmp(key, "sort") == 0) {
     SetSortChoice(value);
   } else if (strcmp(key, "entr") == 0) {
     CopyBounded(g_defaultProgram, IsOffValue(value) ? "" : value, sizeof g_defaultProgram);
-  } else if (piece[0] == '.') {
-    WinSendMsg(g_hwndAssocList, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(piece));
+  } else if (piece[0] == '.' && g_associations.size() < ASSOCIATION_MAX) {
+    g_associations.emplace_back(piece);
   }
 }
 
@@ -219,11 +219,12 @@ void ReadConfigFile() {
   // device such as /dev/zero cannot keep it busy.
   std::unique_ptr<char[]> text(new char[CONFIG_FILE_MAX]);
   ULONG length = 0;
+  for (STARTDIR& dir : g_startDirs) dir.given = FALSE;
   if (g_configNameTooLong ||
       DosReadRegularFile(g_configOpenName, text.get(), CONFIG_FILE_MAX, &length) != NO_ERROR) {
     ShowError("error with configuration file: %s", g_configFile);
     return;
   }
-  WinSendMsg(g_hwndAssocList, LM_DELETEALL, MPVOID, MPVOID);
+  g_associations.clear();
   ApplyConfigText(text.get(), length);
 }

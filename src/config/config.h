@@ -2,12 +2,17 @@
 // menu sync that shows them.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/types.h"
 
 #define USER_PROGRAMS 12
 #define CONFIG_VALUE_MAX 74          // user program commands and the default program
 #define CONFIG_PIECE_SIZE 128        // 127 characters of a line and the terminating zero
 #define CONFIG_FILE_MAX (4ul << 20)  // a longer configuration file is not read at all
+#define CONFIG_PATH_SIZE 128         // a start folder with its terminating zero
+#define ASSOCIATION_MAX 32767        // associations kept; later lines are not looked at
 
 extern ULONG g_checkErase;       // dele, 241
 extern ULONG g_updateCompare;    // upco, 242
@@ -22,6 +27,21 @@ extern char g_userCommands[USER_PROGRAMS][CONFIG_VALUE_MAX + 1];
 extern char g_defaultProgram[CONFIG_VALUE_MAX + 1];  // empty: none
 extern ULONG g_configuredSort;                       // 234 .. 238
 extern char g_configFile[CCHMAXPATH];
+
+// The start folders of the left (dirl) and the right pane (dirr), upper-cased, that the
+// last read of the file gave; a folder it did not give leaves that pane where it is.
+struct STARTDIR {
+  BOOL given;
+  char path[CONFIG_PATH_SIZE];
+};
+extern STARTDIR g_startDirs[2];
+
+// Every line of the file that begins with ".", trimmed, in file order: the extension, its
+// dot included, and the program's name from the seventh character on.
+extern std::vector<std::string> g_associations;
+// The first association that begins with the extension, ASCII letters compared without
+// regard to case, or nullptr.
+const char* FindAssociation(PCSZ extension);
 
 // One on/off option: the configuration key that sets it, the Options menu item that shows
 // and toggles it, and the flag it sets. One row per option, read by the configuration
@@ -51,7 +71,7 @@ void SetConfigFileName(PCSZ name, BOOL usable);
 BOOL ConfigNameFromProgram(PCSZ program, char* out, size_t cbOut);
 // Reads the configuration file and applies it. A file that is missing, is no regular file
 // (a FIFO, a device, a directory) or is longer than CONFIG_FILE_MAX gets the error box and
-// changes nothing.
+// changes nothing but the start folders, which it then gives none of.
 void ReadConfigFile();
 // The next piece of configuration text into piece (CONFIG_PIECE_SIZE bytes): the text up
 // to and including the next newline, at most 127 characters of it. Returns the number of
@@ -59,5 +79,8 @@ void ReadConfigFile();
 size_t NextConfigPiece(const char* text, size_t length, char* piece);
 // Applies configuration text piece by piece, as ReadConfigFile applies a file's.
 void ApplyConfigText(const char* text, size_t length);
+// The menu shows the options: each option's item checked when its flag is on.
 void SyncMenu();
 void SetProgramTitle(int n, PCSZ value);  // n = 1 .. 12
+// Puts the check mark on menu item id (submenus searched) or takes it off.
+void SetMenuCheck(USHORT id, BOOL checked);

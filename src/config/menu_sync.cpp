@@ -1,18 +1,19 @@
-// config/menu_sync.cpp: the menu shows the settings: the check marks of the sort order
-// and the options, and the titles of the user programs.
+// config/menu_sync.cpp: the menu shows the settings: the check marks of the options and
+// the titles of the user programs.
 #include <cstdio>
 
 #include "config/config.h"
-#include "panes/panes.h"
 #include "res/kestrand.h"
-#include "shell/shell.h"
+#include "shell/main_window.h"
 
 #define PROGRAM_TITLE_MAX 20
 
+void SetMenuCheck(USHORT id, BOOL checked) {
+  WinSendMsg(g_hwndMenu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE),
+             MPFROM2SHORT(MIA_CHECKED, checked ? MIA_CHECKED : 0));
+}
+
 void SyncMenu() {
-  SetMenuCheck(g_sortMode, FALSE);
-  g_sortMode = g_configuredSort;
-  SetMenuCheck(g_sortMode, TRUE);
   for (ULONG i = 0; i < g_optionCount; ++i) {
     const OPTIONDEF& option = g_optionTable[i];
     if (option.menuId != 0) SetMenuCheck(option.menuId, *option.flag == 1);

@@ -3,36 +3,21 @@
 // selected entry's name or path into it as the pane shows them.
 #include <cstring>
 
+#include "config/ascii.h"
 #include "config/config.h"
 #include "launch/launch.h"
 #include "panes/panes.h"
-#include "shell/shell.h"
+#include "shell/main_window.h"
 
 namespace {
 
 const LONG TYPED_LINE_SIZE = 256;  // room for 255 characters
-
-void ToUpperAscii(char* text) {
-  for (; *text != '\0'; ++text) {
-    if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 32);
-  }
-}
 
 void ChangeDirectoryTo(PCSZ directory) {
   const APIRET rc = DosSetCurrentDir(directory);
   if (rc != NO_ERROR)
     ShowError("invalid subdirectory = SYS%.4lu", static_cast<unsigned long>(rc));
   RefreshActivePane();
-}
-
-// The first selected line of the active pane, or nullptr.
-const char* SelectedActiveLine() {
-  const HWND list = ListOfPane(g_activePane);
-  const SHORT item = static_cast<SHORT>(
-      SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
-  const PANE* pane = &g_panes[g_activePane];
-  if (item < 0 || static_cast<ULONG>(item) >= pane->table.count) return nullptr;
-  return pane->table.lines[item];
 }
 
 }  // namespace
@@ -47,7 +32,7 @@ void ExecuteCommandLine(HWND combo) {
   // host programs tell upper from lower case (ls -l is not ls -L).
   char upper[TYPED_LINE_SIZE];
   strcpy(upper, line);
-  ToUpperAscii(upper);
+  AsciiUpperText(upper);
 
   if (upper[1] == ':' && (upper[2] == '\0' || upper[2] == ' ')) {
     if (ChangeDrive(static_cast<ULONG>(static_cast<UCHAR>(upper[0])) - 64) == 1) {
@@ -75,7 +60,7 @@ void ExecuteCommandLine(HWND combo) {
 }
 
 void TypeEntryName(BOOL withPath) {
-  const char* line = SelectedActiveLine();
+  const char* line = FirstSelectedLine(ActiveList());
   if (line == nullptr) return;
   char name[13];
   LineName(line, name);

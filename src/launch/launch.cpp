@@ -3,14 +3,13 @@
 #include <cstring>
 
 #include "launch/launch.h"
-#include "shell/shell.h"
+#include "platform/dos/dos.h"
+#include "shell/main_window.h"
 
 STARTDATA g_startData;
 char g_scratch[SCRATCH_SIZE];
 
 namespace {
-ULONG g_sessionId;                          // returned by the session manager, never read
-PID g_sessionPid;                           // likewise
 char g_commandBuffer[LAUNCH_COMMAND_SIZE];  // "/C " and the command
 const char PAUSE_SUFFIX[] = " & pause";
 
@@ -50,7 +49,8 @@ void InitSessionRequest() {
 APIRET LaunchProgram(PCSZ program, PCSZ parameters) {
   g_startData.PgmName = const_cast<PSZ>(program);
   g_startData.PgmInputs = const_cast<PSZ>(parameters);
-  const APIRET rc = DosStartSession(&g_startData, &g_sessionId, &g_sessionPid);
+  // The session's id and process id are of no use: sessions are never waited for.
+  const APIRET rc = DosStartSession(&g_startData, nullptr, nullptr);
   if (rc == 0) return 0;
   ShowError("error starting session = SYS%.4lu", static_cast<unsigned long>(rc));
   return rc;

@@ -6,10 +6,13 @@
 #include "platform/session/session.h"
 
 #define SCRATCH_SIZE 256
+#define PROMPT_TEXT_SIZE 256  // the prompt dialog's answer with its terminating zero
 #define LAUNCH_COMMAND_SIZE 128
 #define LAUNCH_COMMAND_MAX (LAUNCH_COMMAND_SIZE - 4)  // "/C ", the command and its zero
 
 extern STARTDATA g_startData;
+// The worker's dispatcher keeps the answer to its prompt here (the copy or move target,
+// the find pattern) while the operation runs.
 extern char g_scratch[SCRATCH_SIZE];
 
 void InitSessionRequest();

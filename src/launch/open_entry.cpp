@@ -3,10 +3,11 @@
 // associated program or the default program.
 #include <cstring>
 
+#include "config/ascii.h"
 #include "config/config.h"
 #include "launch/launch.h"
 #include "panes/panes.h"
-#include "shell/shell.h"
+#include "shell/main_window.h"
 
 namespace {
 
@@ -27,25 +28,11 @@ const size_t ASSOCIATION_PROGRAM = 6;
 
 char g_entryName[13];  // the opened entry's name, which the session request points to
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-// Compares at most n characters, ignoring the case of ASCII letters.
-BOOL SameIgnoringCase(PCSZ a, PCSZ b, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return FALSE;
-    if (a[i] == '\0') return TRUE;
-  }
-  return TRUE;
-}
-
 }  // namespace
 
 void OpenPaneEntry(HWND list) {
-  const SHORT item = static_cast<SHORT>(
-      SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
-  PANE* pane = PaneOfList(list);
-  if (item < 0 || pane == nullptr || static_cast<ULONG>(item) >= pane->table.count) return;
-  const char* line = pane->table.lines[item];
+  const char* line = FirstSelectedLine(list);
+  if (line == nullptr) return;
   LineName(line, g_entryName);
 
   if (!IsFileLine(line)) {
@@ -62,23 +49,17 @@ void OpenPaneEntry(HWND list) {
   const char* dot = strrchr(g_entryName, '.');
   PCSZ extension = dot != nullptr ? dot : "";
   for (const INTERPRETER& interpreter : g_interpreters) {
-    if (SameIgnoringCase(extension, interpreter.extension, 4)) {
+    if (AsciiSameText(extension, interpreter.extension, 4)) {
       LaunchCommand(interpreter.program, g_entryName);
       return;
     }
   }
 
   if (extension[0] != '\0') {
-    const SHORT found = static_cast<SHORT>(
-        SHORT1FROMMR(WinSendMsg(g_hwndAssocList, LM_SEARCHSTRING,
-                                MPFROM2SHORT(LSS_PREFIX, LIT_FIRST), MPFROMP(extension))));
-    if (found >= 0) {
-      g_scratch[0] = '\0';
-      WinSendMsg(g_hwndAssocList, LM_QUERYITEMTEXT, MPFROM2SHORT(found, SCRATCH_SIZE),
-                 MPFROMP(g_scratch));
+    if (PCSZ association = FindAssociation(extension)) {
       // An association line too short to hold a program names none: nothing to start.
-      if (strlen(g_scratch) > ASSOCIATION_PROGRAM) {
-        LaunchProgram(g_scratch + ASSOCIATION_PROGRAM, g_entryName);
+      if (strlen(association) > ASSOCIATION_PROGRAM) {
+        LaunchProgram(association + ASSOCIATION_PROGRAM, g_entryName);
       }
       return;
     }

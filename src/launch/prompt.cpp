@@ -6,19 +6,19 @@
 #include "launch/launch.h"
 #include "panes/panes.h"
 #include "res/kestrand.h"
-#include "shell/shell.h"
+#include "shell/main_window.h"
 
 namespace {
 
 PROMPTREQUEST* g_promptRequest;  // the request of the open prompt dialog
 
-// Asks for a name into the scratch buffer; FALSE on Cancel or an empty answer. One
-// trailing backslash is dropped.
-BOOL AskForName(PCSZ prompt) {
-  g_scratch[0] = '\0';
-  if (!PromptForText(prompt, g_scratch, SCRATCH_SIZE) || !g_scratch[0]) return FALSE;
-  const size_t length = strlen(g_scratch);
-  if (g_scratch[length - 1] == '\\') g_scratch[length - 1] = '\0';
+// Asks for a name into name (PROMPT_TEXT_SIZE bytes); FALSE on Cancel or an empty answer.
+// One trailing backslash is dropped.
+BOOL AskForName(PCSZ prompt, char* name) {
+  name[0] = '\0';
+  if (!PromptForText(prompt, name, PROMPT_TEXT_SIZE) || !name[0]) return FALSE;
+  const size_t length = strlen(name);
+  if (name[length - 1] == '\\') name[length - 1] = '\0';
   return TRUE;
 }
 
@@ -72,21 +72,23 @@ MRESULT EXPENTRY PromptDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 void MakeDirectory() {
-  if (!AskForName("enter name of subdirectory")) return;
-  const APIRET rc = DosCreateDir(g_scratch, nullptr);
+  char name[PROMPT_TEXT_SIZE];
+  if (!AskForName("enter name of subdirectory", name)) return;
+  const APIRET rc = DosCreateDir(name, nullptr);
   if (rc != NO_ERROR) ShowError("error creating subdirectory = %hu", (USHORT)rc);
   RefreshActivePane();
 }
 
 void CreateNewFile() {
-  if (!AskForName("enter name of new file")) return;
-  if (NameExists(g_scratch)) {
-    ShowError("file %s already exists", g_scratch);
+  char name[PROMPT_TEXT_SIZE];
+  if (!AskForName("enter name of new file", name)) return;
+  if (NameExists(name)) {
+    ShowError("file %s already exists", name);
     return;
   }
-  FILE* file = DosFopen(g_scratch, "a");
+  FILE* file = DosFopen(name, "a");
   if (!file) {
-    ShowError("error creating file %s", g_scratch);
+    ShowError("error creating file %s", name);
     return;
   }
   fclose(file);

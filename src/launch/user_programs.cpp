@@ -7,24 +7,23 @@
 #include "panes/panes.h"
 #include "res/kestrand.h"
 
+// A user program command with the name put in, and its terminating zero; a longer one is
+// refused.
+#define USER_COMMAND_SIZE 256
+
 void RunUserProgram(ULONG id) {
   if (id < IDM_PROGRAM1 || id > IDM_PROGRAM12) return;
   char name[13] = "";
-  const HWND list = ListOfPane(g_activePane);
-  const SHORT item = static_cast<SHORT>(
-      SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
-  const PANE* pane = &g_panes[g_activePane];
-  if (item >= 0 && static_cast<ULONG>(item) < pane->table.count) {
-    LineName(pane->table.lines[item], name);
-  }
+  if (const char* line = FirstSelectedLine(ActiveList())) LineName(line, name);
 
+  char command[USER_COMMAND_SIZE];
   size_t length =
-      ExpandUserCommand(g_userCommands[id - IDM_PROGRAM1], name, g_scratch, SCRATCH_SIZE);
-  if (g_pausePrograms) length += PauseLength(g_scratch);
-  if (length >= SCRATCH_SIZE) {
+      ExpandUserCommand(g_userCommands[id - IDM_PROGRAM1], name, command, sizeof command);
+  if (g_pausePrograms) length += PauseLength(command);
+  if (length >= sizeof command) {
     ShowCommandTooLong(length);
     return;
   }
-  if (g_pausePrograms) AppendPause(g_scratch);
-  LaunchCommand("cmd.exe", g_scratch);
+  if (g_pausePrograms) AppendPause(command);
+  LaunchCommand("cmd.exe", command);
 }

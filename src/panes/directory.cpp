@@ -1,18 +1,20 @@
 // panes/directory.cpp: reading the current directory into a line table and sorting it.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "panes/columns.h"
 #include "panes/panes.h"
-#include "shell/shell.h"
+#include "res/kestrand.h"
 
-ULONG g_sortMode = 236;
-char g_searchPattern[4] = "*.*";
-ULONG g_searchAttributes = 0x37;
+const char g_searchPattern[4] = "*.*";
+const ULONG g_searchAttributes =
+    FILE_ARCHIVED | FILE_DIRECTORY | FILE_SYSTEM | FILE_HIDDEN | FILE_READONLY;
 
 namespace {
 
-// The part of a line that the sort rearranges: positions 1 to 37.
-const int kMoved = 37;
+// The part of a line that the sort rearranges: the name to the time, positions 1 to 37.
+const int kMoved = COL_TIME + COL_TIME_WIDTH - COL_NAME;
 
 size_t g_keyLength;  // bytes compared by the sort
 
@@ -43,9 +45,21 @@ void Restore(char* line, const int (*parts)[2], int count) {
   }
 }
 
-const int kExtensionParts[][2] = {{9, 4}, {1, 8}};
-const int kSizeParts[][2] = {{14, 9}, {1, 13}};
-const int kDateParts[][2] = {{30, 3}, {27, 3}, {24, 3}, {33, 5}, {1, 23}};
+// The columns each order moves to the front, and the columns they displace, as (from,
+// width); a date part takes its separator with it.
+const int kExtensionParts[][2] = {{COL_EXT, COL_EXT_WIDTH}, {COL_NAME, COL_NAME_WIDTH}};
+const int kSizeParts[][2] = {{COL_SIZE, COL_SIZE_WIDTH}, {COL_NAME, COL_SIZE - COL_NAME}};
+const int kDateParts[][2] = {{COL_YEAR, 3},
+                             {COL_MONTH, 3},
+                             {COL_DATE, 3},
+                             {COL_TIME, COL_TIME_WIDTH},
+                             {COL_NAME, COL_DATE - COL_NAME}};
+
+// The bytes each order compares: the kind marker, the moved key columns, then the name
+// and the extension.
+const size_t kNameKey = LINE_NAME_KEY;
+const size_t kSizeKey = 1 + COL_SIZE_WIDTH + COL_NAME_WIDTH + COL_EXT_WIDTH;
+const size_t kDateKey = 1 + 3 * 3 + COL_TIME_WIDTH + COL_NAME_WIDTH + COL_EXT_WIDTH;
 
 // During the date order the two year digits (at positions 1 and 2 once the columns are
 // rearranged) stand for the full year the slot keeps, as years since 1980 from "00" to
@@ -67,17 +81,17 @@ void CenturyBack(char* line) {
 // its unit moves to the front as a byte above the digits, kilobytes below megabytes
 // below gigabytes.
 void SizeKey(char* line) {
-  char unit = line[9];
+  char unit = line[COL_NAME + COL_SIZE_WIDTH - 1];  // the unit, once the size leads
   int rank = unit == 'K' ? 1 : unit == 'M' ? 2 : unit == 'G' ? 3 : 0;
   if (rank == 0 || line[0] != 'b') return;
-  std::memmove(line + 2, line + 1, 8);
+  std::memmove(line + 2, line + 1, COL_SIZE_WIDTH - 1);
   line[1] = static_cast<char>(0xF0 + rank);
 }
 void SizeBack(char* line) {
   auto rank = static_cast<unsigned char>(line[1]);
   if (rank < 0xF1 || rank > 0xF3 || line[0] != 'b') return;
-  std::memmove(line + 1, line + 2, 8);
-  line[9] = "KMG"[rank - 0xF1];
+  std::memmove(line + 1, line + 2, COL_SIZE_WIDTH - 1);
+  line[COL_NAME + COL_SIZE_WIDTH - 1] = "KMG"[rank - 0xF1];
 }
 
 void SortLines(LINETABLE* table, const int (*parts)[2], int partCount, size_t keyLength,
@@ -105,17 +119,25 @@ void AddLine(LINETABLE* table, const FILEFINDBUF3* entry, BOOL isParent) {
   ++table->count;
 }
 
+// The error box of a search that could not be opened or closed, with the return code.
+void ShowSearchError(const DIRREAD* read, PCSZ step, APIRET rc) {
+  char text[64];
+  std::snprintf(text, sizeof text, "error %s directory search = SYS%.4lu", step,
+                static_cast<unsigned long>(rc));
+  read->showBox(text, nullptr, MB_OK | MB_ERROR, FALSE);
+}
+
 }  // namespace
 
-void ScanDirectory(LINETABLE* table) {
+void ScanDirectory(LINETABLE* table, const DIRREAD* read) {
   HDIR hdir = HDIR_CREATE;
   FILEFINDBUF3 entry;
   ULONG found = 1;
-  APIRET rc = DosFindFirst(g_searchPattern, &hdir, g_searchAttributes, &entry, sizeof entry,
-                           &found, FIL_STANDARD);
+  APIRET rc = DosFindFirst(read->pattern, &hdir, read->attributes, &entry, sizeof entry, &found,
+                           FIL_STANDARD);
   if (rc == ERROR_NO_MORE_FILES) return;
   if (rc != NO_ERROR) {
-    ShowError("error opening directory search = SYS%.4lu", static_cast<unsigned long>(rc));
+    ShowSearchError(read, "opening", rc);
     return;
   }
   if (entry.achName[0] == '.') {
@@ -133,32 +155,32 @@ void ScanDirectory(LINETABLE* table) {
   }
   rc = DosFindClose(hdir);
   if (rc != NO_ERROR) {
-    ShowError("error closing directory search = SYS%.4lu", static_cast<unsigned long>(rc));
+    ShowSearchError(read, "closing", rc);
     DosExit(EXIT_PROCESS, 1);
   }
 }
 
-void ReadDirectory(LINETABLE* table) {
+void ReadDirectory(LINETABLE* table, const DIRREAD* read) {
   table->count = 0;
   table->total = 0;
   table->missing = 0;
-  ScanDirectory(table);
-  switch (g_sortMode) {
-    case 234:
+  ScanDirectory(table, read);
+  switch (read->sortMode) {
+    case IDM_UNSORTED:
       return;
-    case 235:
-      SortLines(table, nullptr, 0, 13, nullptr, nullptr);
+    case IDM_SORTNAME:
+      SortLines(table, nullptr, 0, kNameKey, nullptr, nullptr);
       return;
-    case 236:
-      SortLines(table, kExtensionParts, 2, 13, nullptr, nullptr);
+    case IDM_SORTEXT:
+      SortLines(table, kExtensionParts, 2, kNameKey, nullptr, nullptr);
       return;
-    case 237:
-      SortLines(table, kSizeParts, 2, 22, SizeKey, SizeBack);
+    case IDM_SORTSIZE:
+      SortLines(table, kSizeParts, 2, kSizeKey, SizeKey, SizeBack);
       return;
-    case 238:
-      SortLines(table, kDateParts, 5, 27, CenturyKey, CenturyBack);
+    case IDM_SORTDATE:
+      SortLines(table, kDateParts, 5, kDateKey, CenturyKey, CenturyBack);
       return;
   }
-  ShowDesktopBox("invalid sort choice", "Error", MB_OK | MB_ERROR);
+  read->showBox("invalid sort choice", "Error", MB_OK | MB_ERROR, TRUE);
   DosExit(EXIT_PROCESS, 1);
 }

@@ -2,10 +2,11 @@
 // and free space when asked for, and makes the chosen drive the active pane's.
 #include <cstdio>
 
+#include "config/ascii.h"
 #include "config/config.h"
 #include "panes/panes.h"
 #include "res/kestrand.h"
-#include "shell/shell.h"
+#include "shell/main_window.h"
 
 #define DRIVE_COUNT 26
 
@@ -72,9 +73,7 @@ void ListDrives(HWND hwnd) {
     if (!(map & (1u << bit))) continue;
     VOLUME volume = {};
     if (g_fullDriveInfo) volume = QueryVolume(bit + 1);
-    for (char* p = volume.label; *p; ++p) {
-      if (*p >= 'A' && *p <= 'Z') *p = (char)(*p - 'A' + 'a');
-    }
+    AsciiLowerText(volume.label);
     char size[16];
     char free[16];
     FormatBytes(volume.size, size, sizeof size);

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "config/ascii.h"
+#include "panes/columns.h"
 #include "panes/panes.h"
 
 namespace {
@@ -47,7 +49,7 @@ void FormatLine(char* slot, const FILEFINDBUF3* entry, BOOL isParent) {
   char namePart[9];
   char extension[5];
   if (isParent) {
-    FitColumn(name, length, 8, namePart);
+    FitColumn(name, length, COL_NAME_WIDTH, namePart);
     std::strcpy(extension, "    ");
   } else {
     const char* dot = static_cast<const char*>(std::memchr(name, '.', length));
@@ -56,11 +58,11 @@ void FormatLine(char* slot, const FILEFINDBUF3* entry, BOOL isParent) {
       p = static_cast<const char*>(std::memchr(p + 1, '.', length - (p + 1 - name)));
     }
     size_t baseLength = dot == nullptr ? length : static_cast<size_t>(dot - name);
-    FitColumn(name, baseLength, 8, namePart);
+    FitColumn(name, baseLength, COL_NAME_WIDTH, namePart);
     if (dot == nullptr) {
       extension[0] = '\0';
     } else {
-      FitColumn(dot, length - baseLength, 4, extension);
+      FitColumn(dot, length - baseLength, COL_EXT_WIDTH, extension);
     }
   }
   char size[10];
@@ -82,27 +84,27 @@ void FormatLine(char* slot, const FILEFINDBUF3* entry, BOOL isParent) {
   bool directory = (attributes & FILE_DIRECTORY) != 0;
   if (directory) {
     slot[0] = 'A';
-    std::memcpy(slot + 14, isParent ? kParentMarker : kSubDirMarker, sizeof kSubDirMarker);
+    std::memcpy(slot + COL_SIZE, isParent ? kParentMarker : kSubDirMarker,
+                sizeof kSubDirMarker);
   }
-  for (int i = 0; i < LINE_LENGTH; ++i) {
-    char c = slot[i];
-    if (directory && c >= 'a' && c <= 'z') slot[i] = static_cast<char>(c - 'a' + 'A');
-    if (!directory && c >= 'A' && c <= 'Z') slot[i] = static_cast<char>(c - 'A' + 'a');
+  if (directory) {
+    AsciiUpperText(slot);
+  } else {
+    AsciiLowerText(slot);
   }
   // The unit of a shortened size stays upper case, so it reads as K, M or G.
   if (!directory && entry->cbFile > 999999999ull) {
-    slot[22] = static_cast<char>(slot[22] - 'a' + 'A');
+    slot[COL_SIZE_UNIT] = AsciiUpper(slot[COL_SIZE_UNIT]);
   }
 }
 
 void LineName(const char* line, char* out) {
-  int n = 8;
-  while (n >= 1 && line[n] == ' ') --n;
-  int e = 12;
-  while (e >= 9 && line[e] == ' ') --e;
-  e -= 8;
-  std::memcpy(out, line + 1, static_cast<size_t>(n));
-  std::memcpy(out + n, line + 9, static_cast<size_t>(e));
+  int n = COL_NAME_WIDTH;
+  while (n >= 1 && line[COL_NAME + n - 1] == ' ') --n;
+  int e = COL_EXT_WIDTH;
+  while (e >= 1 && line[COL_EXT + e - 1] == ' ') --e;
+  std::memcpy(out, line + COL_NAME, static_cast<size_t>(n));
+  std::memcpy(out + n, line + COL_EXT, static_cast<size_t>(e));
   out[n + e] = '\0';
 }
 
@@ -113,8 +115,8 @@ void FormatSlot(char* slot, const FILEFINDBUF3* entry, BOOL isParent) {
 
 ULONG LineTimestamp(const char* line) {
   unsigned day = 0, month = 0, year = 0, hours = 0, minutes = 0;
-  std::sscanf(line + 24, "%2u-%2u-%2u", &day, &month, &year);
-  std::sscanf(line + 33, "%2u:%2u", &hours, &minutes);
+  std::sscanf(line + COL_DATE, "%2u-%2u-%2u", &day, &month, &year);
+  std::sscanf(line + COL_TIME, "%2u:%2u", &hours, &minutes);
   ULONG date = (day & 0x1F) | ((month & 0x0F) << 5) | (((year + 128 - 80) % 128) << 9);
   ULONG time = ((minutes & 0x3F) << 5) | ((hours & 0x1F) << 11);
   return (date << 16) | time;

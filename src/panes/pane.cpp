@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "config/config.h"
 #include "panes/panes.h"
-#include "shell/shell.h"
+#include "res/kestrand.h"
+#include "shell/main_window.h"
 
 PANE g_panes[2];
 BYTE g_activePane;
+ULONG g_sortMode = IDM_SORTEXT;
 LONG g_activeColour = PANE_COLOUR;
 LONG g_inactiveColour = PANE_COLOUR;
 ULONG g_colourTracking = 1;
@@ -16,6 +19,9 @@ ULONG g_colourTracking = 1;
 // than 79 characters fails with the platform's buffer-overflow code.
 #define DIRECTORY_SIZE 80
 
+static_assert(sizeof g_panes[0].path == sizeof g_startDirs[0].path,
+              "a start folder fits a pane path");
+
 namespace {
 
 HWND PathLabelOf(int pane) { return pane == 1 ? g_hwndRightPath : g_hwndLeftPath; }
@@ -23,6 +29,11 @@ HWND SummaryLabelOf(int pane) { return pane == 1 ? g_hwndRightSum : g_hwndLeftSu
 int PaneIndexOf(HWND list) { return list == g_hwndRightList ? 1 : 0; }
 
 ULONG DriveOfPath(PCSZ path) { return (ULONG)(UCHAR)path[0] - 64; }
+
+ULONG ShowReadBox(PCSZ text, PCSZ title, ULONG style, BOOL desktopOwned) {
+  if (desktopOwned) return ShowDesktopBox(text, title, style);
+  return ShowMessage(title, style, "%s", text);
+}
 
 void SetPaneColour(HWND list, LONG colour) {
   WinSetPresParam(list, PP_BACKGROUNDCOLOR, sizeof colour, &colour);
@@ -41,7 +52,8 @@ void ShowLines(HWND list, const LINETABLE& table) {
   WinSendMsg(list, LM_DELETEALL, MPVOID, MPVOID);
   WinEnableWindowUpdate(list, FALSE);
   for (ULONG i = 0; i < table.count && i < LINE_SLOTS; ++i) {
-    WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(table.lines[i] + 1));
+    WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END),
+               MPFROMP(LineShownText(table.lines[i])));
   }
   WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(0), MPFROMLONG(TRUE));
   WinEnableWindowUpdate(list, TRUE);
@@ -90,6 +102,14 @@ PANE* PaneOfList(HWND list) {
 
 HWND ListOfPane(int pane) { return pane == 1 ? g_hwndRightList : g_hwndLeftList; }
 
+HWND ActiveList() { return ListOfPane(g_activePane); }
+
+void TakeStartDirs() {
+  for (int pane = 0; pane < 2; ++pane) {
+    if (g_startDirs[pane].given) strcpy(g_panes[pane].path, g_startDirs[pane].path);
+  }
+}
+
 ULONG FillPane(HWND list) {
   const int pane = PaneIndexOf(list);
   ULONG drive = 0;
@@ -110,7 +130,8 @@ ULONG FillPane(HWND list) {
   PANE& p = g_panes[pane];
   snprintf(p.path, sizeof p.path, "%c:\\%s", (char)('A' + drive - 1), (const char*)directory);
   WinSetWindowText(PathLabelOf(pane), p.path);
-  ReadDirectory(&p.table);
+  const DIRREAD read = {g_searchPattern, g_searchAttributes, g_sortMode, ShowReadBox};
+  ReadDirectory(&p.table, &read);
   ShowLines(list, p.table);
   ShowSummary(pane, p.table);
   return 0;

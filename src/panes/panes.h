@@ -29,12 +29,13 @@ struct PANE {
 
 extern PANE g_panes[2];    // 0 left (list box 101), 1 right (list box 102)
 extern BYTE g_activePane;  // 0 left, 1 right
-extern ULONG g_sortMode;   // 234 .. 238
+extern ULONG g_sortMode;   // IDM_UNSORTED .. IDM_SORTDATE
 extern LONG g_activeColour;
 extern LONG g_inactiveColour;
 extern ULONG g_colourTracking;
-extern char g_searchPattern[4];   // "*.*"
-extern ULONG g_searchAttributes;  // 0x37
+// The search every directory read and walk runs in the current directory.
+extern const char g_searchPattern[4];   // "*.*"
+extern const ULONG g_searchAttributes;  // 0x37
 
 // Pane lines
 void FormatLine(char* slot, const FILEFINDBUF3* entry, BOOL isParent);
@@ -52,24 +53,44 @@ int SlotYear(const char* slot);
 // Writes dir, a backslash unless dir ends with one, and name into out. Returns FALSE,
 // leaving out empty, when the result does not fit in cbOut bytes.
 BOOL JoinPath(PCSZ dir, PCSZ name, char* out, size_t cbOut);
+// The text the list box shows for a line: all of it but the kind marker.
+inline const char* LineShownText(const char* line) { return line + 1; }
 inline BOOL IsFileLine(const char* line) { return line[0] == 'b'; }
 inline BOOL IsParentLine(const char* line) { return line[0] != 'b' && line[1] == '.'; }
 
-// Directory reading
-void ReadDirectory(LINETABLE* table);
-void ScanDirectory(LINETABLE* table);
+// Directory reading: what to read, in which order, and where its failures go.
+struct DIRREAD {
+  PCSZ pattern;      // relative to the current directory
+  ULONG attributes;  // of the search
+  ULONG sortMode;    // IDM_UNSORTED .. IDM_SORTDATE; any other ends the program
+  // Shows a failure's box: its text, its title (nullptr: none), its style, and whether
+  // the desktop owns it rather than the main window.
+  ULONG (*showBox)(PCSZ text, PCSZ title, ULONG style, BOOL desktopOwned);
+};
+// Reads the current directory into the table and sorts it.
+void ReadDirectory(LINETABLE* table, const DIRREAD* read);
+// Adds a line for each entry of the current directory to the table.
+void ScanDirectory(LINETABLE* table, const DIRREAD* read);
 
 // Panes
 PANE* PaneOfList(HWND list);
 HWND ListOfPane(int pane);
+HWND ActiveList();  // the active pane's list box
 ULONG FillPane(HWND list);
 ULONG ActivatePane(HWND list);
 ULONG RefreshActivePane();
 ULONG RefreshBothPanes();
+// The panes take the start folders that the configuration file gave.
+void TakeStartDirs();
 ULONG OpenIniDirectories();
 ULONG ChangeDrive(ULONG drive);
 
 // Selection and compare
+// The index of the first selected item of list after item after (LIT_FIRST: from the
+// top), or LIT_NONE.
+SHORT NextSelectedItem(HWND list, SHORT after);
+// The first selected line of a pane's list box, or nullptr when it has none.
+const char* FirstSelectedLine(HWND list);
 void SelectAll(HWND list);
 void UnselectAll(HWND list);
 void UnselectParentLine(HWND list);

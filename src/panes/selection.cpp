@@ -5,16 +5,11 @@
 #include <vector>
 
 #include "config/config.h"
+#include "panes/columns.h"
 #include "panes/panes.h"
-#include "shell/shell.h"
-
-#define MATCH_KEY_LENGTH 13  // kind marker, name column, extension column
+#include "shell/main_window.h"
 
 namespace {
-
-SHORT FirstSelectedFrom(HWND list, SHORT start) {
-  return (SHORT)SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(start), MPVOID));
-}
 
 void SelectItem(HWND list, ULONG item, BOOL selected) {
   WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(item), MPFROMLONG(selected));
@@ -28,7 +23,7 @@ std::vector<ULONG> KeyOrder(const LINETABLE& table) {
   std::vector<ULONG> order(table.count);
   for (ULONG i = 0; i < table.count; ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&table](ULONG a, ULONG b) {
-    return memcmp(table.lines[a], table.lines[b], MATCH_KEY_LENGTH) < 0;
+    return memcmp(table.lines[a], table.lines[b], LINE_NAME_KEY) < 0;
   });
   return order;
 }
@@ -37,9 +32,9 @@ std::vector<ULONG> KeyOrder(const LINETABLE& table) {
 LONG FindNamesake(const LINETABLE& table, const std::vector<ULONG>& order, const char* line) {
   auto at =
       std::lower_bound(order.begin(), order.end(), line, [&table](ULONG i, const char* key) {
-        return memcmp(table.lines[i], key, MATCH_KEY_LENGTH) < 0;
+        return memcmp(table.lines[i], key, LINE_NAME_KEY) < 0;
       });
-  if (at == order.end() || memcmp(table.lines[*at], line, MATCH_KEY_LENGTH) != 0) return -1;
+  if (at == order.end() || memcmp(table.lines[*at], line, LINE_NAME_KEY) != 0) return -1;
   return (LONG)*at;
 }
 
@@ -50,11 +45,22 @@ void DeselectAllItems(HWND list) {
 
 }  // namespace
 
+SHORT NextSelectedItem(HWND list, SHORT after) {
+  return (SHORT)SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(after), MPVOID));
+}
+
+const char* FirstSelectedLine(HWND list) {
+  const SHORT item = NextSelectedItem(list, LIT_FIRST);
+  const PANE* pane = PaneOfList(list);
+  if (item < 0 || pane == nullptr || (ULONG)item >= pane->table.count) return nullptr;
+  return pane->table.lines[item];
+}
+
 void UnselectAll(HWND list) {
-  SHORT item = FirstSelectedFrom(list, LIT_FIRST);
+  SHORT item = NextSelectedItem(list, LIT_FIRST);
   while (item != LIT_NONE && item >= 0) {
     SelectItem(list, (ULONG)item, FALSE);
-    const SHORT next = FirstSelectedFrom(list, item);
+    const SHORT next = NextSelectedItem(list, item);
     if (next != LIT_NONE && next <= item) break;
     item = next;
   }
@@ -103,8 +109,8 @@ void ComparePanes() {
   UnselectParentLine(g_hwndRightList);
   UnselectParentLine(g_hwndLeftList);
 
-  const SHORT firstLeft = FirstSelectedFrom(g_hwndLeftList, LIT_FIRST);
-  const SHORT firstRight = FirstSelectedFrom(g_hwndRightList, LIT_FIRST);
+  const SHORT firstLeft = NextSelectedItem(g_hwndLeftList, LIT_FIRST);
+  const SHORT firstRight = NextSelectedItem(g_hwndRightList, LIT_FIRST);
   if (firstLeft == LIT_NONE && firstRight == LIT_NONE) {
     ShowMessage("", MB_OK | MB_INFORMATION, "the directories appear to be identical");
     return;

@@ -93,14 +93,30 @@ MRESULT ClientColourChanged(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
   LONG colour = 0;
-  ULONG found = 0;
-  if (WinQueryPresParam(hwnd, PP_BACKGROUNDCOLOR, 0, &found, sizeof colour, &colour,
-                        QPF_NOINHERIT) != 0) {
+  if (QueryOwnBackground(hwnd, &colour)) {
     g_clientColour = colour;
     WinInvalidateRect(hwnd, nullptr, TRUE);
   }
   return 0;
 }
+
+}  // namespace
+
+BOOL QueryOwnBackground(HWND hwnd, LONG* colour) {
+  ULONG found = 0;
+  return WinQueryPresParam(hwnd, PP_BACKGROUNDCOLOR, 0, &found, sizeof *colour, colour,
+                           QPF_NOINHERIT) != 0;
+}
+
+void ShowAssociations() {
+  WinSendMsg(g_hwndAssocList, LM_DELETEALL, MPVOID, MPVOID);
+  for (const std::string& association : g_associations) {
+    WinSendMsg(g_hwndAssocList, LM_INSERTITEM, MPFROMSHORT(LIT_END),
+               MPFROMP(association.c_str()));
+  }
+}
+
+namespace {
 
 void SaveApplication() {
   WinSetFocus(HWND_DESKTOP, g_hwndLeftList);

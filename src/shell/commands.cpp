@@ -27,10 +27,15 @@ void AskExit() {
   }
 }
 
-void ChooseSortOrder(USHORT id) {
+// The panes' sort order, its check mark moved to its menu item.
+void SetSortOrder(ULONG id) {
   SetMenuCheck(g_sortMode, FALSE);
   g_sortMode = id;
   SetMenuCheck(g_sortMode, TRUE);
+}
+
+void ChooseSortOrder(USHORT id) {
+  SetSortOrder(id);
   RefreshActivePane();
 }
 
@@ -40,18 +45,22 @@ void ToggleOption(const OPTIONDEF* option) {
 }
 
 void RereadConfiguration() {
-  ReadConfigFile();
-  SyncMenu();
+  ReadConfiguration();
+  ShowConfiguration();
   OpenIniDirectories();
 }
 
 }  // namespace
 
-HWND ActiveList() { return g_activePane == 1 ? g_hwndRightList : g_hwndLeftList; }
+void ReadConfiguration() {
+  ReadConfigFile();
+  ShowAssociations();
+  TakeStartDirs();
+}
 
-void SetMenuCheck(USHORT id, BOOL checked) {
-  WinSendMsg(g_hwndMenu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE),
-             MPFROM2SHORT(MIA_CHECKED, checked ? MIA_CHECKED : 0));
+void ShowConfiguration() {
+  SetSortOrder(g_configuredSort);
+  SyncMenu();
 }
 
 void HandleCommand(HWND, MPARAM mp1, MPARAM mp2) {

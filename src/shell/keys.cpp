@@ -60,11 +60,7 @@ MRESULT EXPENTRY PaneSubclassProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
   const MRESULT result = g_listBoxProc(hwnd, msg, mp1, mp2);
   if ((attribute != PP_BACKGROUNDCOLOR && attribute != 0) || !g_colourTracking) return result;
   LONG colour = 0;
-  ULONG found = 0;
-  if (WinQueryPresParam(hwnd, PP_BACKGROUNDCOLOR, 0, &found, sizeof colour, &colour,
-                        QPF_NOINHERIT) == 0) {
-    return result;
-  }
+  if (!QueryOwnBackground(hwnd, &colour)) return result;
   const BOOL rightPane = hwnd == g_hwndRightList;
   if (rightPane == (g_activePane == 1)) {
     g_activeColour = colour;

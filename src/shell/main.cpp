@@ -2,7 +2,6 @@
 // shutdown of the main thread.
 #include <cstdio>
 
-#include "config/config.h"
 #include "panes/panes.h"
 #include "shell/shell.h"
 
@@ -20,9 +19,9 @@ int main(int argc, char** argv) {
     fprintf(stderr, "kestrand: the main window could not be created\n");
     DosExit(EXIT_PROCESS, 1);
   }
-  ReadConfigFile();
+  ReadConfiguration();
   PlaceFrame();
-  SyncMenu();
+  ShowConfiguration();
   OpenIniDirectories();
   FocusLeftPane();
 

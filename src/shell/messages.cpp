@@ -3,24 +3,35 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "shell/shell.h"
+#include "shell/main_window.h"
+
+namespace {
+
+ULONG ShowFormatted(PCSZ title, ULONG style, PCSZ format, va_list args)
+    __attribute__((format(printf, 3, 0)));
+
+ULONG ShowFormatted(PCSZ title, ULONG style, PCSZ format, va_list args) {
+  char text[MSG_BUFFER_SIZE];
+  vsnprintf(text, sizeof text, format, args);
+  return WinMessageBox(HWND_DESKTOP, g_hwndFrame, text, title, 0, style);
+}
+
+}  // namespace
 
 ULONG ShowError(PCSZ format, ...) {
-  char text[MSG_BUFFER_SIZE];
   va_list args;
   va_start(args, format);
-  vsnprintf(text, sizeof text, format, args);
+  const ULONG result = ShowFormatted(nullptr, MB_OK | MB_ERROR, format, args);
   va_end(args);
-  return WinMessageBox(HWND_DESKTOP, g_hwndFrame, text, nullptr, 0, MB_OK | MB_ERROR);
+  return result;
 }
 
 ULONG ShowMessage(PCSZ title, ULONG style, PCSZ format, ...) {
-  char text[MSG_BUFFER_SIZE];
   va_list args;
   va_start(args, format);
-  vsnprintf(text, sizeof text, format, args);
+  const ULONG result = ShowFormatted(title, style, format, args);
   va_end(args);
-  return WinMessageBox(HWND_DESKTOP, g_hwndFrame, text, title, 0, style);
+  return result;
 }
 
 ULONG ShowDesktopBox(PCSZ text, PCSZ title, ULONG style) {

@@ -1,39 +1,18 @@
 // shell/shell.h: the main window, its controls, the command handler, the keys and the
-// notifications, and the error box every part reports through.
+// notifications, and start-up. The handles and the error boxes that the other folders use
+// are in main_window.h.
 #pragma once
 
 #include "platform/dos/dos.h"
 #include "platform/pm/pm.h"
+#include "shell/main_window.h"
 
-#define MSG_BUFFER_SIZE 512
-
-extern HAB g_hab;
 extern HMQ g_hmq;
-extern HWND g_hwndFrame;
-extern HWND g_hwndClient;
-extern HWND g_hwndMenu;
-extern HWND g_hwndLeftList;   // 101
-extern HWND g_hwndRightList;  // 102
-extern HWND g_hwndCurDir;     // 103
-extern HWND g_hwndRightPath;  // 106
-extern HWND g_hwndLeftPath;   // 107
 extern HWND g_hwndAssocList;  // 108
-extern HWND g_hwndLeftSum;    // 109
-extern HWND g_hwndRightSum;   // 110
-extern HWND g_hwndCmdLine;    // 111
 
 extern ULONG g_busy;         // 1 while a worker command runs
 extern LONG g_clientColour;  // RGB or a negative system colour index
 extern PFNWP g_listBoxProc;  // the list-box class's own procedure, saved by subclassing
-
-// Formats the text (at most MSG_BUFFER_SIZE bytes) and shows it in the error box (frame owner,
-// no title, OK, error icon). Returns the message box result.
-ULONG ShowError(PCSZ format, ...) __attribute__((format(printf, 1, 2)));
-// Formats the text and shows it with the given title and style, owned by the frame.
-ULONG ShowMessage(PCSZ title, ULONG style, PCSZ format, ...)
-    __attribute__((format(printf, 3, 4)));
-// A message box with the desktop as parent and owner (before or outside the main window).
-ULONG ShowDesktopBox(PCSZ text, PCSZ title, ULONG style);
 
 MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT EXPENTRY PaneSubclassProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
@@ -42,10 +21,17 @@ void EndOfOperation();
 void HandleControl(MPARAM mp1, MPARAM mp2);
 MRESULT HandleChar(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-// The active pane's list box.
-HWND ActiveList();
-// Puts the check mark on menu item id (submenus searched) or takes it off.
-void SetMenuCheck(USHORT id, BOOL checked);
+// The background colour set on the window itself (not inherited): TRUE and the colour, or
+// FALSE when it has none of its own.
+BOOL QueryOwnBackground(HWND hwnd, LONG* colour);
+
+// Reads the configuration file: the hidden association list shows what it holds, and the
+// panes take the start folders it gives.
+void ReadConfiguration();
+// The menu shows the settings read: the configured sort order and the options.
+void ShowConfiguration();
+// The hidden association list (108) shows the configuration's associations.
+void ShowAssociations();
 
 // Start-up, in the order main calls them.
 #define CLIENT_CLASS "ClientClass"

@@ -51,12 +51,7 @@ const char kUsage[] =
 
 LONG OwnBackground(HWND hwnd, LONG fallback) {
   LONG colour = 0;
-  ULONG found = 0;
-  if (WinQueryPresParam(hwnd, PP_BACKGROUNDCOLOR, 0, &found, sizeof colour, &colour,
-                        QPF_NOINHERIT) == 0) {
-    return fallback;
-  }
-  return colour;
+  return QueryOwnBackground(hwnd, &colour) ? colour : fallback;
 }
 
 // The panes show the colours the program keeps for them (the left pane is active at
@@ -70,21 +65,11 @@ void ShowPaneColours() {
 
 }  // namespace
 
+// The state of the panes, the colours and the interface lock start with their
+// definitions; the session request and the configured settings are set here.
 void SetStartupDefaults() {
   InitSessionRequest();
-  strcpy(g_searchPattern, "*.*");
-  g_searchAttributes =
-      FILE_ARCHIVED | FILE_DIRECTORY | FILE_SYSTEM | FILE_HIDDEN | FILE_READONLY;
-  g_busy = 0;
-  g_colourTracking = 1;
   SetConfigDefaults();
-  g_sortMode = IDM_SORTEXT;
-  g_panes[0].path[0] = '\0';
-  g_panes[1].path[0] = '\0';
-  g_activePane = 0;
-  g_activeColour = PANE_COLOUR;
-  g_inactiveColour = PANE_COLOUR;
-  g_clientColour = SYSCLR_DIALOGBACKGROUND;
 }
 
 // One argument names the configuration file; more end the program before any window

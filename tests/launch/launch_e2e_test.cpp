@@ -15,17 +15,12 @@
 
 #include "dos/case_name.h"
 #include "support/e2e.h"
+#include "support/window_ids.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
+using e2e::ReadFile;
 
 void WriteExecutable(const fs::path& path, const std::string& script) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << script;
@@ -247,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The Win-OS/2 session needs Wine; without it the user is told, and nothing else changes.
 TEST_F(LaunchE2eTest, WinOs2WithoutWine) {
   if (OnPath("wine")) GTEST_SKIP() << "Wine is installed";
-  e2e::Result result = Play("key Ctrl+W\nanswer OK\nwait\ndump 103");
+  e2e::Result result = Play("key Ctrl+W\nanswer OK\nwait\ndump " ID(W_CUR_DIR));
   EXPECT_EQ(Sessions(), std::vector<std::string>{"program=\"winos2.com\" inputs=\"\""});
   EXPECT_EQ(Boxes(result),
             std::vector<std::string>{ErrorBox("error starting session = SYS0002")});
@@ -332,10 +327,10 @@ TEST_F(LaunchE2eTest, TypesNamesAndPathsAsThePaneShowsThem) {
   tree_.file("c/README.TXT", "");
   // At the root: the directory line, then the file. Below it: the parent line, the file.
   e2e::Result result = Play(
-      "key F9\nwait\ndump 111\nkey F11\nwait\ndump 111\n"
-      "key Down\nkey F9\nwait\ndump 111\nkey F11\nwait\ndump 111\n"
-      "key Up\nkey Enter\nwait\nkey F9\nwait\ndump 111\nkey F11\nwait\ndump 111\n"
-      "key Down\nkey F11\nwait\ndump 111");
+      "key F9\nwait\ndump " ID(W_CMD_LINE) "\nkey F11\nwait\ndump " ID(W_CMD_LINE) "\n"
+      "key Down\nkey F9\nwait\ndump " ID(W_CMD_LINE) "\nkey F11\nwait\ndump " ID(W_CMD_LINE) "\n"
+      "key Up\nkey Enter\nwait\nkey F9\nwait\ndump " ID(W_CMD_LINE) "\nkey F11\nwait\ndump " ID(W_CMD_LINE) "\n"
+      "key Down\nkey F11\nwait\ndump " ID(W_CMD_LINE));
   EXPECT_EQ(DumpedTexts(result.transcript, 111),
             (std::vector<std::string>{
                 "SUB",
@@ -387,18 +382,18 @@ TEST_F(LaunchE2eTest, DriveChangesAndDirectoryChanges) {
   tree_.dir("d/DATA");
   e2e::Result result = Play(
       "key Esc\nwait\n"
-      "type d: anything\nkey Enter\nwait\ndump 103\n"
-      "type C:\nkey Enter\nwait\ndump 103\n"
-      "type cd sub\nkey Enter\nwait\ndump 103\n"
-      "type CD DEEP\nkey Enter\nwait\ndump 103\n"
-      "type cd..\nkey Enter\nwait\ndump 103\n"
-      "type cd\\\nkey Enter\nwait\ndump 103\n"
-      "type cd sub\\deep\nkey Enter\nwait\ndump 103\n"
-      "type cd ..\nkey Enter\nwait\ndump 103\n"
-      "type cd d:\\data\nkey Enter\nwait\ndump 103\n"
-      "type c:\\\nkey Enter\nwait\ndump 103\n"
-      "type cd nowhere\nkey Enter\nanswer OK\nwait\ndump 103\n"
-      "type d:\nkey Enter\nwait\ndump 103");
+      "type d: anything\nkey Enter\nwait\ndump " ID(W_CUR_DIR) "\n"
+      "type C:\nkey Enter\nwait\ndump " ID(W_CUR_DIR) "\n"
+      "type cd sub\nkey Enter\nwait\ndump " ID(W_CUR_DIR) "\n"
+      "type CD DEEP\nkey Enter\nwait\ndump " ID(W_CUR_DIR) "\n"
+      "type cd..\nkey Enter\nwait\ndump " ID(W_CUR_DIR) "\n"
+      "type cd\\\nkey Enter\nwait\ndump " ID(W_CUR_DIR) "\n"
+      "type cd sub\\deep\nkey Enter\nwait\ndump " ID(W_CUR_DIR) "\n"
+      "type cd ..\nkey Enter\nwait\ndump " ID(W_CUR_DIR) "\n"
+      "type cd d:\\data\nkey Enter\nwait\ndump " ID(W_CUR_DIR) "\n"
+      "type c:\\\nkey Enter\nwait\ndump " ID(W_CUR_DIR) "\n"
+      "type cd nowhere\nkey Enter\nanswer OK\nwait\ndump " ID(W_CUR_DIR) "\n"
+      "type d:\nkey Enter\nwait\ndump " ID(W_CUR_DIR));
   EXPECT_EQ(DumpedTexts(result.transcript, 103),
             (std::vector<std::string>{"[D:\\]", "[C:\\]", "[C:\\SUB]", "[C:\\SUB\\DEEP]",
                                       "[C:\\SUB]", "[C:\\]", "[C:\\SUB\\DEEP]", "[C:\\SUB]",
@@ -414,7 +409,7 @@ TEST_F(LaunchE2eTest, DriveChangesAndDirectoryChanges) {
 TEST_F(LaunchE2eTest, HistoryKeepsLinesAsTypedNewestFirst) {
   e2e::Result result = Play(
       "key Esc\nwait\ntype echo One\nkey Enter\nwait\ntype Cd \\\nkey Enter\nwait\n"
-      "type echo One\nkey Enter\nwait\ndump 111",
+      "type echo One\nkey Enter\nwait\ndump " ID(W_CMD_LINE),
       "pcom: off\n");
   const std::vector<std::string> dump = e2e::LinesStartingWith(result.transcript, "  ");
   EXPECT_EQ(dump, (std::vector<std::string>{"  0 \"echo One\"", "  1 \"Cd \\\\\"",
@@ -429,7 +424,7 @@ TEST_F(LaunchE2eTest, HistoryKeepsLinesAsTypedNewestFirst) {
 TEST_F(LaunchE2eTest, ExitEndsTheProgramButExitingIsACommand) {
   e2e::Result result = Play(
       "key Esc\nwait\ntype exiting\nkey Enter\nwait\ntype exit now\nkey Enter\n"
-      "wait\ndump 103");
+      "wait\ndump " ID(W_CUR_DIR));
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(Sessions(),
             std::vector<std::string>{"program=\"cmd.exe\" inputs=\"/C exiting & pause\""});

@@ -10,8 +10,9 @@
 #include <memory>
 
 #include "drive_fixture.h"
-#include "fake_shell.h"
 #include "panes/panes.h"
+#include "res/kestrand.h"
+#include "shown_boxes.h"
 
 namespace {
 
@@ -32,7 +33,12 @@ class DirectoryTest : public DriveFixture {
     DriveFixture::SetUp();
     ShownBoxes().clear();
     table_ = std::make_unique<LINETABLE>();
-    g_sortMode = 236;
+  }
+
+  // Reads the current directory as a pane does, in the sort order of sortMode_.
+  void Read() {
+    const DIRREAD read = {g_searchPattern, g_searchAttributes, sortMode_, RecordBox};
+    ReadDirectory(table_.get(), &read);
   }
 
   // C:\WORK: two folders, three files of 10, 9 and 100 bytes, dates spread over the
@@ -63,6 +69,7 @@ class DirectoryTest : public DriveFixture {
   }
 
   std::unique_ptr<LINETABLE> table_;
+  ULONG sortMode_ = IDM_SORTEXT;
 };
 
 struct SortCase {
@@ -74,8 +81,8 @@ class SortTest : public DirectoryTest, public testing::WithParamInterface<SortCa
 
 TEST_P(SortTest, OrdersTheLinesAsTheModeSays) {
   MakeWork();
-  g_sortMode = GetParam().mode;
-  ReadDirectory(table_.get());
+  sortMode_ = GetParam().mode;
+  Read();
   EXPECT_EQ(Names(), GetParam().names) << "sort mode " << GetParam().mode;
   EXPECT_EQ(table_->count, 6u);
   EXPECT_TRUE(ShownBoxes().empty());
@@ -101,15 +108,15 @@ TEST_F(DirectoryTest, UnsortedKeepsTheSearchOrderWithoutTheDirectorysOwnEntry) {
   std::vector<std::string> search = SearchNames("*.*");
   ASSERT_EQ(search.front(), ".");
   search.erase(search.begin());
-  g_sortMode = 234;
-  ReadDirectory(table_.get());
+  sortMode_ = 234;
+  Read();
   EXPECT_EQ(Names(), search);
   EXPECT_TRUE(IsParentLine(table_->lines[0]));
 }
 
 TEST_F(DirectoryTest, TotalIsTheAllocatedSpaceOfAllLines) {
   MakeWork();
-  ReadDirectory(table_.get());
+  Read();
   ULONGLONG expected = 0;
   for (const char* name : {"a10.dat", "b9.txt", "c100"}) {
     struct stat st {};
@@ -121,12 +128,12 @@ TEST_F(DirectoryTest, TotalIsTheAllocatedSpaceOfAllLines) {
 
 TEST_F(DirectoryTest, ARootHasNoParentLineAndAnEmptyRootNoLines) {
   fs::create_directories(C("Only"));
-  ReadDirectory(table_.get());
+  Read();
   EXPECT_EQ(Names(), (std::vector<std::string>{"ONLY"}));
   ASSERT_EQ(DosSetDefaultDisk(4), NO_ERROR);
   table_->count = 99;
   table_->total = 99;
-  ReadDirectory(table_.get());
+  Read();
   EXPECT_EQ(table_->count, 0u);
   EXPECT_EQ(table_->total, 0u);
   EXPECT_TRUE(ShownBoxes().empty()) << "an empty drive must not show a message";
@@ -136,7 +143,7 @@ TEST_F(DirectoryTest, AFailingSearchShowsItsCodeAndLeavesTheTableEmpty) {
   fs::create_directories(C("Gone"));
   ASSERT_EQ(DosSetCurrentDir("GONE"), NO_ERROR);
   fs::remove(C("Gone"));
-  ReadDirectory(table_.get());
+  Read();
   EXPECT_EQ(table_->count, 0u);
   ASSERT_EQ(ShownBoxes().size(), 1u);
   EXPECT_EQ(ShownBoxes()[0].text, "error opening directory search = SYS0003");
@@ -145,8 +152,8 @@ TEST_F(DirectoryTest, AFailingSearchShowsItsCodeAndLeavesTheTableEmpty) {
 }
 
 TEST_F(DirectoryTest, AnInvalidSortModeEndsTheProgramAfterItsBox) {
-  g_sortMode = 239;
-  EXPECT_EXIT(ReadDirectory(table_.get()), testing::ExitedWithCode(1),
+  sortMode_ = 239;
+  EXPECT_EXIT(Read(), testing::ExitedWithCode(1),
               "box: invalid sort choice \\[title \"Error\", style 0x40, desktop owner\\]");
 }
 
@@ -160,8 +167,8 @@ TEST_F(DirectoryTest, MoreEntriesThanSlotsAreCountedAsMissing) {
     close(fd);
   }
   ASSERT_EQ(DosSetCurrentDir("MANY"), NO_ERROR);
-  g_sortMode = 235;
-  ReadDirectory(table_.get());
+  sortMode_ = 235;
+  Read();
   EXPECT_EQ(table_->count, ULONG{LINE_SLOTS});
   EXPECT_EQ(table_->missing, 31u) << "the parent line and 2078 files: 31 do not fit";
 }
@@ -178,8 +185,8 @@ TEST_F(DirectoryTest, TheDateOrderKnowsTheFullYear) {
     SetModified(C(name), year, 6, 1);
   }
   ASSERT_EQ(DosSetCurrentDir("LATE"), NO_ERROR);
-  g_sortMode = 238;
-  ReadDirectory(table_.get());
+  sortMode_ = 238;
+  Read();
   EXPECT_EQ(Names(),
             (std::vector<std::string>{"..", "y1985", "y1990", "y2005", "y2085", "y2107"}))
       << "a file of 2085 sorted among those of 1985, or one of 2107 among 2007";
@@ -202,8 +209,8 @@ TEST_F(DirectoryTest, ShortenedSizesSortAfterAllSizesInBytes) {
     close(fd);
   }
   ASSERT_EQ(DosSetCurrentDir("BIG"), NO_ERROR);
-  g_sortMode = 237;
-  ReadDirectory(table_.get());
+  sortMode_ = 237;
+  Read();
   EXPECT_EQ(Names(), (std::vector<std::string>{"..", "small.txt", "b999m.img", "k1g.img",
                                                "k5g.img", "m20g.img"}));
 }
@@ -216,7 +223,7 @@ TEST_F(DirectoryTest, TheTotalDoesNotWrapAt32Bits) {
   close(fd);
   if (rc != 0) GTEST_SKIP() << "the test folder cannot allocate 5 GiB";
   ASSERT_EQ(DosSetCurrentDir("HUGE"), NO_ERROR);
-  ReadDirectory(table_.get());
+  Read();
   EXPECT_GE(table_->total, ULONGLONG{5} << 30) << "a 5 GiB folder must not show a few MB";
 }
 

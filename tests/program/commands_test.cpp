@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 
 #include <ctime>
-#include <fstream>
 
 #include "program/program_run.h"
+#include "support/window_ids.h"
 
 namespace {
 
@@ -43,11 +43,12 @@ TEST_P(Selection, SelectsWhatTheOptionSays) {
   const SelectCase& c = GetParam();
   e2e::TempTree tree;
   MakeSelectionTree(tree);
-  const e2e::Result r = program::RunWithIni(
-      tree, std::string(kSelectionIni) + c.options,
-      std::string("wait\nclick 101 1\nwait\n") + c.keys + "wait\ndump 101\n");
+  const e2e::Result r =
+      program::RunWithIni(tree, std::string(kSelectionIni) + c.options,
+                          std::string("wait\nclick " ID(W_LEFT_LIST) " 1\nwait\n") + c.keys +
+                              "wait\ndump " ID(W_LEFT_LIST) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
-  const Dump d = LastDump(r.transcript, 101);
+  const Dump d = LastDump(r.transcript, W_LEFT_LIST);
   ASSERT_EQ(d.names(),
             (std::vector<std::string>{"..", "D1", "D2", "f1.txt", "f2.txt", "f3.txt"}));
   EXPECT_EQ(d.selected(), c.selected) << d.head;
@@ -112,7 +113,7 @@ TEST_P(Compare, SelectsWhatDiffers) {
   const e2e::Result r =
       program::RunWithIni(tree, c.ini,
                           std::string("wait\nkey Ctrl+c\n") + (identical ? "answer OK\n" : "") +
-                              "wait\ndump 101\ndump 102\n");
+                              "wait\ndump " ID(W_LEFT_LIST) "\ndump " ID(W_RIGHT_LIST) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   const std::vector<std::string> boxes = program::Boxes(r.transcript);
   if (identical) {
@@ -122,8 +123,8 @@ TEST_P(Compare, SelectsWhatDiffers) {
   } else {
     EXPECT_TRUE(boxes.empty()) << r.transcript;
   }
-  EXPECT_EQ(SelectedNames(LastDump(r.transcript, 101)), c.left);
-  EXPECT_EQ(SelectedNames(LastDump(r.transcript, 102)), c.right);
+  EXPECT_EQ(SelectedNames(LastDump(r.transcript, W_LEFT_LIST)), c.left);
+  EXPECT_EQ(SelectedNames(LastDump(r.transcript, W_RIGHT_LIST)), c.right);
 }
 
 const char kOld[] = "2001-02-03 04:05:00";
@@ -187,10 +188,11 @@ TEST(Compare, UpdatesBothPanesFirstWhenAsked) {
         std::string("dirl: c:\\l\ndirr: d:\\r\n") + (update ? "" : "upco: off\n");
     const e2e::Result r = program::RunWithIni(
         tree, ini,
-        std::string("wait\nkey F7\nawait 400\ntype D:\\R\\NEW\nkey Enter\nwait\nkey Ctrl+c\n") +
-            (update ? "" : "answer OK\n") + "wait\ndump 102\n");
+        std::string("wait\nkey F7\nawait " ID(
+            W_PROMPT) "\ntype D:\\R\\NEW\nkey Enter\nwait\nkey Ctrl+c\n") +
+            (update ? "" : "answer OK\n") + "wait\ndump " ID(W_RIGHT_LIST) "\n");
     ASSERT_EQ(r.status, 0) << r.errors;
-    EXPECT_EQ(SelectedNames(LastDump(r.transcript, 102)),
+    EXPECT_EQ(SelectedNames(LastDump(r.transcript, W_RIGHT_LIST)),
               update ? std::vector<std::string>{"NEW"} : std::vector<std::string>{})
         << (update ? "with" : "without") << " update before compare:\n"
         << r.transcript;
@@ -200,14 +202,16 @@ TEST(Compare, UpdatesBothPanesFirstWhenAsked) {
 // The drive dialog lists every drive; Enter on one makes it the active pane's drive.
 TEST(DriveDialog, WithoutFullInformationTouchesNoDrive) {
   e2e::TempTree tree;
-  const e2e::Result r = program::RunWithIni(
-      tree, "info: off\n", "wait\nkey F12\nawait 300\ndump 301\nkey Esc\nwait\ndump 107\n");
+  const e2e::Result r =
+      program::RunWithIni(tree, "info: off\n",
+                          "wait\nkey F12\nawait " ID(W_DRIVE_DIALOG) "\ndump " ID(
+                              W_DRIVE_LIST) "\nkey Esc\nwait\ndump " ID(W_LEFT_PATH) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
-  const Dump list = LastDump(r.transcript, 301);
+  const Dump list = LastDump(r.transcript, W_DRIVE_LIST);
   ASSERT_EQ(list.items.size(), 2u) << list.head;
   EXPECT_EQ(list.items[0].text, NoInformation('C'));
   EXPECT_EQ(list.items[1].text, NoInformation('D'));
-  EXPECT_EQ(LastDump(r.transcript, 107).text(), "C:\\") << "Esc changed the pane";
+  EXPECT_EQ(LastDump(r.transcript, W_LEFT_PATH).text(), "C:\\") << "Esc changed the pane";
 }
 
 TEST(DriveDialog, FullInformationAndADriveWithoutMedium) {
@@ -220,13 +224,13 @@ TEST(DriveDialog, FullInformationAndADriveWithoutMedium) {
   options.workingDirectory = tree.path("os2_system");
   const e2e::Result r = program::RunWithIni(
       tree, "",
-      "wait\nkey F12\nawait 300\ndump 301\nkey Down\nkey Down\nkey Down\nkey Enter\nwait\n"
-      "dump 107\ndump 103\nkey F12\nawait 300\nkey Down\nkey Down\nkey Enter\nwait\n"
-      "dump 107\ndump 103\n",
+      "wait\nkey F12\nawait " ID(W_DRIVE_DIALOG) "\ndump " ID(W_DRIVE_LIST) "\nkey Down\nkey Down\nkey Down\nkey Enter\nwait\n"
+      "dump " ID(W_LEFT_PATH) "\ndump " ID(W_CUR_DIR) "\nkey F12\nawait " ID(W_DRIVE_DIALOG) "\nkey Down\nkey Down\nkey Enter\nwait\n"
+      "dump " ID(W_LEFT_PATH) "\ndump " ID(W_CUR_DIR) "\n",
       options);
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_TRUE(program::Boxes(r.transcript).empty()) << r.transcript;
-  const Dump list = LastDump(r.transcript, 301);
+  const Dump list = LastDump(r.transcript, W_DRIVE_LIST);
   ASSERT_EQ(list.items.size(), 3u) << list.head;
   const std::string& c = list.items[0].text;
   ASSERT_GE(c.size(), 14u);
@@ -237,8 +241,8 @@ TEST(DriveDialog, FullInformationAndADriveWithoutMedium) {
       << "the size and free space do not keep their nine columns: " << c;
   EXPECT_EQ(list.items[2].text, NoInformation('E'))
       << "a drive without a medium shows an empty label and zero sizes";
-  const std::vector<Dump> paths = program::DumpsOf(r.transcript, 107);
-  const std::vector<Dump> current = program::DumpsOf(r.transcript, 103);
+  const std::vector<Dump> paths = program::DumpsOf(r.transcript, W_LEFT_PATH);
+  const std::vector<Dump> current = program::DumpsOf(r.transcript, W_CUR_DIR);
   ASSERT_EQ(paths.size(), 2u);
   ASSERT_EQ(current.size(), 2u);
   EXPECT_EQ(paths[0].text(), "C:\\") << "choosing a drive without a medium changed the pane";
@@ -255,18 +259,18 @@ TEST(DriveDialog, ChoosingTheShownDriveRereadsThePane) {
   tree.file("c/sub/a.txt");
   const e2e::Result r = program::RunWithIni(
       tree, "dirl: c:\\sub\ndirr: d:\\\ninfo: off\n",
-      "wait\nkey Tab\nwait\nkey F7\nawait 400\ntype C:\\SUB\\NEW\nkey Enter\nwait\nkey Tab\n"
-      "wait\ndump 101\nkey F12\nawait 300\nkey Down\nkey Enter\nwait\ndump 101\ndump 107\n"
-      "dump 103\n");
+      "wait\nkey Tab\nwait\nkey F7\nawait " ID(W_PROMPT) "\ntype C:\\SUB\\NEW\nkey Enter\nwait\nkey Tab\n"
+      "wait\ndump " ID(W_LEFT_LIST) "\nkey F12\nawait " ID(W_DRIVE_DIALOG) "\nkey Down\nkey Enter\nwait\ndump " ID(W_LEFT_LIST) "\ndump " ID(W_LEFT_PATH) "\n"
+      "dump " ID(W_CUR_DIR) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_TRUE(program::Boxes(r.transcript).empty()) << r.transcript;
-  const std::vector<Dump> left = program::DumpsOf(r.transcript, 101);
+  const std::vector<Dump> left = program::DumpsOf(r.transcript, W_LEFT_LIST);
   ASSERT_EQ(left.size(), 2u) << r.transcript;
   EXPECT_EQ(left[0].names(), (std::vector<std::string>{"..", "a.txt"}));
   EXPECT_EQ(left[1].names(), (std::vector<std::string>{"..", "NEW", "a.txt"}))
       << "choosing the pane's own drive did not read the pane again";
-  EXPECT_EQ(LastDump(r.transcript, 107).text(), "C:\\sub");
-  EXPECT_EQ(LastDump(r.transcript, 103).text(), "[C:\\sub]");
+  EXPECT_EQ(LastDump(r.transcript, W_LEFT_PATH).text(), "C:\\sub");
+  EXPECT_EQ(LastDump(r.transcript, W_CUR_DIR).text(), "[C:\\sub]");
 }
 
 // Make directory and Create new file ask for a name in the prompt dialog.
@@ -287,10 +291,11 @@ TEST_P(Prompt, MakesWhatIsNamed) {
   tree.file("c/old.txt", "keep", "2001-02-03 04:05:06");
   const auto stamp = e2e::fs::last_write_time(tree.path("c/old.txt"));
   const bool boxed = c.box[0] != '\0';
-  const e2e::Result r =
-      program::RunWithIni(tree, "dirl: c:\\\ndirr: c:\\\n",
-                          std::string("wait\n") + c.command + "await 400\ndump 401\n" +
-                              c.answer + (boxed ? "answer OK\n" : "") + "wait\ndump 101\n");
+  const e2e::Result r = program::RunWithIni(
+      tree, "dirl: c:\\\ndirr: c:\\\n",
+      std::string("wait\n") + c.command +
+          "await " ID(W_PROMPT) "\ndump " ID(W_PROMPT_TEXT) "\n" + c.answer +
+          (boxed ? "answer OK\n" : "") + "wait\ndump " ID(W_LEFT_LIST) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   const std::vector<std::string> boxes = program::Boxes(r.transcript);
   if (boxed) {
@@ -308,12 +313,10 @@ TEST_P(Prompt, MakesWhatIsNamed) {
   if (c.made[0]) expected.push_back(c.made);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(names, expected) << "what is in the folder after the command";
-  std::ifstream old(tree.path("c/old.txt"));
-  std::string content((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(content, "keep");
+  EXPECT_EQ(e2e::ReadFile(tree.path("c/old.txt")), "keep");
   EXPECT_EQ(e2e::fs::last_write_time(tree.path("c/old.txt")), stamp);
   if (c.made[0]) {
-    const std::vector<std::string> shown = LastDump(r.transcript, 101).names();
+    const std::vector<std::string> shown = LastDump(r.transcript, W_LEFT_LIST).names();
     bool listed = false;
     for (const std::string& n : shown) listed = listed || n == c.made || n == "NEWDIR";
     EXPECT_TRUE(listed) << "the active pane does not list the new entry";
@@ -322,7 +325,8 @@ TEST_P(Prompt, MakesWhatIsNamed) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, Prompt,
-    testing::Values(PromptCase{"DirectoryCancel", "key F7\n", "type X\npush 404\n", "", ""},
+    testing::Values(PromptCase{"DirectoryCancel", "key F7\n",
+                               "type X\npush " ID(W_PROMPT_CANCEL) "\n", "", ""},
                     PromptCase{"DirectoryEmpty", "key F7\n", "key Enter\n", "", ""},
                     PromptCase{"DirectoryTrailingBackslash", "key F7\n",
                                "type NEWDIR\\\nkey Enter\n", "", "NEWDIR"},
@@ -330,8 +334,9 @@ INSTANTIATE_TEST_SUITE_P(
                                "error creating subdirectory = ", ""},
                     PromptCase{"DirectoryBackslashOnly", "key F7\n", "type \\\nkey Enter\n",
                                "error creating subdirectory = ", ""},
-                    PromptCase{"FileCancel", "menu 254\n", "type X\npush 404\n", "", ""},
-                    PromptCase{"FileEmpty", "menu 254\n", "push 403\n", "", ""},
+                    PromptCase{"FileCancel", "menu 254\n",
+                               "type X\npush " ID(W_PROMPT_CANCEL) "\n", "", ""},
+                    PromptCase{"FileEmpty", "menu 254\n", "push " ID(W_PROMPT_OK) "\n", "", ""},
                     PromptCase{"FileTrailingBackslash", "menu 254\n",
                                "type new.txt\\\nkey Enter\n", "", "new.txt"},
                     PromptCase{"FileExists", "menu 254\n", "type OLD.TXT\nkey Enter\n",
@@ -347,10 +352,10 @@ TEST(Prompt, AsksForWhatItMakes) {
   e2e::TempTree tree;
   const e2e::Result r =
       program::RunWithIni(tree, "",
-                          "wait\nkey F7\nawait 400\ndump 401\npush 404\nwait\nmenu 254\nawait "
-                          "400\ndump 401\npush 404\nwait\n");
+                          "wait\nkey F7\nawait " ID(W_PROMPT) "\ndump " ID(W_PROMPT_TEXT) "\npush " ID(W_PROMPT_CANCEL) "\nwait\nmenu 254\nawait "
+                          "400\ndump " ID(W_PROMPT_TEXT) "\npush " ID(W_PROMPT_CANCEL) "\nwait\n");
   ASSERT_EQ(r.status, 0) << r.errors;
-  const std::vector<Dump> prompts = program::DumpsOf(r.transcript, 401);
+  const std::vector<Dump> prompts = program::DumpsOf(r.transcript, W_PROMPT_TEXT);
   ASSERT_EQ(prompts.size(), 2u) << r.transcript;
   EXPECT_EQ(prompts[0].text(), "enter name of subdirectory");
   EXPECT_EQ(prompts[1].text(), "enter name of new file");
@@ -363,10 +368,10 @@ TEST(WorkerLock, DisablesTheWindowUntilTheWorkerEnds) {
   tree.file("c/a.txt");
   const e2e::Result r = program::RunWithIni(
       tree, "dirl: c:\\\ndirr: d:\\\n",
-      "wait\nkey F5\nawait 400\ndump 101\ndump 102\ndump 111\npush 404\nwait\n"
-      "dump 101\ndump 102\ndump 111\nkey F2\nwait\ndump 103\n");
+      "wait\nkey F5\nawait " ID(W_PROMPT) "\ndump " ID(W_LEFT_LIST) "\ndump " ID(W_RIGHT_LIST) "\ndump " ID(W_CMD_LINE) "\npush " ID(W_PROMPT_CANCEL) "\nwait\n"
+      "dump " ID(W_LEFT_LIST) "\ndump " ID(W_RIGHT_LIST) "\ndump " ID(W_CMD_LINE) "\nkey F2\nwait\ndump " ID(W_CUR_DIR) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
-  for (int id : {101, 102, 111}) {
+  for (int id : {W_LEFT_LIST, W_RIGHT_LIST, W_CMD_LINE}) {
     const std::vector<Dump> dumps = program::DumpsOf(r.transcript, id);
     ASSERT_EQ(dumps.size(), 2u) << r.transcript;
     EXPECT_TRUE(dumps[0].has("disabled")) << "control " << id << " while the worker runs";
@@ -387,7 +392,8 @@ TEST(SetAttributes, KeepsTheTimesToTheNanosecond) {
   ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
   const e2e::Result r =
       program::RunWithIni(tree, "dirl: c:\\\ndirr: c:\\\n",
-                          "wait\nmenu 206\nawait 600\nwait\nclick 604\nwait\npush 605\nwait\n");
+                          "wait\nmenu 206\nawait " ID(W_ATTRIBUTES) "\nwait\nclick " ID(
+                              W_READ_ONLY) "\nwait\npush " ID(W_ATTRIBUTES_OK) "\nwait\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   struct stat st {};
   ASSERT_EQ(stat(file.c_str(), &st), 0);
@@ -423,7 +429,8 @@ TEST(SetTimestamps, ANewDateKeepsTheTimeOfDayToTheNanosecond) {
   }
   const e2e::Result r =
       program::RunWithIni(tree, "dirl: c:\\\ndirr: c:\\\n",
-                          "wait\nmenu 239\nawait 700\nwait\n" + fields + "push 706\nwait\n");
+                          "wait\nmenu 239\nawait " ID(W_TIMESTAMPS) "\nwait\n" + fields +
+                              "push " ID(W_TIMESTAMPS_OK) "\nwait\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_TRUE(program::Boxes(r.transcript).empty()) << r.transcript;
   struct stat st {};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "program/program_run.h"
+#include "support/window_ids.h"
 
 namespace {
 
@@ -167,11 +168,11 @@ TEST(ConfigFile, InvalidSortNamesTheFileNotTheValue) {
 // Associations go to the hidden list box 108 in file order, and a Re-read rebuilds it.
 TEST(ConfigFile, AssociationsAreKeptInFileOrderAndRebuilt) {
   e2e::TempTree tree;
-  const e2e::Result r =
-      program::RunWithIni(tree, ".txt: editor.exe\nnote: ignored\n.c  : cc.exe  \n",
-                          "wait\ndump 108\nkey Ctrl+r\nwait\ndump 108\n");
+  const e2e::Result r = program::RunWithIni(
+      tree, ".txt: editor.exe\nnote: ignored\n.c  : cc.exe  \n",
+      "wait\ndump " ID(W_ASSOC_LIST) "\nkey Ctrl+r\nwait\ndump " ID(W_ASSOC_LIST) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
-  const std::vector<program::Dump> dumps = program::DumpsOf(r.transcript, 108);
+  const std::vector<program::Dump> dumps = program::DumpsOf(r.transcript, W_ASSOC_LIST);
   ASSERT_EQ(dumps.size(), 2u) << r.transcript;
   for (const program::Dump& d : dumps) {
     ASSERT_EQ(d.items.size(), 2u) << "the association list after a read: " << d.head;
@@ -186,13 +187,14 @@ TEST(ConfigFile, DirectoriesAreOpenedWhateverTheirCase) {
   e2e::TempTree tree;
   tree.dir("c/temp");
   tree.dir("d/work");
-  const e2e::Result r = program::RunWithIni(tree, "dirl: c:\\Temp\ndirr: d:\\work\\\n",
-                                            "wait\ndump 107\ndump 106\ndump 103\n");
+  const e2e::Result r = program::RunWithIni(
+      tree, "dirl: c:\\Temp\ndirr: d:\\work\\\n",
+      "wait\ndump " ID(W_LEFT_PATH) "\ndump " ID(W_RIGHT_PATH) "\ndump " ID(W_CUR_DIR) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_TRUE(program::Boxes(r.transcript).empty()) << r.transcript;
-  EXPECT_EQ(program::LastDump(r.transcript, 107).text(), "C:\\temp");
-  EXPECT_EQ(program::LastDump(r.transcript, 106).text(), "D:\\work");
-  EXPECT_EQ(program::LastDump(r.transcript, 103).text(), "[C:\\temp]");
+  EXPECT_EQ(program::LastDump(r.transcript, W_LEFT_PATH).text(), "C:\\temp");
+  EXPECT_EQ(program::LastDump(r.transcript, W_RIGHT_PATH).text(), "D:\\work");
+  EXPECT_EQ(program::LastDump(r.transcript, W_CUR_DIR).text(), "[C:\\temp]");
 }
 
 }  // namespace
@@ -208,12 +210,33 @@ TEST(ConfigFile, ReReadKeepsWhatTheFileNoLongerSays) {
   e2e::Options options;
   options.args = {"D:\\K.INI"};
   options.script =
-      "wait\nkey F5\nawait 400\npush 403\nwait\nkey Ctrl+r\nwait\ndump menu 219\n"
+      "wait\nkey F5\nawait " ID(W_PROMPT) "\npush " ID(W_PROMPT_OK) "\nwait\nkey Ctrl+r\nwait\ndump menu 219\n"
       "dump menu 220\n";
   const e2e::Result r = program::Run(tree, options);
   ASSERT_EQ(r.status, 0) << r.errors;
   ASSERT_EQ(MenuText(r.transcript, 220), "Other\tCtrl+F4") << "the new file was not read";
   EXPECT_EQ(MenuText(r.transcript, 219), "Tools\tCtrl+F3");
+}
+
+// A Re-read that cannot open the file gives no start folders: the panes stay where the user
+// took them, and do not go back to the folders an earlier read gave. The program erases its
+// own configuration file first.
+TEST(ConfigFile, AFailedReReadLeavesThePanesWhereTheyAre) {
+  e2e::TempTree tree;
+  tree.dir("c/SUB");
+  tree.file("c/k.ini", "dirl: c:\\\ndirr: d:\\\ndele: off\n");
+  e2e::Options options;
+  options.args = {"C:\\K.INI"};
+  options.script =
+      "wait\nclick " ID(W_LEFT_LIST) " 1\nkey F8\nwait\nclick " ID(W_LEFT_LIST) " 0\nkey Enter\nwait\ndump " ID(W_LEFT_PATH) "\n"
+      "key Ctrl+r\nanswer OK\nwait\ndump " ID(W_LEFT_PATH) "\n";
+  const e2e::Result r = program::Run(tree, options);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  ASSERT_FALSE(e2e::fs::exists(tree.path("c/k.ini"))) << "the file was not erased";
+  const std::vector<program::Dump> paths = program::DumpsOf(r.transcript, W_LEFT_PATH);
+  ASSERT_EQ(paths.size(), 2u) << r.transcript;
+  ASSERT_EQ(paths[0].text(), "C:\\SUB") << "the left pane did not enter SUB";
+  EXPECT_EQ(paths[1].text(), "C:\\SUB") << "a failed Re-read sent the left pane back to C:\\";
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/shell.h"
+#include "shell/main_window.h"
 
 HWND g_hwndFrame = 100;
 

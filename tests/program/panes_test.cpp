@@ -4,6 +4,7 @@
 
 #include "program/program_run.h"
 #include "program/screen_pixels.h"
+#include "support/window_ids.h"
 
 namespace {
 
@@ -16,13 +17,14 @@ TEST(PaneSummary, CountsLinesAndAllocatedBytes) {
   e2e::TempTree tree;
   tree.dir("c/empty");
   tree.file("d/one/only.txt", std::string(5000, 'a'));
-  const e2e::Result r = program::RunWithIni(tree, "dirl: c:\\empty\ndirr: d:\\one\n",
-                                            "wait\ndump 109\ndump 110\n");
+  const e2e::Result r =
+      program::RunWithIni(tree, "dirl: c:\\empty\ndirr: d:\\one\n",
+                          "wait\ndump " ID(W_LEFT_SUM) "\ndump " ID(W_RIGHT_SUM) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   const unsigned long long one = program::AllocatedBytes(tree.path("d/one/only.txt"));
-  EXPECT_EQ(LastDump(r.transcript, 109).text(), Summary("1 file uses 0 bytes"))
+  EXPECT_EQ(LastDump(r.transcript, W_LEFT_SUM).text(), Summary("1 file uses 0 bytes"))
       << "a subdirectory that holds nothing shows its parent line";
-  EXPECT_EQ(LastDump(r.transcript, 110).text(),
+  EXPECT_EQ(LastDump(r.transcript, W_RIGHT_SUM).text(),
             Summary("2 files use " + std::to_string(one) + " bytes"));
 }
 
@@ -31,16 +33,16 @@ TEST(PaneSummary, RootsShowNoParentLine) {
   tree.file("d/top.txt", std::string(100, 'b'));
   const e2e::Result r =
       program::RunWithIni(tree, "dirl: c:\\\ndirr: d:\n",
-                          "wait\ndump 109\ndump 110\ndump 101\ndump 107\ndump 106\ndump 103\n");
+                          "wait\ndump " ID(W_LEFT_SUM) "\ndump " ID(W_RIGHT_SUM) "\ndump " ID(W_LEFT_LIST) "\ndump " ID(W_LEFT_PATH) "\ndump " ID(W_RIGHT_PATH) "\ndump " ID(W_CUR_DIR) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   const unsigned long long top = program::AllocatedBytes(tree.path("d/top.txt"));
-  EXPECT_EQ(LastDump(r.transcript, 109).text(), Summary("0 files use 0 bytes"));
-  EXPECT_EQ(LastDump(r.transcript, 110).text(),
+  EXPECT_EQ(LastDump(r.transcript, W_LEFT_SUM).text(), Summary("0 files use 0 bytes"));
+  EXPECT_EQ(LastDump(r.transcript, W_RIGHT_SUM).text(),
             Summary("1 file uses " + std::to_string(top) + " bytes"));
-  EXPECT_EQ(LastDump(r.transcript, 101).field("count"), 0);
-  EXPECT_EQ(LastDump(r.transcript, 107).text(), "C:\\");
-  EXPECT_EQ(LastDump(r.transcript, 106).text(), "D:\\");
-  EXPECT_EQ(LastDump(r.transcript, 103).text(), "[C:\\]");
+  EXPECT_EQ(LastDump(r.transcript, W_LEFT_LIST).field("count"), 0);
+  EXPECT_EQ(LastDump(r.transcript, W_LEFT_PATH).text(), "C:\\");
+  EXPECT_EQ(LastDump(r.transcript, W_RIGHT_PATH).text(), "D:\\");
+  EXPECT_EQ(LastDump(r.transcript, W_CUR_DIR).text(), "[C:\\]");
 }
 
 // Reading tens of thousands of entries takes a sanitizer build longer than a script step's
@@ -57,10 +59,11 @@ e2e::Options BigFolderOptions() {
 TEST(PaneSummary, SaysHowManyEntriesAreNotShown) {
   e2e::TempTree tree;
   for (int i = 0; i < 32819; ++i) tree.file("c/many/f" + std::to_string(i) + ".txt");
-  const e2e::Result r = program::RunWithIni(tree, "dirl: c:\\many\ndirr: d:\\\n",
-                                            "wait\ndump 109\n", BigFolderOptions());
+  const e2e::Result r =
+      program::RunWithIni(tree, "dirl: c:\\many\ndirr: d:\\\n",
+                          "wait\ndump " ID(W_LEFT_SUM) "\n", BigFolderOptions());
   ASSERT_EQ(r.status, 0) << r.errors;
-  EXPECT_EQ(LastDump(r.transcript, 109).text(),
+  EXPECT_EQ(LastDump(r.transcript, W_LEFT_SUM).text(),
             Summary("32767 files use 0 bytes (53 more not shown)"))
       << "32,819 files and the parent line";
 }
@@ -70,14 +73,15 @@ TEST(PaneSummary, ShowsAndSelectsEveryEntryOfABigFolder) {
   e2e::TempTree tree;
   for (int i = 0; i < 10000; ++i) tree.file("c/many/f" + std::to_string(i) + ".txt");
   tree.file("d/f9999.txt");
-  const e2e::Result r = program::RunWithIni(
-      tree, "dirl: c:\\many\ndirr: d:\\\nsort: name\n",
-      "wait\ndump 109\nkey Ctrl+s\nwait\ndump 101\nkey Ctrl+c\nwait\ndump 101\n",
-      BigFolderOptions());
+  const e2e::Result r =
+      program::RunWithIni(tree, "dirl: c:\\many\ndirr: d:\\\nsort: name\n",
+                          "wait\ndump " ID(W_LEFT_SUM) "\nkey Ctrl+s\nwait\ndump " ID(
+                              W_LEFT_LIST) "\nkey Ctrl+c\nwait\ndump " ID(W_LEFT_LIST) "\n",
+                          BigFolderOptions());
   ASSERT_EQ(r.status, 0) << r.errors;
-  EXPECT_EQ(program::DumpsOf(r.transcript, 109).front().text(),
+  EXPECT_EQ(program::DumpsOf(r.transcript, W_LEFT_SUM).front().text(),
             Summary("10001 files use 0 bytes"));
-  const std::vector<Dump> left = program::DumpsOf(r.transcript, 101);
+  const std::vector<Dump> left = program::DumpsOf(r.transcript, W_LEFT_LIST);
   ASSERT_EQ(left.size(), 2u) << "the pane was not dumped twice";
   EXPECT_EQ(left[0].field("count"), 10001);
   EXPECT_EQ(left[0].selected().size(), 10000u) << "Select all left lines unselected";
@@ -94,12 +98,13 @@ TEST(PaneRefresh, UpdateRereadsOnlyTheActivePane) {
   tree.file("c/a.txt");
   const e2e::Result r = program::RunWithIni(
       tree, "dirl: c:\\\ndirr: c:\\\n",
-      "wait\nkey F7\nawait 400\ntype NEW\nkey Enter\nwait\ndump 101\ndump 102\n"
-      "key Tab\nwait\nkey F2\nwait\ndump 102\n");
+      "wait\nkey F7\nawait " ID(W_PROMPT) "\ntype NEW\nkey Enter\nwait\ndump " ID(W_LEFT_LIST) "\ndump " ID(W_RIGHT_LIST) "\n"
+      "key Tab\nwait\nkey F2\nwait\ndump " ID(W_RIGHT_LIST) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
-  const std::vector<Dump> right = program::DumpsOf(r.transcript, 102);
+  const std::vector<Dump> right = program::DumpsOf(r.transcript, W_RIGHT_LIST);
   ASSERT_EQ(right.size(), 2u) << r.transcript;
-  EXPECT_EQ(LastDump(r.transcript, 101).names(), (std::vector<std::string>{"NEW", "a.txt"}));
+  EXPECT_EQ(LastDump(r.transcript, W_LEFT_LIST).names(),
+            (std::vector<std::string>{"NEW", "a.txt"}));
   EXPECT_EQ(right[0].names(), (std::vector<std::string>{"a.txt"}))
       << "the inactive pane was read again";
   EXPECT_EQ(right[1].names(), (std::vector<std::string>{"NEW", "a.txt"}))
@@ -112,11 +117,13 @@ TEST(PaneRefresh, SortChoiceResortsTheActivePane) {
   tree.file("c/a.zz");
   tree.file("c/b.aa");
   const e2e::Result r = program::RunWithIni(tree, "dirl: c:\\\ndirr: c:\\\n",
-                                            "wait\nmenu 235\nwait\ndump 101\ndump 102\n"
+                                            "wait\nmenu 235\nwait\ndump " ID(W_LEFT_LIST) "\ndump " ID(W_RIGHT_LIST) "\n"
                                             "dump menu 235\ndump menu 236\n");
   ASSERT_EQ(r.status, 0) << r.errors;
-  EXPECT_EQ(LastDump(r.transcript, 101).names(), (std::vector<std::string>{"a.zz", "b.aa"}));
-  EXPECT_EQ(LastDump(r.transcript, 102).names(), (std::vector<std::string>{"b.aa", "a.zz"}))
+  EXPECT_EQ(LastDump(r.transcript, W_LEFT_LIST).names(),
+            (std::vector<std::string>{"a.zz", "b.aa"}));
+  EXPECT_EQ(LastDump(r.transcript, W_RIGHT_LIST).names(),
+            (std::vector<std::string>{"b.aa", "a.zz"}))
       << "the inactive pane was re-sorted";
   EXPECT_TRUE(program::MenuChecked(r.transcript, 235));
   EXPECT_FALSE(program::MenuChecked(r.transcript, 236));
@@ -130,14 +137,14 @@ TEST(PaneRefresh, ReReadSortsByTheConfiguredOrder) {
   tree.file("c/small.bb", "x");
   const e2e::Result r =
       program::RunWithIni(tree, "sort: size\ndirl: c:\\\ndirr: c:\\\n",
-                          "wait\nmenu 235\nwait\ndump 101\nkey Ctrl+r\nwait\n"
-                          "dump 101\ndump 102\ndump menu 235\ndump menu 237\n");
+                          "wait\nmenu 235\nwait\ndump " ID(W_LEFT_LIST) "\nkey Ctrl+r\nwait\n"
+                          "dump " ID(W_LEFT_LIST) "\ndump " ID(W_RIGHT_LIST) "\ndump menu 235\ndump menu 237\n");
   ASSERT_EQ(r.status, 0) << r.errors;
-  const std::vector<Dump> left = program::DumpsOf(r.transcript, 101);
+  const std::vector<Dump> left = program::DumpsOf(r.transcript, W_LEFT_LIST);
   ASSERT_EQ(left.size(), 2u) << r.transcript;
   EXPECT_EQ(left[0].names(), (std::vector<std::string>{"big.aa", "small.bb"}));
   EXPECT_EQ(left[1].names(), (std::vector<std::string>{"small.bb", "big.aa"}));
-  EXPECT_EQ(LastDump(r.transcript, 102).names(),
+  EXPECT_EQ(LastDump(r.transcript, W_RIGHT_LIST).names(),
             (std::vector<std::string>{"small.bb", "big.aa"}));
   EXPECT_TRUE(program::MenuChecked(r.transcript, 237));
   EXPECT_FALSE(program::MenuChecked(r.transcript, 235));
@@ -151,16 +158,16 @@ TEST(PaneRefresh, SortOrderInForceRereadsTheActivePane) {
   tree.file("c/a.txt");
   const e2e::Result r = program::RunWithIni(
       tree, "dirl: c:\\\ndirr: d:\\\n",
-      "wait\nkey F7\nawait 400\ntype D:\\NEW\nkey Enter\nwait\ndump 102\nkey Tab\nwait\n"
-      "menu 236\nwait\ndump 102\ndump 101\ndump menu 235\ndump menu 236\n");
+      "wait\nkey F7\nawait " ID(W_PROMPT) "\ntype D:\\NEW\nkey Enter\nwait\ndump " ID(W_RIGHT_LIST) "\nkey Tab\nwait\n"
+      "menu 236\nwait\ndump " ID(W_RIGHT_LIST) "\ndump " ID(W_LEFT_LIST) "\ndump menu 235\ndump menu 236\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_TRUE(program::Boxes(r.transcript).empty()) << r.transcript;
-  const std::vector<Dump> right = program::DumpsOf(r.transcript, 102);
+  const std::vector<Dump> right = program::DumpsOf(r.transcript, W_RIGHT_LIST);
   ASSERT_EQ(right.size(), 2u) << r.transcript;
   EXPECT_TRUE(right[0].names().empty()) << "the inactive pane was read by Make directory";
   EXPECT_EQ(right[1].names(), (std::vector<std::string>{"NEW"}))
       << "choosing the sort order in force did not read the active pane again";
-  EXPECT_EQ(LastDump(r.transcript, 101).names(), (std::vector<std::string>{"a.txt"}));
+  EXPECT_EQ(LastDump(r.transcript, W_LEFT_LIST).names(), (std::vector<std::string>{"a.txt"}));
   EXPECT_TRUE(program::MenuChecked(r.transcript, 236)) << "the check mark went";
   EXPECT_FALSE(program::MenuChecked(r.transcript, 235));
 }
@@ -172,9 +179,9 @@ TEST(PaneRefresh, HiddenEntriesAreListed) {
   tree.dir("c/.cache");
   tree.file("c/plain.txt");
   const e2e::Result r =
-      program::RunWithIni(tree, "dirl: c:\\\ndirr: c:\\\n", "wait\ndump 101\n");
+      program::RunWithIni(tree, "dirl: c:\\\ndirr: c:\\\n", "wait\ndump " ID(W_LEFT_LIST) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
-  const Dump d = LastDump(r.transcript, 101);
+  const Dump d = LastDump(r.transcript, W_LEFT_LIST);
   ASSERT_EQ(d.items.size(), 3u) << d.head;
   std::vector<std::string> attributes;
   for (const program::Item& item : d.items) {
@@ -195,16 +202,18 @@ TEST(PaneRefresh, DirectoryTooDeepForThePaneIsReported) {
   for (char c : deep) host += c == '\\' ? '/' : c;
   tree.dir("c/" + host);
   ASSERT_GT(deep.size(), 79u);
-  const e2e::Result r = program::RunWithIni(tree, "dirl: c:\\" + deep + "\ndirr: d:\\\n",
-                                            "answer OK\nwait\ndump 107\ndump 106\ndump 103\n");
+  const e2e::Result r =
+      program::RunWithIni(tree, "dirl: c:\\" + deep + "\ndirr: d:\\\n",
+                          "answer OK\nwait\ndump " ID(W_LEFT_PATH) "\ndump " ID(
+                              W_RIGHT_PATH) "\ndump " ID(W_CUR_DIR) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   const std::vector<std::string> boxes = program::Boxes(r.transcript);
   ASSERT_EQ(boxes.size(), 1u) << r.transcript;
   EXPECT_EQ(program::QuotedOf(boxes[0], "text"), "directory error = SYS0111");
-  EXPECT_EQ(LastDump(r.transcript, 107).text(), "c:\\left\\directory\\files")
+  EXPECT_EQ(LastDump(r.transcript, W_LEFT_PATH).text(), "c:\\left\\directory\\files")
       << "the left pane changed although it could not be read";
-  EXPECT_EQ(LastDump(r.transcript, 106).text(), "D:\\");
-  EXPECT_EQ(LastDump(r.transcript, 103).text(), "[C:\\" + deep + "]");
+  EXPECT_EQ(LastDump(r.transcript, W_RIGHT_PATH).text(), "D:\\");
+  EXPECT_EQ(LastDump(r.transcript, W_CUR_DIR).text(), "[C:\\" + deep + "]");
 }
 
 struct IniDirectoriesCase {
@@ -228,7 +237,10 @@ TEST_P(IniDirectories, OpenInBothPanes) {
   std::string script;
   for (int i = 0; i < c.boxes; ++i) script += "answer OK\n";
   const e2e::Result r = program::RunWithIni(
-      tree, c.ini, script + "wait\ndump 107\ndump 106\ndump 103\n", options);
+      tree, c.ini,
+      script +
+          "wait\ndump " ID(W_LEFT_PATH) "\ndump " ID(W_RIGHT_PATH) "\ndump " ID(W_CUR_DIR) "\n",
+      options);
   ASSERT_EQ(r.status, 0) << r.errors;
   const std::vector<std::string> boxes = program::Boxes(r.transcript);
   ASSERT_EQ(boxes.size(), (size_t)c.boxes) << r.transcript;
@@ -236,9 +248,9 @@ TEST_P(IniDirectories, OpenInBothPanes) {
     EXPECT_EQ(program::QuotedOf(boxes[0], "text"),
               "one or both directories in ini file invalid");
   }
-  EXPECT_EQ(LastDump(r.transcript, 107).text(), c.left);
-  EXPECT_EQ(LastDump(r.transcript, 106).text(), c.right);
-  EXPECT_EQ(LastDump(r.transcript, 103).text(), c.current);
+  EXPECT_EQ(LastDump(r.transcript, W_LEFT_PATH).text(), c.left);
+  EXPECT_EQ(LastDump(r.transcript, W_RIGHT_PATH).text(), c.right);
+  EXPECT_EQ(LastDump(r.transcript, W_CUR_DIR).text(), c.current);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -264,13 +276,13 @@ TEST(PaneFocus, TabAndEscMoveTheFocus) {
   e2e::TempTree tree;
   const e2e::Result r = program::RunWithIni(
       tree, "dirl: c:\\\ndirr: d:\\\n",
-      "wait\ndump 101\nkey Tab\nwait\ndump 102\ndump 103\nkey Esc\nwait\ndump 102\n"
-      "dump windows\nkey Tab\nwait\ndump 101\ndump 102\nkey Esc\nwait\ndump 102\ndump 103\n"
-      "key Tab\nwait\ndump 101\ndump 103\n");
+      "wait\ndump " ID(W_LEFT_LIST) "\nkey Tab\nwait\ndump " ID(W_RIGHT_LIST) "\ndump " ID(W_CUR_DIR) "\nkey Esc\nwait\ndump " ID(W_RIGHT_LIST) "\n"
+      "dump windows\nkey Tab\nwait\ndump " ID(W_LEFT_LIST) "\ndump " ID(W_RIGHT_LIST) "\nkey Esc\nwait\ndump " ID(W_RIGHT_LIST) "\ndump " ID(W_CUR_DIR) "\n"
+      "key Tab\nwait\ndump " ID(W_LEFT_LIST) "\ndump " ID(W_CUR_DIR) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
-  const std::vector<Dump> left = program::DumpsOf(r.transcript, 101);
-  const std::vector<Dump> right = program::DumpsOf(r.transcript, 102);
-  const std::vector<Dump> current = program::DumpsOf(r.transcript, 103);
+  const std::vector<Dump> left = program::DumpsOf(r.transcript, W_LEFT_LIST);
+  const std::vector<Dump> right = program::DumpsOf(r.transcript, W_RIGHT_LIST);
+  const std::vector<Dump> current = program::DumpsOf(r.transcript, W_CUR_DIR);
   ASSERT_EQ(left.size(), 3u) << r.transcript;
   ASSERT_EQ(right.size(), 4u) << r.transcript;
   ASSERT_EQ(current.size(), 3u) << r.transcript;
@@ -296,12 +308,13 @@ TEST(PaneColours, AtTheirDefaultStayPutOnActivation) {
   e2e::TempTree tree;
   const std::string before = tree.path("before.png").string();
   const std::string after = tree.path("after.png").string();
-  const e2e::Result r =
-      program::RunWithIni(tree, "dirl: c:\\\ndirr: d:\\\n",
-                          "wait\nscreenshot " + before + "\nkey Tab\nwait\nscreenshot " +
-                              after + "\ndump windows\ndump 32776\ndump 101\ndump 102\n");
+  const e2e::Result r = program::RunWithIni(
+      tree, "dirl: c:\\\ndirr: d:\\\n",
+      "wait\nscreenshot " + before + "\nkey Tab\nwait\nscreenshot " + after +
+          "\ndump windows\ndump " ID(W_CLIENT) "\ndump " ID(W_LEFT_LIST) "\ndump " ID(
+              W_RIGHT_LIST) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
-  for (int id : {101, 102}) {
+  for (int id : {W_LEFT_LIST, W_RIGHT_LIST}) {
     const std::optional<uint32_t> shown = program::ColourInside(before, r.transcript, id);
     ASSERT_TRUE(shown) << r.transcript;
     EXPECT_EQ(program::ColourInside(after, r.transcript, id), shown)
@@ -316,29 +329,31 @@ TEST(PaneColours, FollowTheRoleAndComeBackRestored) {
   const std::string before = tree.path("before.png").string();
   const std::string after = tree.path("after.png").string();
   const std::string restored = tree.path("restored.png").string();
-  const char kDumps[] = "dump windows\ndump 32776\ndump 101\ndump 102\n";
-  const e2e::Result first = program::RunWithIni(
-      tree, "dirl: c:\\\ndirr: d:\\\n",
-      std::string("wait\ndrop 102 color 00FF00\ndrop 32776 color 336699\nwait\nscreenshot ") +
-          before + "\nkey Tab\nwait\nscreenshot " + after + "\n" + kDumps);
+  const char kDumps[] = "dump windows\ndump " ID(W_CLIENT) "\ndump " ID(
+      W_LEFT_LIST) "\ndump " ID(W_RIGHT_LIST) "\n";
+  const e2e::Result first =
+      program::RunWithIni(tree, "dirl: c:\\\ndirr: d:\\\n",
+                          std::string("wait\ndrop " ID(W_RIGHT_LIST) " color 00FF00\ndrop " ID(
+                              W_CLIENT) " color 336699\nwait\nscreenshot ") +
+                              before + "\nkey Tab\nwait\nscreenshot " + after + "\n" + kDumps);
   ASSERT_EQ(first.status, 0) << first.errors;
-  EXPECT_EQ(program::ColourInside(before, first.transcript, 102), 0x00FF00u)
+  EXPECT_EQ(program::ColourInside(before, first.transcript, W_RIGHT_LIST), 0x00FF00u)
       << "the dropped colour is not shown on the right pane";
-  EXPECT_EQ(program::ColourInside(after, first.transcript, 102), 0xFFFFCCu)
+  EXPECT_EQ(program::ColourInside(after, first.transcript, W_RIGHT_LIST), 0xFFFFCCu)
       << "after Tab the active right pane must show the active-pane colour";
-  EXPECT_EQ(program::ColourInside(after, first.transcript, 101), 0x00FF00u)
+  EXPECT_EQ(program::ColourInside(after, first.transcript, W_LEFT_LIST), 0x00FF00u)
       << "after Tab the inactive left pane must show the dropped colour";
-  EXPECT_EQ(program::ColourInside(after, first.transcript, 32776), 0x336699u)
+  EXPECT_EQ(program::ColourInside(after, first.transcript, W_CLIENT), 0x336699u)
       << "the client does not show the colour dropped on it";
 
   const e2e::Result second = program::RunWithIni(
       tree, "dirl: c:\\\ndirr: d:\\\n", "wait\nscreenshot " + restored + "\n" + kDumps);
   ASSERT_EQ(second.status, 0) << second.errors;
-  EXPECT_EQ(program::ColourInside(restored, second.transcript, 32776), 0x336699u)
+  EXPECT_EQ(program::ColourInside(restored, second.transcript, W_CLIENT), 0x336699u)
       << "the client colour did not come back";
   // Leaving gave the left pane the focus, so it was stored as the active pane.
-  EXPECT_EQ(program::ColourInside(restored, second.transcript, 101), 0xFFFFCCu);
-  EXPECT_EQ(program::ColourInside(restored, second.transcript, 102), 0x00FF00u);
+  EXPECT_EQ(program::ColourInside(restored, second.transcript, W_LEFT_LIST), 0xFFFFCCu);
+  EXPECT_EQ(program::ColourInside(restored, second.transcript, W_RIGHT_LIST), 0x00FF00u);
 }
 
 }  // namespace

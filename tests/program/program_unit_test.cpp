@@ -109,10 +109,27 @@ TEST_F(ConfigStore, DefaultProgram) {
 
 TEST_F(ConfigStore, PanePathsAreUpperCasedAndBounded) {
   Read("dirl: c:\\Temp\\\xe9t\xe9x\ndirr: d:\\" + std::string(200, 'z') + "\n");
-  EXPECT_STREQ(g_panes[0].path, "C:\\TEMP\\\xe9T\xe9X") << "only ASCII letters change case";
-  EXPECT_LT(strlen(g_panes[1].path), (size_t)PANE_PATH_SIZE);
-  EXPECT_EQ(std::string(g_panes[1].path), "D:\\" + std::string(127 - 9, 'Z'))
+  EXPECT_STREQ(g_startDirs[0].path, "C:\\TEMP\\\xe9T\xe9X") << "only ASCII letters change case";
+  EXPECT_LT(strlen(g_startDirs[1].path), (size_t)PANE_PATH_SIZE);
+  EXPECT_EQ(std::string(g_startDirs[1].path), "D:\\" + std::string(127 - 9, 'Z'))
       << "the value of a long line is what its first 127 characters hold";
+}
+
+// An extension opens with the first association in file order that begins with it, ASCII
+// letters without regard to case; a Re-read replaces them all.
+TEST_F(ConfigStore, AssociationsMatchTheirFirstLineByPrefix) {
+  Read(".TXT: first.exe\n.txt: second.exe\n.c  : cc.exe\n.HTM: web.exe\nnote: x\n");
+  const std::pair<const char*, const char*> cases[] = {
+      {".txt", ".TXT: first.exe"}, {".Txt", ".TXT: first.exe"}, {".C", ".c  : cc.exe"},
+      {".HT", ".HTM: web.exe"},    {".DOC", nullptr},           {".HTML", nullptr},
+  };
+  for (const auto& [extension, line] : cases) {
+    const char* found = FindAssociation(extension);
+    EXPECT_STREQ(found, line) << "a file with the extension " << extension;
+  }
+  Read(".doc: words.exe\n");
+  EXPECT_EQ(FindAssociation(".txt"), nullptr) << "a Re-read kept an association it dropped";
+  EXPECT_STREQ(FindAssociation(".DOC"), ".doc: words.exe");
 }
 
 // The icon is drawn by hand as text: every row must be whole and use the palette only.

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "program/program_run.h"
+#include "support/window_ids.h"
 
 namespace {
 
@@ -304,7 +305,8 @@ struct FontRun {
 TEST(Startup, PanesGetCourierAtTheDefaultPlacementOnly) {
   const FontRun runs[] = {
       {"first start", "", "wait\nkey Tab\nwait\n", "8.Courier", "8.Courier"},
-      {"a font dropped", "", "wait\ndrop 101 font 12.Helv\nwait\n", "12.Helv", "8.Courier"},
+      {"a font dropped", "", "wait\ndrop " ID(W_LEFT_LIST) " font 12.Helv\nwait\n", "12.Helv",
+       "8.Courier"},
       {"restored start", "", "wait\n", "12.Helv", "8.Courier"},
       {"para: off", "para: off\n", "wait\n", "8.Courier", "8.Courier"},
   };
@@ -360,8 +362,8 @@ TEST_P(Layout, PlacesEveryControl) {
   const e2e::Result r = program::RunWithIni(
       tree, "",
       "wait\nresize " + std::to_string(c.w) + " " + std::to_string(c.h) +
-          "\nwait\ndump 101\ndump 102\ndump 109\ndump 110\ndump 107\ndump 106\ndump 111\n"
-          "dump 103\n");
+          "\nwait\ndump " ID(W_LEFT_LIST) "\ndump " ID(W_RIGHT_LIST) "\ndump " ID(W_LEFT_SUM) "\ndump " ID(W_RIGHT_SUM) "\ndump " ID(W_LEFT_PATH) "\ndump " ID(W_RIGHT_PATH) "\ndump " ID(W_CMD_LINE) "\n"
+          "dump " ID(W_CUR_DIR) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   struct Expected {
     int id;

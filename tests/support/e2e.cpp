@@ -18,7 +18,6 @@
 #include <thread>
 
 namespace e2e {
-namespace {
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -26,6 +25,8 @@ std::string ReadFile(const fs::path& path) {
   buffer << in.rdbuf();
   return buffer.str();
 }
+
+namespace {
 
 void WriteFile(const fs::path& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

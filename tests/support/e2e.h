@@ -57,6 +57,9 @@ Result Run(const TempTree& tree, const Options& options);
 // The directory of the built executables (kestrand, kestrand-cmd).
 fs::path BinDir();
 
+// The whole content of a file, as bytes; empty when it cannot be read.
+std::string ReadFile(const fs::path& path);
+
 // The lines of a text, without their line ends.
 std::vector<std::string> Lines(const std::string& text);
 // The lines of the transcript that begin with the prefix.

@@ -1,4 +1,4 @@
-// tests/panes_core/fake_shell.h: the message boxes the pane code would have shown.
+// tests/panes_core/shown_boxes.h: the message boxes the directory reader would have shown.
 #pragma once
 
 #include <string>
@@ -15,3 +15,7 @@ struct ShownBox {
 
 // Every box shown since the last Clear, in order.
 std::vector<ShownBox>& ShownBoxes();
+
+// The reader's box hook: records the box, and writes it to standard error so that a test
+// of a program end can see it. Returns OK.
+ULONG RecordBox(PCSZ text, PCSZ title, ULONG style, BOOL desktopOwned);

@@ -1,0 +1,67 @@
+#!/bin/sh
+# Prints which of the program's folders include which: one line "from -> to: N" for each
+# pair of folders, N the number of #include lines in the first folder's files that name a
+# header of the second. Includes within a folder and of the platform are not counted; the
+# main window's small header, which every folder may include, is counted as a folder of
+# its own ("shell/main_window.h").
+# With --check it also says which lines break the order the folders depend in (shell on
+# ops, launch, panes, config and res; ops on launch, panes and config; launch on panes and
+# config; panes on config; config on res), and exits 1 when there is any. The main window's
+# small header (shell/main_window.h) may be included from every folder.
+#
+#   scripts/include-graph.sh [--check] [SOURCE-FOLDER]   (default: src of this checkout)
+set -eu
+
+check=0
+if [ "${1:-}" = "--check" ]; then
+  check=1
+  shift
+fi
+src=${1:-$(dirname "$0")/../src}
+folders="shell config panes launch ops res"
+
+# The folders each folder may include, besides itself.
+allowed() {
+  case $1 in
+    shell) echo "ops launch panes config res" ;;
+    ops) echo "launch panes config res" ;;
+    launch) echo "panes config res" ;;
+    panes) echo "config res" ;;
+    config) echo "res" ;;
+    res) echo "" ;;
+  esac
+}
+
+edges=$(for from in $folders; do
+  [ -d "$src/$from" ] || continue
+  grep -rHoE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[a-z_]+/[^"]+"' \
+    --include='*.h' --include='*.cpp' "$src/$from" |
+    sed -E 's/^([^:]+):.*"([a-z_]+)\/([^"]+)"$/\1 \2 \2\/\3/' |
+    while read -r file to header; do
+      [ "$to" = "$from" ] && continue
+      case " $folders " in *" $to "*) ;; *) continue ;; esac
+      echo "$from $to $header ${file#"$src"/}"
+    done
+done)
+
+echo "$edges" | awk 'NF {
+    to = $3 == "shell/main_window.h" ? $3 : $2
+    n[$1 " -> " to]++
+  } END { for (e in n) print e ": " n[e] }' | sort
+
+[ $check -eq 1 ] || exit 0
+status=0
+echo "$edges" | while read -r from to header file; do
+  [ -n "$from" ] || continue
+  [ "$header" = "shell/main_window.h" ] && continue
+  case " $(allowed "$from") " in
+    *" $to "*) ;;
+    *) echo "against the order: $file includes $header" ;;
+  esac
+done | sort >"${TMPDIR:-/tmp}/include-graph.$$"
+if [ -s "${TMPDIR:-/tmp}/include-graph.$$" ]; then
+  cat "${TMPDIR:-/tmp}/include-graph.$$"
+  status=1
+fi
+rm -f "${TMPDIR:-/tmp}/include-graph.$$"
+exit $status
