@@ -7,7 +7,6 @@
 #include "shell/main_window.h"
 
 STARTDATA g_startData;
-char g_scratch[SCRATCH_SIZE];
 
 namespace {
 char g_commandBuffer[LAUNCH_COMMAND_SIZE];  // "/C " and the command

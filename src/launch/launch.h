@@ -11,9 +11,6 @@
 #define LAUNCH_COMMAND_MAX (LAUNCH_COMMAND_SIZE - 4)  // "/C ", the command and its zero
 
 extern STARTDATA g_startData;
-// The worker's dispatcher keeps the answer to its prompt here (the copy or move target,
-// the find pattern) while the operation runs.
-extern char g_scratch[SCRATCH_SIZE];
 
 void InitSessionRequest();
 APIRET LaunchProgram(PCSZ program, PCSZ parameters);

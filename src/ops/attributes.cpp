@@ -3,7 +3,7 @@
 #include "ops/choices.h"
 #include "ops/walk.h"
 #include "res/kestrand.h"
-#include "shell/shell.h"
+#include "shell/main_window.h"
 
 namespace {
 

@@ -1,20 +1,12 @@
 // ops/choices.cpp: the attribute masks, the date and time fields, and Find's match.
 #include "ops/choices.h"
 
+#include "config/ascii.h"
 #include "res/kestrand.h"
 
 namespace {
 
 const ULONG kAttributeBits[4] = {FILE_ARCHIVED, FILE_SYSTEM, FILE_HIDDEN, FILE_READONLY};
-
-BOOL SameLetters(PCSZ a, PCSZ b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    char ca = (*a >= 'a' && *a <= 'z') ? (char)(*a - 'a' + 'A') : *a;
-    char cb = (*b >= 'a' && *b <= 'z') ? (char)(*b - 'a' + 'A') : *b;
-    if (ca != cb) return FALSE;
-  }
-  return *a == *b;
-}
 
 }  // namespace
 
@@ -78,11 +70,5 @@ BOOL NameMatchesPattern(PCSZ name, PCSZ pattern) {
   BYTE edited[20];
   if (DosEditName(1, name, pattern, edited, sizeof edited) != NO_ERROR) return FALSE;
   edited[sizeof edited - 1] = '\0';
-  return SameLetters(reinterpret_cast<PCSZ>(edited), name);
-}
-
-void UpperCase(char* text) {
-  for (; *text != '\0'; ++text) {
-    if (*text >= 'a' && *text <= 'z') *text = (char)(*text - 'a' + 'A');
-  }
+  return AsciiSameText(reinterpret_cast<PCSZ>(edited), name, sizeof edited);
 }

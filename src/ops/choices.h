@@ -54,7 +54,3 @@ void ApplyTimestampChoice(const TIMECHOICE* choice, FILESTATUS3* status);
 // True when the pattern, applied to the name with the wildcard editing of level 1, gives
 // the name back (letters compared without regard to case).
 BOOL NameMatchesPattern(PCSZ name, PCSZ pattern);
-
-// In-place conversion of the ASCII letters to upper case (the names the walks use, and
-// Find's pattern).
-void UpperCase(char* text);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "config/ascii.h"
 #include "ops/walk.h"
 #include "panes/panes.h"
 #include "platform/dos/walk_at.h"
@@ -47,8 +48,7 @@ const WALKOP kMoveOp = {
 BOOL AbsoluteTarget(PCSZ panePath, PCSZ target, char* out, size_t cbOut) {
   char joined[2 * CCHMAXPATH];
   if (target[0] != '\0' && target[1] == ':' && target[2] != '\\' && target[2] != '\0') {
-    char letter =
-        (char)(target[0] >= 'a' && target[0] <= 'z' ? target[0] - 'a' + 'A' : target[0]);
+    char letter = AsciiUpper(target[0]);
     BYTE current[CCHMAXPATH] = {};
     ULONG size = sizeof current;
     if (letter < 'A' || letter > 'Z' ||
@@ -116,10 +116,8 @@ BOOL TargetInside(PCSZ panePath, PCSZ target, PCSZ dirName) {
 // Refuses a target inside one of the selected directories before anything is written.
 BOOL TargetOutsideSelection(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* table,
                             PCSZ target) {
-  SHORT item =
-      SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID));
-  for (; item != LIT_NONE;
-       item = SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(item), MPVOID))) {
+  for (SHORT item = NextSelectedItem(list, LIT_FIRST); item != LIT_NONE;
+       item = NextSelectedItem(list, item)) {
     if (item < 0 || (ULONG)item >= table->count) continue;
     const char* line = table->lines[item];
     if (IsFileLine(line) || IsParentLine(line)) continue;
@@ -134,7 +132,7 @@ BOOL TargetOutsideSelection(const WALKOP* op, HWND list, PCSZ panePath, const LI
       char fullPath[2 * CCHMAXPATH];
       snprintf(fullPath, sizeof fullPath, "%s%s%s", panePath,
                panePath[strlen(panePath) - 1] == '\\' ? "" : "\\", name);
-      UpperCase(fullPath);
+      AsciiUpperText(fullPath);
       WalkBox(nullptr, MB_OK | MB_ERROR, op->intoItself, fullPath);
       return FALSE;
     }

@@ -2,32 +2,37 @@
 // before it, the progress dialog around it, and the pane refreshes after it.
 #include <cstring>
 
+#include "config/ascii.h"
 #include "config/config.h"
 #include "launch/launch.h"
 #include "ops/ops.h"
 #include "ops/walk.h"
 #include "panes/panes.h"
 #include "res/kestrand.h"
-#include "shell/shell.h"
+#include "shell/main_window.h"
 
 namespace {
 
 enum REFRESH { REFRESH_NONE, REFRESH_ACTIVE, REFRESH_BOTH };
 
 // The operations, on the active pane's selection (and the answer to the prompt).
-void RunCopy(HWND list, const PANE* pane) {
-  CopySelection(list, pane->path, &pane->table, g_scratch);
+void RunCopy(HWND list, const PANE* pane, PCSZ answer) {
+  CopySelection(list, pane->path, &pane->table, answer);
 }
-void RunMove(HWND list, const PANE* pane) {
-  MoveSelection(list, pane->path, &pane->table, g_scratch);
+void RunMove(HWND list, const PANE* pane, PCSZ answer) {
+  MoveSelection(list, pane->path, &pane->table, answer);
 }
-void RunErase(HWND list, const PANE* pane) { EraseSelection(list, pane->path, &pane->table); }
-void RunAttributes(HWND list, const PANE* pane) {
+void RunErase(HWND list, const PANE* pane, PCSZ) {
+  EraseSelection(list, pane->path, &pane->table);
+}
+void RunAttributes(HWND list, const PANE* pane, PCSZ) {
   SetAttributes(list, pane->path, &pane->table);
 }
-void RunSize(HWND list, const PANE* pane) { SizeSelection(list, pane->path, &pane->table); }
-void RunFind(HWND, const PANE*) { FindOnDrive(g_scratch); }
-void RunTimestamps(HWND list, const PANE* pane) {
+void RunSize(HWND list, const PANE* pane, PCSZ) {
+  SizeSelection(list, pane->path, &pane->table);
+}
+void RunFind(HWND, const PANE*, PCSZ answer) { FindOnDrive(answer); }
+void RunTimestamps(HWND list, const PANE* pane, PCSZ) {
   SetTimestamps(list, pane->path, &pane->table);
 }
 
@@ -40,7 +45,7 @@ struct COMMANDDEF {
   PCSZ line2On;
   PCSZ line3On;
   PCSZ line3Off;
-  void (*run)(HWND list, const PANE* pane);
+  void (*run)(HWND list, const PANE* pane, PCSZ answer);
   REFRESH refresh;
 };
 
@@ -67,19 +72,20 @@ const COMMANDDEF* FindCommand(ULONG id) {
   return nullptr;
 }
 
-// Step 1: the prompt or the question. FALSE when the user refused.
-BOOL AskBeforeCommand(const COMMANDDEF* command) {
+// Step 1: the prompt (its answer in answer, PROMPT_TEXT_SIZE bytes) or the question. FALSE
+// when the user refused.
+BOOL AskBeforeCommand(const COMMANDDEF* command, char* answer) {
   switch (command->id) {
     case IDM_COPY:
     case IDM_MOVE: {
-      strncpy(g_scratch, g_panes[g_activePane == 0 ? 1 : 0].path, SCRATCH_SIZE - 1);
-      g_scratch[SCRATCH_SIZE - 1] = '\0';
-      if (!PromptForText(command->prompt, g_scratch, SCRATCH_SIZE) || g_scratch[0] == '\0') {
+      strncpy(answer, g_panes[g_activePane == 0 ? 1 : 0].path, PROMPT_TEXT_SIZE - 1);
+      answer[PROMPT_TEXT_SIZE - 1] = '\0';
+      if (!PromptForText(command->prompt, answer, PROMPT_TEXT_SIZE) || answer[0] == '\0') {
         return FALSE;
       }
       // One trailing separator goes (C:\ becomes C:); a lone "\" stays the root.
-      size_t length = strlen(g_scratch);
-      if (length > 1 && g_scratch[length - 1] == '\\') g_scratch[length - 1] = '\0';
+      size_t length = strlen(answer);
+      if (length > 1 && answer[length - 1] == '\\') answer[length - 1] = '\0';
       return TRUE;
     }
     case IDM_ERASE:
@@ -88,11 +94,11 @@ BOOL AskBeforeCommand(const COMMANDDEF* command) {
                            "you are about to erase data \n  do you wish to continue?", "", 0,
                            MB_YESNO | MB_ICONQUESTION) != MBID_NO;
     case IDM_FIND:
-      g_scratch[0] = '\0';
-      if (!PromptForText(command->prompt, g_scratch, SCRATCH_SIZE) || g_scratch[0] == '\0') {
+      answer[0] = '\0';
+      if (!PromptForText(command->prompt, answer, PROMPT_TEXT_SIZE) || answer[0] == '\0') {
         return FALSE;
       }
-      UpperCase(g_scratch);
+      AsciiUpperText(answer);
       return TRUE;
   }
   return TRUE;
@@ -115,10 +121,11 @@ BOOL IsWorkerCommand(ULONG id) { return FindCommand(id) != nullptr; }
 
 ULONG DispatchOperation(ULONG id) {
   const COMMANDDEF* command = FindCommand(id);
-  if (command == nullptr || !AskBeforeCommand(command)) return 0;
+  char answer[PROMPT_TEXT_SIZE] = "";
+  if (command == nullptr || !AskBeforeCommand(command, answer)) return 0;
   PostProgress(PRG_OPEN);
   PostInitialTexts(command);
-  command->run(ListOfPane(g_activePane), &g_panes[g_activePane]);
+  command->run(ListOfPane(g_activePane), &g_panes[g_activePane], answer);
   PostProgress(PRG_CLOSE);
   if (command->refresh == REFRESH_BOTH) RefreshBothPanes();
   if (command->refresh == REFRESH_ACTIVE) RefreshActivePane();

@@ -7,7 +7,7 @@
 #include "ops/walk.h"
 #include "panes/panes.h"
 #include "res/kestrand.h"
-#include "shell/shell.h"
+#include "shell/main_window.h"
 
 HWND g_hwndProgress;
 

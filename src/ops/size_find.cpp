@@ -4,7 +4,7 @@
 #include "ops/walk.h"
 #include "panes/panes.h"
 #include "platform/dos/found_names.h"
-#include "shell/shell.h"
+#include "shell/main_window.h"
 
 namespace {
 

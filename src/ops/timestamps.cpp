@@ -4,7 +4,7 @@
 #include "ops/choices.h"
 #include "ops/walk.h"
 #include "res/kestrand.h"
-#include "shell/shell.h"
+#include "shell/main_window.h"
 
 namespace {
 

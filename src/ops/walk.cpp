@@ -7,12 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "config/ascii.h"
 #include "config/config.h"
 #include "ops/walk.h"
 #include "platform/dos/found_names.h"
 #include "platform/dos/name_keeping.h"
 #include "platform/dos/walk_at.h"
-#include "shell/shell.h"
+#include "shell/main_window.h"
 
 namespace {
 
@@ -202,17 +203,15 @@ ULONG TreeWalk(const WALKOP* op, PCSZ dir, PCSZ targetDir, WALKLEVEL* level, PVO
 
 void SelectionWalk(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* table,
                    PCSZ target, PVOID data) {
-  SHORT item =
-      SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID));
-  for (; item != LIT_NONE;
-       item = SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(item), MPVOID))) {
+  for (SHORT item = NextSelectedItem(list, LIT_FIRST); item != LIT_NONE;
+       item = NextSelectedItem(list, item)) {
     if (item < 0 || (ULONG)item >= table->count) continue;
     const char* line = table->lines[item];
     BOOL isFile = IsFileLine(line);
     if (!isFile && IsParentLine(line)) continue;
     char name[WALK_NAME_SIZE];
     LineName(line, name);
-    UpperCase(name);
+    AsciiUpperText(name);
 
     // A selected link to a directory shows as a directory line; it is handled as a file.
     FILESTATUS3 status;

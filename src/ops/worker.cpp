@@ -4,9 +4,8 @@
 
 #include "ops/walk.h"
 #include "panes/panes.h"
-#include "platform/dos/thread_control.h"
 #include "res/kestrand.h"
-#include "shell/shell.h"
+#include "shell/main_window.h"
 
 TID g_workerTid;
 HWND g_hwndWorker;

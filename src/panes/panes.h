@@ -88,7 +88,9 @@ ULONG ChangeDrive(ULONG drive);
 // Selection and compare
 // The index of the first selected item of list after item after (LIT_FIRST: from the
 // top), or LIT_NONE.
-SHORT NextSelectedItem(HWND list, SHORT after);
+inline SHORT NextSelectedItem(HWND list, SHORT after) {
+  return (SHORT)SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(after), MPVOID));
+}
 // The first selected line of a pane's list box, or nullptr when it has none.
 const char* FirstSelectedLine(HWND list);
 void SelectAll(HWND list);

@@ -45,10 +45,6 @@ void DeselectAllItems(HWND list) {
 
 }  // namespace
 
-SHORT NextSelectedItem(HWND list, SHORT after) {
-  return (SHORT)SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(after), MPVOID));
-}
-
 const char* FirstSelectedLine(HWND list) {
   const SHORT item = NextSelectedItem(list, LIT_FIRST);
   const PANE* pane = PaneOfList(list);

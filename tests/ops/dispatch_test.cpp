@@ -35,7 +35,6 @@ std::string Source(HWND list, PCSZ panePath, const LINETABLE* table) {
 }  // namespace
 
 // What the dispatcher uses of the rest of the program.
-char g_scratch[SCRATCH_SIZE];
 PANE g_panes[2];
 BYTE g_activePane;
 ULONG g_checkErase = 1;
@@ -140,7 +139,6 @@ TEST_P(DispatchTest, CommandRunsInItsFrame) {
   g_activePane = c.activePane;
   g_displayNames = c.displayNames;
   g_checkErase = c.checkErase;
-  snprintf(g_scratch, sizeof g_scratch, "left over from the last command");
 
   EXPECT_EQ(DispatchOperation(c.command), 0u);
   EXPECT_EQ(g_rec.events, c.expected) << "command " << c.command << " showed and did:\n"

@@ -217,4 +217,8 @@ APIRET DosCreateThread(PTID ptid, PFNTHREAD pfn, ULONG param, ULONG flag, ULONG 
 APIRET DosSetPriority(ULONG scope, ULONG ulClass, LONG delta, ULONG PorTid);
 APIRET DosKillThread(TID tid);
 APIRET DosSleep(ULONG msec);
+namespace dos {
+// The calling thread's id as DosCreateThread numbers threads; the main thread is 1.
+TID CurrentThreadId();
+}  // namespace dos
 [[noreturn]] void DosExit(ULONG action, ULONG result);

@@ -10,16 +10,13 @@
 
 #include <functional>
 
-#include "platform/types.h"
+#include "platform/dos/dos.h"
 
 namespace dos {
 
 struct ThreadKilled {
   TID tid;
 };
-
-// The id of the calling thread as DosCreateThread numbers threads; the main thread is 1.
-TID CurrentThreadId();
 
 // True when DosKillThread has marked the calling thread dead.
 bool CurrentThreadKilled();
