@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/pm/window_pos_store.h"
-#include "platform/pm/window_system.h"
+#include "platform/pm/core/state.h"
+#include "platform/pm/core/window_pos_store.h"
 #include "pm/harness.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/thread_control.h"
-#include "platform/pm/keys.h"
-#include "platform/pm/window_system.h"
+#include "platform/pm/core/keys.h"
+#include "platform/pm/core/state.h"
 #include "pm/harness.h"
 
 namespace {

@@ -1,6 +1,6 @@
-// platform/pm/accelerators.cpp: keys that the active frame's accelerator table turns into
+// platform/pm/core/accelerators.cpp: keys that the active frame's accelerator table turns into
 // commands before the focus window sees them.
-#include "platform/pm/window_system.h"
+#include "platform/pm/core/state.h"
 
 namespace pm {
 

@@ -1,12 +1,12 @@
-// platform/pm/message_box.cpp: the message box: a text wrapped at blanks, an icon, a row
+// platform/pm/core/message_box.cpp: the message box: a text wrapped at blanks, an icon, a row
 // of push buttons, centred on its owner and modal to its owner on the calling thread.
 #include <algorithm>
 #include <cmath>
 
 #include "platform/dos/thread_control.h"
+#include "platform/pm/core/state.h"
+#include "platform/pm/core/text_wrap.h"
 #include "platform/pm/script/transcript.h"
-#include "platform/pm/text_wrap.h"
-#include "platform/pm/window_system.h"
 
 namespace pm {
 

@@ -1,6 +1,6 @@
-// platform/pm/window_pos_store.cpp: WinStoreWindowPos and WinRestoreWindowPos over the
+// platform/pm/core/window_pos_store.cpp: WinStoreWindowPos and WinRestoreWindowPos over the
 // profile file.
-#include "platform/pm/window_pos_store.h"
+#include "platform/pm/core/window_pos_store.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,7 +12,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/pm/window_system.h"
+#include "platform/pm/core/state.h"
 
 namespace pm {
 

@@ -1,4 +1,4 @@
-// platform/pm/class_registry.h: the registered window classes.
+// platform/pm/core/class_registry.h: the registered window classes.
 #pragma once
 
 #include <optional>

@@ -1,5 +1,5 @@
-// platform/pm/window_system.cpp: the process-wide state and the window tree queries.
-#include "platform/pm/window_system.h"
+// platform/pm/core/state.cpp: the process-wide state and the window tree queries.
+#include "platform/pm/core/state.h"
 
 #include <algorithm>
 

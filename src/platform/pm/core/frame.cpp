@@ -1,11 +1,11 @@
-// platform/pm/frame.cpp: the frame window: the menu bar along its top, the client in the
+// platform/pm/core/frame.cpp: the frame window: the menu bar along its top, the client in the
 // rest, and the standard frame that a program's main window is made of. The title bar,
 // borders and buttons are the native window's decorations.
 #include <algorithm>
 
 #include "platform/dos/thread_control.h"
-#include "platform/pm/control_state.h"
-#include "platform/pm/window_system.h"
+#include "platform/pm/core/control_state.h"
+#include "platform/pm/core/state.h"
 
 namespace pm {
 

@@ -1,9 +1,9 @@
-// platform/pm/default_window_proc.cpp: what a window does with a message its own
+// platform/pm/core/default_window_proc.cpp: what a window does with a message its own
 // procedure leaves to the system.
 #include <algorithm>
 #include <cstring>
 
-#include "platform/pm/window_system.h"
+#include "platform/pm/core/state.h"
 
 MRESULT EXPENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   using namespace pm;

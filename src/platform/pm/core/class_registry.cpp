@@ -1,5 +1,5 @@
-// platform/pm/class_registry.cpp: the registered window classes, by name.
-#include "platform/pm/class_registry.h"
+// platform/pm/core/class_registry.cpp: the registered window classes, by name.
+#include "platform/pm/core/class_registry.h"
 
 #include <map>
 #include <mutex>

@@ -1,4 +1,4 @@
-// platform/pm/window.h: one window of the window system as the core keeps it.
+// platform/pm/core/window.h: one window of the window system as the core keeps it.
 #pragma once
 
 #include <map>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/pm/backend/backend.h"
-#include "platform/pm/control_state.h"
+#include "platform/pm/core/control_state.h"
 #include "platform/pm/paint/surface.h"
 #include "platform/pm/pm.h"
 #include "platform/pm/resources.h"

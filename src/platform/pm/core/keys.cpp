@@ -1,5 +1,5 @@
-// platform/pm/keys.cpp: the key table.
-#include "platform/pm/keys.h"
+// platform/pm/core/keys.cpp: the key table.
+#include "platform/pm/core/keys.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-// platform/pm/text_wrap.h: breaking a message into lines that fit a width.
+// platform/pm/core/text_wrap.h: breaking a message into lines that fit a width.
 #pragma once
 
 #include <functional>

@@ -1,12 +1,12 @@
-// platform/pm/input.cpp: what the user does, turned into messages. Everything the user does
-// waits in one ordered input queue. A thread takes the next input when it is for one of
+// platform/pm/core/input.cpp: what the user does, turned into messages. Everything the user
+// does waits in one ordered input queue. A thread takes the next input when it is for one of
 // its windows (a key for the focus window, the mouse for the window under the pointer or
 // holding the capture, closing or moving for the top-level window) at the moment it is
 // taken, and no further input is taken until that thread has handled it.
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/pm/window_system.h"
+#include "platform/pm/core/state.h"
 
 namespace pm {
 

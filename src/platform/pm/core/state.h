@@ -1,4 +1,4 @@
-// platform/pm/window_system.h: the process-wide state of the window system and the
+// platform/pm/core/state.h: the process-wide state of the window system and the
 // internal operations that its parts share.
 //
 // One lock guards every window, queue and list below. It is never held while a window
@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "platform/pm/backend/backend.h"
+#include "platform/pm/core/thread_queue.h"
+#include "platform/pm/core/window.h"
 #include "platform/pm/paint/painter.h"
-#include "platform/pm/thread_queue.h"
-#include "platform/pm/window.h"
 
 namespace pm {
 

@@ -1,5 +1,5 @@
-// platform/pm/text_wrap.cpp: breaking a message into lines that fit a width.
-#include "platform/pm/text_wrap.h"
+// platform/pm/core/text_wrap.cpp: breaking a message into lines that fit a width.
+#include "platform/pm/core/text_wrap.h"
 
 namespace pm {
 

@@ -1,4 +1,4 @@
-// platform/pm/anchor_block.cpp: starting the window system for a thread (anchor block and
+// platform/pm/core/anchor_block.cpp: starting the window system for a thread (anchor block and
 // message queue), the backend's thread, and what happens to a thread's windows when the
 // thread ends or is killed.
 #include <cstdio>
@@ -6,8 +6,8 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/thread_control.h"
-#include "platform/pm/control_state.h"
-#include "platform/pm/window_system.h"
+#include "platform/pm/core/control_state.h"
+#include "platform/pm/core/state.h"
 
 namespace pm {
 

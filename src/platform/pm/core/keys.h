@@ -1,4 +1,4 @@
-// platform/pm/keys.h: the keys of the PC keyboard as the window system reports them: the
+// platform/pm/core/keys.h: the keys of the PC keyboard as the window system reports them: the
 // name a script uses, the set-1 hardware scan code, the virtual key and the character.
 #pragma once
 

@@ -1,4 +1,4 @@
-// platform/pm/dialog_manager.cpp: dialogs built from templates in dialog units, the modal
+// platform/pm/core/dialog_manager.cpp: dialogs built from templates in dialog units, the modal
 // loop that runs them on the calling thread, and the default dialog procedure (Enter,
 // Esc, Tab and the arrow keys).
 #include <algorithm>
@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "platform/dos/thread_control.h"
-#include "platform/pm/class_registry.h"
+#include "platform/pm/core/class_registry.h"
+#include "platform/pm/core/state.h"
 #include "platform/pm/script/transcript.h"
-#include "platform/pm/window_system.h"
 
 namespace pm {
 

@@ -1,10 +1,10 @@
-// platform/pm/message_queue.cpp: posting, sending across threads, and the message loop's
+// platform/pm/core/message_queue.cpp: posting, sending across threads, and the message loop's
 // next message (sent messages first, then posted ones and input in their order, then
 // timers, then painting).
 #include <algorithm>
 
 #include "platform/dos/thread_control.h"
-#include "platform/pm/window_system.h"
+#include "platform/pm/core/state.h"
 
 namespace pm {
 

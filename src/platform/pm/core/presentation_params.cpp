@@ -1,8 +1,8 @@
-// platform/pm/presentation_params.cpp: presentation parameters (colours and fonts) per
+// platform/pm/core/presentation_params.cpp: presentation parameters (colours and fonts) per
 // window, inherited from the parent unless asked for the window's own value.
 #include <cstring>
 
-#include "platform/pm/window_system.h"
+#include "platform/pm/core/state.h"
 
 namespace pm {
 

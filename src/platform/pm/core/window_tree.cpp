@@ -1,12 +1,12 @@
-// platform/pm/windows.cpp: creating and destroying windows, their place in the tree,
+// platform/pm/core/window_tree.cpp: creating and destroying windows, their place in the tree,
 // their rectangle, text, state and window words.
 #include <algorithm>
 #include <cstring>
 
 #include "platform/dos/thread_control.h"
-#include "platform/pm/class_registry.h"
+#include "platform/pm/core/class_registry.h"
+#include "platform/pm/core/state.h"
 #include "platform/pm/paint/cp850.h"
-#include "platform/pm/window_system.h"
 
 namespace pm {
 

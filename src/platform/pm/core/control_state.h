@@ -1,4 +1,4 @@
-// platform/pm/control_state.h: what the window system's own controls need beyond the
+// platform/pm/core/control_state.h: what the window system's own controls need beyond the
 // public calls: a place for each control's state, the painter behind a presentation
 // space, and the fonts and colours a window inherits.
 #pragma once

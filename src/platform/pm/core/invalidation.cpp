@@ -1,5 +1,5 @@
-// platform/pm/paint.cpp: invalid areas, the WM_PAINT that follows them, presentation
-// spaces over the top-level window's surface, and presenting finished pictures.
+// platform/pm/core/invalidation.cpp: invalid areas, the WM_PAINT that follows them,
+// presentation spaces over the top-level window's surface, and presenting finished pictures.
 //
 // Windows are drawn into their top-level window's surface in painting order: a parent
 // before its children, siblings from the bottom up. Invalidating an area of a window
@@ -9,8 +9,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/pm/core/state.h"
 #include "platform/pm/paint/painter.h"
-#include "platform/pm/window_system.h"
 
 namespace pm {
 

@@ -1,4 +1,4 @@
-// platform/pm/thread_queue.h: the message queue of one thread: posted messages in their
+// platform/pm/core/thread_queue.h: the message queue of one thread: posted messages in their
 // order, messages sent to it by other threads, its timers and its waiting state.
 #pragma once
 

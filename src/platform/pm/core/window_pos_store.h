@@ -1,4 +1,4 @@
-// platform/pm/window_pos_store.h: the file that keeps frames' places and presentation
+// platform/pm/core/window_pos_store.h: the file that keeps frames' places and presentation
 // parameters between runs, one entry per application and key.
 //
 // The file is text, one record a line:

@@ -1,4 +1,4 @@
-// platform/pm/focus.cpp: the keyboard focus and the active top-level window.
+// platform/pm/core/focus.cpp: the keyboard focus and the active top-level window.
 //
 // There is one focus window and one active window for the whole desktop. Moving the focus
 // into another top-level window activates it; activating a window gives the focus back to
@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "platform/dos/thread_control.h"
-#include "platform/pm/window_system.h"
+#include "platform/pm/core/state.h"
 
 namespace pm {
 
