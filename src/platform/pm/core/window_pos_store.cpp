@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <thread>
 
+#include "platform/dos/dos.h"
 #include "platform/pm/core/state.h"
 
 namespace pm {
@@ -214,12 +216,26 @@ StoredWindow OntoScreen(StoredWindow stored, LONG screenWidth, LONG screenHeight
   return stored;
 }
 
+std::optional<StoredEntries> ReadProfile(const std::string& path) {
+  // A relative name is the host's, relative to the process's directory, not a drive's.
+  std::error_code ec;
+  const std::string hostPath = std::filesystem::absolute(path, ec).string();
+  if (ec) return std::nullopt;
+  std::unique_ptr<char[]> text(new char[kProfileMaxBytes]);
+  ULONG length = 0;
+  switch (DosReadRegularFile(hostPath.c_str(), text.get(), kProfileMaxBytes, &length)) {
+    case NO_ERROR:
+      return ParseProfile(std::string(text.get(), length));
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return StoredEntries{};
+    default:
+      return std::nullopt;
+  }
+}
+
 StoredEntries LoadProfile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return ParseProfile(buffer.str());
+  return ReadProfile(path).value_or(StoredEntries{});
 }
 
 bool SaveProfile(const std::string& path, const StoredEntries& entries) {
@@ -273,9 +289,12 @@ BOOL WinStoreWindowPos(PCSZ pszAppName, PCSZ pszKeyName, HWND hwnd) {
   std::string path = ProfilePath();
   if (path.empty()) return FALSE;
   std::lock_guard fileLock(g_fileMutex);
-  StoredEntries entries = LoadProfile(path);
-  entries[{pszAppName, pszKeyName}] = stored;
-  return SaveProfile(path, entries) ? TRUE : FALSE;
+  // A profile that is there but cannot be read is left as it is, not replaced by a file
+  // holding this entry alone.
+  std::optional<StoredEntries> entries = ReadProfile(path);
+  if (!entries) return FALSE;
+  (*entries)[{pszAppName, pszKeyName}] = stored;
+  return SaveProfile(path, *entries) ? TRUE : FALSE;
 }
 
 BOOL WinRestoreWindowPos(PCSZ pszAppName, PCSZ pszKeyName, HWND hwnd) {

@@ -47,6 +47,14 @@ std::string FormatProfile(const StoredEntries& entries);
 // screenWidth x screenHeight (a smaller screen or a larger scale than last time).
 StoredWindow OntoScreen(StoredWindow stored, LONG screenWidth, LONG screenHeight);
 
+// A longer profile is not read at all (nor replaced by a store).
+inline constexpr ULONG kProfileMaxBytes = 1ul << 20;
+
+// The entries of the profile at path: none when there is no such file; std::nullopt when
+// the name is there but is no regular file of at most kProfileMaxBytes (a FIFO, a device,
+// a directory) or cannot be read. Never waits for a writer nor reads a device.
+std::optional<StoredEntries> ReadProfile(const std::string& path);
+// The same with nothing for a profile that cannot be read.
 StoredEntries LoadProfile(const std::string& path);
 bool SaveProfile(const std::string& path, const StoredEntries& entries);
 
