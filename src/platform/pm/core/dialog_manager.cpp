@@ -8,8 +8,8 @@
 
 #include "platform/dos/thread_control.h"
 #include "platform/pm/core/class_registry.h"
+#include "platform/pm/core/modal_observer.h"
 #include "platform/pm/core/state.h"
-#include "platform/pm/script/transcript.h"
 
 namespace pm {
 
@@ -272,9 +272,8 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULON
     }
   }
   WinSubclassWindow(dialog, pfnDlgProc ? pfnDlgProc : WinDefDlgProc);
-  if (pm::TranscriptActive()) {
-    pm::WriteTranscriptLine("dialog open " + std::to_string(frameItem.id) + " title=" +
-                            pm::QuoteForTranscript(frameItem.text ? frameItem.text : ""));
+  if (pm::ModalObserver* observer = pm::CurrentModalObserver()) {
+    observer->DialogOpened(frameItem.id, frameItem.text ? frameItem.text : "");
   }
   HWND first = pm::FirstTabStop(dialog);
   bool focusSet = pm::SendInternal(dialog, WM_INITDLG, MPFROMHWND(first), pCreateParams, true);
@@ -379,10 +378,8 @@ BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
     messageBox = d->dialog->messageBox;
     pm::WakeLocked(*d->queue);
   }
-  if (!messageBox && pm::TranscriptActive()) {
-    pm::WriteTranscriptLine("dialog end " + std::to_string(id) +
-                            " result=" + std::to_string(usResult));
-  }
+  pm::ModalObserver* observer = pm::CurrentModalObserver();
+  if (!messageBox && observer) observer->DialogDismissed(id, usResult);
   WinShowWindow(hwndDlg, FALSE);
   return TRUE;
 }

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "platform/dos/thread_control.h"
+#include "platform/pm/core/modal_observer.h"
 #include "platform/pm/core/state.h"
 #include "platform/pm/core/text_wrap.h"
-#include "platform/pm/script/transcript.h"
 
 namespace pm {
 
@@ -122,32 +122,6 @@ MRESULT EXPENTRY IconWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-std::string StyleNames(ULONG style) {
-  static const char* const kButtons[] = {
-      "MB_OK",          "MB_OKCANCEL", "MB_RETRYCANCEL", "MB_ABORTRETRYIGNORE", "MB_YESNO",
-      "MB_YESNOCANCEL", "MB_CANCEL",   "MB_ENTER",       "MB_ENTERCANCEL"};
-  ULONG buttons = style & 0x000F;
-  std::string names = buttons < 9 ? kButtons[buttons] : "MB_OK";
-  switch (style & 0x00F0) {
-    case MB_ICONQUESTION:
-      names += "|MB_ICONQUESTION";
-      break;
-    case MB_ICONEXCLAMATION:
-      names += "|MB_ICONEXCLAMATION";
-      break;
-    case MB_INFORMATION:
-      names += "|MB_INFORMATION";
-      break;
-    case MB_ERROR:
-      names += "|MB_ERROR";
-      break;
-  }
-  if ((style & 0x0F00) == MB_DEFBUTTON2) names += "|MB_DEFBUTTON2";
-  if ((style & 0x0F00) == MB_DEFBUTTON3) names += "|MB_DEFBUTTON3";
-  if (style & MB_MOVEABLE) names += "|MB_MOVEABLE";
-  return names;
-}
-
 }  // namespace
 
 void RegisterMessageBoxClasses() {
@@ -163,9 +137,8 @@ ULONG WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG i
   if (!CurrentQueue()) return MBID_ERROR;
   std::string title = pszCaption ? pszCaption : "Error";
   std::string text = pszText ? pszText : "";
-  if (TranscriptActive()) {
-    WriteTranscriptLine("box title=" + QuoteForTranscript(title) +
-                        " text=" + QuoteForTranscript(text) + " style=" + StyleNames(flStyle));
+  if (ModalObserver* observer = CurrentModalObserver()) {
+    observer->MessageBoxShown(title, text, flStyle);
   }
   std::shared_ptr<const Font> font = Font::Get(Font::DefaultName());
   const FontMetrics& m = font->metrics();

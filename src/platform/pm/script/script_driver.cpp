@@ -552,6 +552,7 @@ class ScriptDriver {
 void StartScriptDriverIfAsked() {
   const char* path = std::getenv("KESTRAND_SCRIPT");
   if (!path || !*path) return;
+  WriteModalWindowsToTranscript();
   std::ifstream in(path);
   if (!in) {
     WriteTranscriptLine(std::string("error: cannot read the script ") + path);
