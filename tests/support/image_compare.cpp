@@ -1,5 +1,5 @@
-// platform/pm/paint/image_compare.cpp: pixel-by-pixel comparison within a tolerance.
-#include "platform/pm/paint/image_compare.h"
+// tests/support/image_compare.cpp: pixel-by-pixel comparison within a tolerance.
+#include "support/image_compare.h"
 
 #include <cstdio>
 #include <cstdlib>

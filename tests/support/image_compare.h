@@ -1,4 +1,4 @@
-// platform/pm/paint/image_compare.h: how far two pictures differ, for comparing what was
+// tests/support/image_compare.h: how far two pictures differ, for comparing what was
 // painted with a reference picture when font rasterisers differ by a shade.
 #pragma once
 
