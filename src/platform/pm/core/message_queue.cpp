@@ -2,6 +2,9 @@
 // next message (sent messages first, then posted ones and input in their order, then
 // timers, then painting).
 #include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
 
 #include "platform/dos/thread_control.h"
 #include "platform/pm/core/state.h"
@@ -121,6 +124,152 @@ void RunOnOwnerThread(HWND hwnd, std::function<void()> task) {
   WakeLocked(*w->queue);
 }
 
+namespace {
+
+// What a message source gave the message loop: nothing, work done on this thread (the
+// sources are asked again from the first), or the next message.
+enum class Taken { kNothing, kWorkDone, kMessage };
+
+// One wait for the next message, as the sources see it.
+struct MessageWait {
+  Lock& lock;
+  std::shared_ptr<ThreadQueue> queue;
+  QMSG& out;
+  bool inputElsewhere = false;
+  std::chrono::steady_clock::time_point now{};
+  std::optional<std::chrono::steady_clock::time_point> nextDue;
+};
+
+// The innermost modal loop ends when its dialog was dismissed or destroyed (by another
+// thread, or by work run here): an empty message hands control back to it.
+Taken FromEndedModalLoop(MessageWait& wait) {
+  ThreadQueue& queue = *wait.queue;
+  if (queue.modalDialogs.empty()) return Taken::kNothing;
+  Window* dialog = FindLocked(queue.modalDialogs.back());
+  if (dialog && !(dialog->dialog && dialog->dialog->dismissed)) return Taken::kNothing;
+  queue.waiting = false;
+  wait.out = QMSG{};
+  return Taken::kMessage;
+}
+
+Taken FromSentMessages(MessageWait& wait) {
+  if (wait.queue->sent.empty()) return Taken::kNothing;
+  wait.queue->waiting = false;
+  AnswerSent(wait.lock, *wait.queue);
+  return Taken::kWorkDone;
+}
+
+// Posted messages and tasks in their order; a key goes through the accelerator table,
+// which may turn it into nothing.
+Taken FromPostedMessages(MessageWait& wait) {
+  ThreadQueue& queue = *wait.queue;
+  if (queue.posted.empty()) return Taken::kNothing;
+  queue.waiting = false;
+  PostedMessage posted = std::move(queue.posted.front());
+  queue.posted.pop_front();
+  if (posted.task) {
+    wait.lock.unlock();
+    posted.task();
+    wait.lock.lock();
+    return Taken::kWorkDone;
+  }
+  wait.out = posted.qmsg;
+  if (wait.out.msg == WM_CHAR) {
+    wait.lock.unlock();
+    const bool keep = TranslateAccelerator(wait.out);
+    wait.lock.lock();
+    if (!keep) return Taken::kWorkDone;
+  }
+  return Taken::kMessage;
+}
+
+// Taking input lets go of the lock: what was sent or posted meanwhile comes first.
+Taken FromInput(MessageWait& wait) {
+  if (TakeInputLocked(wait.lock, wait.queue, wait.out, &wait.inputElsewhere)) {
+    wait.queue->waiting = false;
+    return Taken::kMessage;
+  }
+  if (!wait.queue->sent.empty() || !wait.queue->posted.empty()) return Taken::kWorkDone;
+  return Taken::kNothing;
+}
+
+// The first timer that is due; else the time the next one will be.
+Taken FromTimers(MessageWait& wait) {
+  ThreadQueue& queue = *wait.queue;
+  wait.now = std::chrono::steady_clock::now();
+  for (Timer& timer : queue.timers) {
+    if (timer.due <= wait.now) {
+      queue.waiting = false;
+      timer.due = wait.now + timer.interval;
+      wait.out.hwnd = timer.hwnd;
+      wait.out.msg = WM_TIMER;
+      wait.out.mp1 = MPFROMSHORT(timer.id);
+      return Taken::kMessage;
+    }
+    if (!wait.nextDue || timer.due < *wait.nextDue) wait.nextDue = timer.due;
+  }
+  return Taken::kNothing;
+}
+
+Taken FromInvalidAreas(MessageWait& wait) {
+  HWND paint = NULLHANDLE;
+  if (!PaintPendingLocked(*wait.queue, &paint)) return Taken::kNothing;
+  wait.queue->waiting = false;
+  wait.out.hwnd = paint;
+  wait.out.msg = WM_PAINT;
+  return Taken::kMessage;
+}
+
+// Finished pictures of this thread's top-level windows go to the screen.
+Taken FromUnpresentedPictures(MessageWait& wait) {
+  bool dirty = false;
+  for (auto& [handle, w] : State().windows) {
+    if (w->top && w->top->dirty && w->queue == wait.queue && !w->destroyed) dirty = true;
+  }
+  if (!dirty) return Taken::kNothing;
+  wait.lock.unlock();
+  PresentDirtyTopLevels(*wait.queue);
+  wait.lock.lock();
+  return Taken::kWorkDone;
+}
+
+// Nothing to do: sleep until woken, the next timer is due or (on the backend's thread)
+// the backend has events.
+void WaitForWork(MessageWait& wait) {
+  WindowSystemState& state = State();
+  ThreadQueue& queue = *wait.queue;
+  // Input waiting for another thread may become this thread's when the focus moves:
+  // look again now and then.
+  if (wait.inputElsewhere) {
+    const auto soon = wait.now + kInputRecheck;
+    if (!wait.nextDue || soon < *wait.nextDue) wait.nextDue = soon;
+  }
+  queue.waiting = true;
+  NotifyChangedLocked();
+  if (queue.backendThread && state.backend) {
+    int timeoutMs = -1;
+    if (wait.nextDue) {
+      auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(*wait.nextDue - wait.now);
+      timeoutMs = static_cast<int>(std::max<int64_t>(0, ms.count()) + 1);
+    }
+    wait.lock.unlock();
+    state.backend->pumpEvents(TheInputSink(), timeoutMs);
+    wait.lock.lock();
+  } else if (wait.nextDue) {
+    queue.cv->wait_until(wait.lock, *wait.nextDue);
+  } else {
+    queue.cv->wait(wait.lock);
+  }
+}
+
+// The sources of the next message, the first that has one wins.
+constexpr Taken (*kMessageSources[])(MessageWait&) = {
+    FromEndedModalLoop, FromSentMessages, FromPostedMessages,      FromInput,
+    FromTimers,         FromInvalidAreas, FromUnpresentedPictures,
+};
+
+}  // namespace
+
 bool GetNextMessage(QMSG& out) {
   out = QMSG{};
   std::shared_ptr<ThreadQueue> queue = CurrentQueue();
@@ -128,108 +277,25 @@ bool GetNextMessage(QMSG& out) {
     out.msg = WM_QUIT;
     return false;
   }
-  WindowSystemState& state = State();
-  Lock lock(state.mutex);
+  Lock lock(State().mutex);
   // Asking for the next message means the input taken before has been handled.
   ReleaseInputLocked(*queue);
+  MessageWait wait{lock, queue, out};
   for (;;) {
     RaiseIfKilled(lock, *queue);
     if (queue->killed) {  // a thread the base services do not know: end its loop
       out.msg = WM_QUIT;
       return false;
     }
-    if (!queue->modalDialogs.empty()) {
-      // The innermost modal loop ends when its dialog was dismissed or destroyed (by
-      // another thread, or by work run here): an empty message hands control back to it.
-      Window* dialog = FindLocked(queue->modalDialogs.back());
-      if (!dialog || (dialog->dialog && dialog->dialog->dismissed)) {
-        queue->waiting = false;
-        out = QMSG{};
-        return true;
-      }
+    wait.inputElsewhere = false;
+    wait.nextDue.reset();
+    Taken taken = Taken::kNothing;
+    for (auto* source : kMessageSources) {
+      taken = source(wait);
+      if (taken != Taken::kNothing) break;
     }
-    if (!queue->sent.empty()) {
-      queue->waiting = false;
-      AnswerSent(lock, *queue);
-      continue;
-    }
-    if (!queue->posted.empty()) {
-      queue->waiting = false;
-      PostedMessage posted = std::move(queue->posted.front());
-      queue->posted.pop_front();
-      if (posted.task) {
-        lock.unlock();
-        posted.task();
-        lock.lock();
-        continue;
-      }
-      out = posted.qmsg;
-      if (out.msg == WM_CHAR) {
-        lock.unlock();
-        bool keep = TranslateAccelerator(out);
-        lock.lock();
-        if (!keep) continue;
-      }
-      return out.msg != WM_QUIT;
-    }
-    bool inputElsewhere = false;
-    if (TakeInputLocked(lock, queue, out, &inputElsewhere)) {
-      queue->waiting = false;
-      return true;
-    }
-    if (!queue->sent.empty() || !queue->posted.empty()) continue;
-    auto now = std::chrono::steady_clock::now();
-    std::optional<std::chrono::steady_clock::time_point> nextDue;
-    for (Timer& timer : queue->timers) {
-      if (timer.due <= now) {
-        queue->waiting = false;
-        timer.due = now + timer.interval;
-        out.hwnd = timer.hwnd;
-        out.msg = WM_TIMER;
-        out.mp1 = MPFROMSHORT(timer.id);
-        return true;
-      }
-      if (!nextDue || timer.due < *nextDue) nextDue = timer.due;
-    }
-    HWND paint = NULLHANDLE;
-    if (PaintPendingLocked(*queue, &paint)) {
-      queue->waiting = false;
-      out.hwnd = paint;
-      out.msg = WM_PAINT;
-      return true;
-    }
-    bool dirty = false;
-    for (auto& [handle, w] : state.windows) {
-      if (w->top && w->top->dirty && w->queue == queue && !w->destroyed) dirty = true;
-    }
-    if (dirty) {
-      lock.unlock();
-      PresentDirtyTopLevels(*queue);
-      lock.lock();
-      continue;
-    }
-    // Input waiting for another thread may become this thread's when the focus moves:
-    // look again now and then.
-    if (inputElsewhere) {
-      const auto soon = now + kInputRecheck;
-      if (!nextDue || soon < *nextDue) nextDue = soon;
-    }
-    queue->waiting = true;
-    NotifyChangedLocked();
-    if (queue->backendThread && state.backend) {
-      int timeoutMs = -1;
-      if (nextDue) {
-        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(*nextDue - now);
-        timeoutMs = static_cast<int>(std::max<int64_t>(0, ms.count()) + 1);
-      }
-      lock.unlock();
-      state.backend->pumpEvents(TheInputSink(), timeoutMs);
-      lock.lock();
-    } else if (nextDue) {
-      queue->cv->wait_until(lock, *nextDue);
-    } else {
-      queue->cv->wait(lock);
-    }
+    if (taken == Taken::kMessage) return out.msg != WM_QUIT;
+    if (taken == Taken::kNothing) WaitForWork(wait);
   }
 }
 
