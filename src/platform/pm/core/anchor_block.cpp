@@ -15,18 +15,58 @@ namespace {
 
 TID g_backendTid = 0;
 
+// How a thread's queue comes to its end.
+enum class QueueEnd {
+  kDestroyed,     // the thread called WinDestroyMsgQueue
+  kThreadEnded,   // the thread ended without doing so
+  kThreadKilled,  // another thread killed it; it may still be running window procedures
+};
+
+// What the queue will never handle: its senders are released without an answer, what was
+// posted and its timers are dropped, and the input it holds goes to whoever is next.
+void DropPendingLocked(ThreadQueue& queue) {
+  for (auto& sent : queue.sent) {
+    sent->result = nullptr;
+    sent->done = true;
+    sent->waker->notify_all();
+  }
+  queue.sent.clear();
+  queue.posted.clear();
+  queue.timers.clear();
+  ReleaseInputLocked(queue);
+}
+
+// The one teardown of a queue: nothing more reaches it, its windows go, and it leaves the
+// list of queues. The windows of a killed thread are kept in its graveyard until the
+// thread itself ends, as it may still be inside their procedures.
+void EndQueue(const std::shared_ptr<ThreadQueue>& queue, QueueEnd how) {
+  if (how == QueueEnd::kThreadKilled) {
+    Lock lock(State().mutex);
+    queue->killed = true;
+    DropPendingLocked(*queue);
+  }
+  if (how == QueueEnd::kDestroyed) {
+    DestroyThreadWindows(*queue);
+  } else if (how == QueueEnd::kThreadKilled || !queue->killed) {
+    ReapThreadWindows(*queue);  // a killed thread's windows went when it was killed
+  }
+  Lock lock(State().mutex);
+  auto it = State().queues.find(queue->tid);
+  if (it != State().queues.end() && it->second == queue) State().queues.erase(it);
+  DropPendingLocked(*queue);
+  if (how == QueueEnd::kThreadKilled) {
+    WakeLocked(*queue);  // its loop is to notice that it was killed
+  } else {
+    queue->graveyard.clear();
+    NotifyChangedLocked();
+  }
+}
+
 // The calling thread's queue; when the thread ends, its windows go with it.
 struct ThreadBinding {
   std::shared_ptr<ThreadQueue> queue;
   ~ThreadBinding() {
-    if (!queue) return;
-    if (!queue->killed) ReapThreadWindows(*queue);
-    Lock lock(State().mutex);
-    auto it = State().queues.find(queue->tid);
-    if (it != State().queues.end() && it->second == queue) State().queues.erase(it);
-    ReleaseInputLocked(*queue);
-    queue->graveyard.clear();
-    NotifyChangedLocked();
+    if (queue) EndQueue(queue, QueueEnd::kThreadEnded);
   }
 };
 
@@ -39,21 +79,8 @@ void OnThreadKilled(TID tid) {
     auto it = State().queues.find(tid);
     if (it == State().queues.end()) return;
     queue = it->second;
-    queue->killed = true;
-    for (auto& sent : queue->sent) {
-      sent->result = nullptr;
-      sent->done = true;
-      sent->waker->notify_all();
-    }
-    queue->sent.clear();
-    queue->posted.clear();
-    queue->timers.clear();
-    ReleaseInputLocked(*queue);
   }
-  ReapThreadWindows(*queue);
-  Lock lock(State().mutex);
-  State().queues.erase(tid);
-  WakeLocked(*queue);
+  EndQueue(queue, QueueEnd::kThreadKilled);
 }
 
 void InitializeOnce() {
@@ -127,20 +154,7 @@ HMQ WinCreateMsgQueue(HAB, LONG) {
 BOOL WinDestroyMsgQueue(HMQ hmq) {
   auto queue = pm::t_binding.queue;
   if (!queue || hmq != static_cast<HMQ>(0x20000 + queue->tid)) return FALSE;
-  pm::DestroyThreadWindows(*queue);
-  {
-    Lock lock(State().mutex);
-    auto it = State().queues.find(queue->tid);
-    if (it != State().queues.end() && it->second == queue) State().queues.erase(it);
-    for (auto& sent : queue->sent) {
-      sent->done = true;
-      sent->waker->notify_all();
-    }
-    queue->sent.clear();
-    queue->posted.clear();
-    pm::ReleaseInputLocked(*queue);
-    pm::NotifyChangedLocked();
-  }
+  pm::EndQueue(queue, pm::QueueEnd::kDestroyed);
   pm::t_binding.queue.reset();
   return TRUE;
 }
