@@ -2,6 +2,8 @@
 // their rectangle, text, state and window words.
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "platform/dos/thread_control.h"
 #include "platform/pm/core/class_registry.h"
@@ -212,99 +214,128 @@ HWND CreateWindowInternal(HWND parent, PCSZ className, PCSZ text, ULONG style, L
   return hwnd;
 }
 
+namespace {
+
+// Work left for after the lock is let go. It sends messages, so it runs on the thread
+// that owns target (the main frame's thread when target is NULLHANDLE).
+struct FollowUp {
+  HWND target;
+  std::function<void()> run;
+};
+
+// The windows that go with a thread: its own and the windows of other threads inside
+// them; and the windows of other threads that its windows own, which their own threads
+// destroy.
+struct ThreadWindows {
+  std::vector<HWND> going;
+  std::vector<HWND> ownedElsewhere;
+};
+
+ThreadWindows CollectThreadWindowsLocked(const ThreadQueue& queue) {
+  WindowSystemState& state = State();
+  ThreadWindows found;
+  for (auto& [handle, w] : state.windows) {
+    if (w->queue.get() == &queue && !w->destroyed) found.going.push_back(handle);
+  }
+  std::vector<HWND> inside;
+  for (auto& [handle, w] : state.windows) {
+    if (w->destroyed || w->queue.get() == &queue) continue;
+    bool within = false, ownedByMine = false;
+    for (HWND m : found.going) {
+      if (handle != m && IsDescendantLocked(m, handle)) within = true;
+      if (w->owner == m) ownedByMine = true;
+    }
+    if (within) {
+      inside.push_back(handle);
+    } else if (ownedByMine) {
+      found.ownedElsewhere.push_back(handle);
+    }
+  }
+  found.going.insert(found.going.end(), inside.begin(), inside.end());
+  return found;
+}
+
+// What the going windows leave to do: destroy what they own elsewhere, enable the owners
+// their dialogs disabled, repaint where they covered a parent of another thread. Returns
+// the window the focus had before the last of their dialogs took it.
+HWND PlanFollowUpsLocked(const ThreadQueue& queue, const ThreadWindows& windows,
+                         std::vector<FollowUp>& followUps) {
+  for (HWND hwnd : windows.ownedElsewhere) {
+    followUps.push_back({hwnd, [hwnd] { DestroyWindowInternal(hwnd); }});
+  }
+  HWND focusBack = NULLHANDLE;
+  for (HWND hwnd : windows.going) {
+    Window* w = FindLocked(hwnd);
+    if (!w) continue;
+    if (w->dialog && w->dialog->disabledOwner) {
+      HWND owner = w->dialog->disabledOwner;
+      w->dialog->disabledOwner = NULLHANDLE;
+      followUps.push_back({owner, [owner] { WinEnableWindow(owner, TRUE); }});
+    }
+    if (w->dialog && w->dialog->focusBefore) focusBack = w->dialog->focusBefore;
+    Window* parent = FindLocked(w->parent);
+    if (parent && parent->queue.get() != &queue && parent->handle != HWND_DESKTOP &&
+        IsShowingLocked(*w)) {
+      InvalidateAreaInParentLocked(*w, {w->x, w->y, w->x + w->cx, w->y + w->cy});
+    }
+  }
+  return focusBack;
+}
+
+// The going windows leave the tree; the thread's graveyard keeps them until it ends.
+void UnlinkThreadWindowsLocked(ThreadQueue& queue, const std::vector<HWND>& going) {
+  for (HWND hwnd : going) {
+    if (auto w = UnlinkLocked(hwnd)) queue.graveyard.push_back(std::move(w));
+  }
+}
+
+// The focus was in a going window: back to where it was before their dialog, else to the
+// topmost visible top-level window.
+void PlanRefocusLocked(HWND focusBack, std::vector<FollowUp>& followUps) {
+  if (FindLocked(focusBack)) {
+    followUps.push_back({focusBack, [focusBack] { SetFocusInternal(focusBack); }});
+    return;
+  }
+  followUps.push_back({NULLHANDLE, [] {
+                         HWND next = NULLHANDLE;
+                         {
+                           Lock inner(State().mutex);
+                           for (HWND top : FindLocked(HWND_DESKTOP)->children) {
+                             Window* t = FindLocked(top);
+                             if (t && (t->style & WS_VISIBLE)) next = top;
+                           }
+                         }
+                         if (next) ActivateInternal(next, true);
+                       }});
+}
+
+void RunFollowUps(std::vector<FollowUp>& followUps) {
+  for (FollowUp& followUp : followUps) {
+    HWND target = followUp.target;
+    if (!target) {
+      Lock lock(State().mutex);
+      target = State().mainFrame;
+    }
+    if (target) RunOnOwnerThread(target, std::move(followUp.run));
+  }
+}
+
+}  // namespace
+
 void ReapThreadWindows(ThreadQueue& queue) {
-  std::vector<std::shared_ptr<Window>> reaped;
-  std::vector<std::function<void()>> followUps;
-  std::vector<HWND> followUpTargets;
+  std::vector<FollowUp> followUps;
   {
     Lock lock(State().mutex);
-    WindowSystemState& state = State();
-    std::vector<HWND> mine;
-    for (auto& [handle, w] : state.windows) {
-      if (w->queue.get() == &queue && !w->destroyed) mine.push_back(handle);
-    }
-    // Windows of other threads inside them vanish with them; windows of other threads
-    // that they own are destroyed by their threads.
-    std::vector<HWND> inside, owned;
-    for (auto& [handle, w] : state.windows) {
-      if (w->destroyed || w->queue.get() == &queue) continue;
-      bool within = false, ownedByMine = false;
-      for (HWND m : mine) {
-        if (handle != m && IsDescendantLocked(m, handle)) within = true;
-        if (w->owner == m) ownedByMine = true;
-      }
-      if (within) {
-        inside.push_back(handle);
-      } else if (ownedByMine) {
-        owned.push_back(handle);
-      }
-    }
-    for (HWND hwnd : owned) {
-      followUpTargets.push_back(hwnd);
-      followUps.push_back([hwnd] { DestroyWindowInternal(hwnd); });
-    }
-    mine.insert(mine.end(), inside.begin(), inside.end());
-    bool focusLost =
-        state.focus && std::find(mine.begin(), mine.end(), state.focus) != mine.end();
-    HWND focusBack = NULLHANDLE;
-    for (HWND hwnd : mine) {
-      Window* w = FindLocked(hwnd);
-      if (!w) continue;
-      if (w->dialog && w->dialog->disabledOwner) {
-        HWND owner = w->dialog->disabledOwner;
-        w->dialog->disabledOwner = NULLHANDLE;
-        followUpTargets.push_back(owner);
-        followUps.push_back([owner] { WinEnableWindow(owner, TRUE); });
-      }
-      if (w->dialog && w->dialog->focusBefore) focusBack = w->dialog->focusBefore;
-      Window* parent = FindLocked(w->parent);
-      if (parent && parent->queue.get() != &queue && parent->handle != HWND_DESKTOP &&
-          IsShowingLocked(*w)) {
-        InvalidateAreaInParentLocked(*w, {w->x, w->y, w->x + w->cx, w->y + w->cy});
-      }
-    }
-    for (HWND hwnd : mine) {
-      if (auto w = UnlinkLocked(hwnd)) reaped.push_back(std::move(w));
-    }
-    if (focusLost) {
-      Window* back = FindLocked(focusBack);
-      if (back) {
-        followUpTargets.push_back(focusBack);
-        followUps.push_back([focusBack] { SetFocusInternal(focusBack); });
-      } else {
-        HWND desktop = HWND_DESKTOP;
-        followUpTargets.push_back(NULLHANDLE);
-        followUps.push_back([desktop] {
-          HWND next = NULLHANDLE;
-          {
-            Lock inner(State().mutex);
-            for (HWND top : FindLocked(desktop)->children) {
-              Window* t = FindLocked(top);
-              if (t && (t->style & WS_VISIBLE)) next = top;
-            }
-          }
-          if (next) ActivateInternal(next, true);
-        });
-      }
-    }
-    for (auto& w : reaped) queue.graveyard.push_back(w);
+    const ThreadWindows windows = CollectThreadWindowsLocked(queue);
+    const HWND focus = State().focus;
+    const bool focusLost = focus && std::find(windows.going.begin(), windows.going.end(),
+                                              focus) != windows.going.end();
+    const HWND focusBack = PlanFollowUpsLocked(queue, windows, followUps);
+    UnlinkThreadWindowsLocked(queue, windows.going);
+    if (focusLost) PlanRefocusLocked(focusBack, followUps);
     NotifyChangedLocked();
   }
-  // The follow-ups send messages, so they run on the thread that owns their window (the
-  // backend's thread when no window is named).
-  for (size_t i = 0; i < followUps.size(); ++i) {
-    HWND target = followUpTargets[i];
-    if (target) {
-      RunOnOwnerThread(target, std::move(followUps[i]));
-    } else {
-      HWND mainFrame;
-      {
-        Lock lock(State().mutex);
-        mainFrame = State().mainFrame;
-      }
-      if (mainFrame) RunOnOwnerThread(mainFrame, std::move(followUps[i]));
-    }
-  }
+  RunFollowUps(followUps);
 }
 
 void DestroyThreadWindows(ThreadQueue& queue) {
