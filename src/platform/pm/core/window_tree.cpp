@@ -355,102 +355,130 @@ void DestroyThreadWindows(ThreadQueue& queue) {
   queue.graveyard.clear();
 }
 
-BOOL SetWindowPosInternal(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy,
-                          ULONG fl, bool fromBackend) {
-  LONG oldCx, oldCy, newCx = 0, newCy = 0;
+namespace {
+
+// A window's place and size.
+struct Placement {
+  LONG x, y, cx, cy;
+};
+
+// Where a window is asked to be, and which of that it is asked for.
+struct PosRequest {
+  LONG x, y, cx, cy;
+  ULONG fl;
+};
+
+// What a change of place did, for the messages that follow it.
+struct PosChange {
+  LONG oldCx = 0, oldCy = 0, newCx = 0, newCy = 0;
   bool sizeChanged = false, shownNow = false, hiddenNow = false;
-  HWND top = NULLHANDLE;
-  {
-    Lock lock(State().mutex);
-    Window* w = FindLocked(hwnd);
-    if (!w || hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT) return FALSE;
-    oldCx = w->cx;
-    oldCy = w->cy;
-    if ((fl & SWP_SHOW) && w->top && (w->top->frameFlags & FCF_SHELLPOSITION) && w->cx == 0 &&
-        w->cy == 0 && !(fl & SWP_SIZE)) {
-      // The shell's place for a frame shown before it was given a size.
-      LONG sw = State().backend ? State().backend->screenWidth() : 1024;
-      LONG sh = State().backend ? State().backend->screenHeight() : 768;
-      fl |= SWP_SIZE | SWP_MOVE;
-      cx = sw * 3 / 4;
-      cy = sh * 3 / 4;
-      x = sw / 8;
-      y = sh / 8;
-    }
-    if ((fl & SWP_MOVE) && !fromBackend && w->dialog && !(w->style & WS_VISIBLE)) {
-      w->dialog->placed = true;
-    }
-    LONG nx = (fl & SWP_MOVE) ? x : w->x;
-    LONG ny = (fl & SWP_MOVE) ? y : w->y;
-    LONG ncx = (fl & SWP_SIZE) ? std::max<LONG>(cx, 0) : w->cx;
-    LONG ncy = (fl & SWP_SIZE) ? std::max<LONG>(cy, 0) : w->cy;
-    if (w->top) {
-      // A maximised window fills the screen (the window manager says exactly where) and
-      // remembers the rectangle it had, to go back to it and to be stored with it.
-      const bool wasMaximized = (w->style & WS_MAXIMIZED) != 0;
-      if (fl & SWP_MAXIMIZE) {
-        if (!fromBackend) {
-          w->top->restored = RECTL{nx, ny, nx + ncx, ny + ncy};
-          nx = ny = 0;
-          ncx = State().backend ? State().backend->screenWidth() : ncx;
-          ncy = State().backend ? State().backend->screenHeight() : ncy;
-        }
-        w->style |= WS_MAXIMIZED;
-      } else if ((fl & SWP_RESTORE) && wasMaximized) {
-        w->style &= ~WS_MAXIMIZED;
-        const RECTL& back = w->top->restored;
-        if (!fromBackend && !(fl & (SWP_MOVE | SWP_SIZE)) && back.xRight > back.xLeft) {
-          nx = back.xLeft;
-          ny = back.yBottom;
-          ncx = back.xRight - back.xLeft;
-          ncy = back.yTop - back.yBottom;
-        }
-      }
-      if (!(w->style & WS_MAXIMIZED)) w->top->restored = RECTL{nx, ny, nx + ncx, ny + ncy};
-    }
-    bool wasShowing = IsShowingLocked(*w);
-    bool geometry = nx != w->x || ny != w->y || ncx != w->cx || ncy != w->cy;
-    sizeChanged = ncx != w->cx || ncy != w->cy;
-    if (geometry && wasShowing && !w->top) {
-      InvalidateAreaInParentLocked(*w, {w->x, w->y, w->x + w->cx, w->y + w->cy});
-    }
-    w->x = nx;
-    w->y = ny;
-    w->cx = newCx = ncx;
-    w->cy = newCy = ncy;
-    if (fl & SWP_ZORDER) {
-      if (Window* parent = FindLocked(w->parent))
-        InsertChildLocked(*parent, hwnd, insertBehind);
-    }
-    if ((fl & SWP_SHOW) && !(w->style & WS_VISIBLE)) {
-      w->style |= WS_VISIBLE;
-      shownNow = true;
-      if (w->top) {
-        if (Window* desktop = FindLocked(HWND_DESKTOP))
-          InsertChildLocked(*desktop, hwnd, HWND_TOP);
-      }
-    }
-    if ((fl & SWP_HIDE) && (w->style & WS_VISIBLE)) {
-      if (wasShowing && !w->top) {
-        InvalidateAreaInParentLocked(*w, {w->x, w->y, w->x + w->cx, w->y + w->cy});
-      }
-      w->style &= ~WS_VISIBLE;
-      hiddenNow = true;
-    }
-    if (IsShowingLocked(*w) && (geometry || shownNow || (fl & SWP_ZORDER))) {
-      InvalidateLocked(*w, nullptr, true);
-    }
-    if (w->top && (!fromBackend || shownNow || hiddenNow || (fl & SWP_ZORDER))) {
-      AnnounceTopLevelLocked(*w);
-    }
-    top = w->top ? hwnd : NULLHANDLE;
-    NotifyChangedLocked();
+  HWND top = NULLHANDLE;  // the window itself when it is a top-level window
+};
+
+// A frame with the shell's place that is shown before it was given a size gets the
+// shell's place: the middle three quarters of the screen.
+void ApplyShellPlaceLocked(const Window& w, PosRequest& r) {
+  if (!(r.fl & SWP_SHOW) || !w.top || !(w.top->frameFlags & FCF_SHELLPOSITION) || w.cx != 0 ||
+      w.cy != 0 || (r.fl & SWP_SIZE)) {
+    return;
   }
-  if (sizeChanged) {
-    SendInternal(hwnd, WM_SIZE, MPFROM2SHORT(oldCx, oldCy), MPFROM2SHORT(newCx, newCy), true);
+  LONG sw = State().backend ? State().backend->screenWidth() : 1024;
+  LONG sh = State().backend ? State().backend->screenHeight() : 768;
+  r.fl |= SWP_SIZE | SWP_MOVE;
+  r.cx = sw * 3 / 4;
+  r.cy = sh * 3 / 4;
+  r.x = sw / 8;
+  r.y = sh / 8;
+}
+
+// The rectangle the window is to have. A maximised window fills the screen (the window
+// manager says exactly where) and remembers the rectangle it had, to go back to it and to
+// be stored with it.
+Placement TargetPlacementLocked(Window& w, const PosRequest& r, bool fromBackend) {
+  LONG nx = (r.fl & SWP_MOVE) ? r.x : w.x;
+  LONG ny = (r.fl & SWP_MOVE) ? r.y : w.y;
+  LONG ncx = (r.fl & SWP_SIZE) ? std::max<LONG>(r.cx, 0) : w.cx;
+  LONG ncy = (r.fl & SWP_SIZE) ? std::max<LONG>(r.cy, 0) : w.cy;
+  if (w.top) {
+    const bool wasMaximized = (w.style & WS_MAXIMIZED) != 0;
+    if (r.fl & SWP_MAXIMIZE) {
+      if (!fromBackend) {
+        w.top->restored = RECTL{nx, ny, nx + ncx, ny + ncy};
+        nx = ny = 0;
+        ncx = State().backend ? State().backend->screenWidth() : ncx;
+        ncy = State().backend ? State().backend->screenHeight() : ncy;
+      }
+      w.style |= WS_MAXIMIZED;
+    } else if ((r.fl & SWP_RESTORE) && wasMaximized) {
+      w.style &= ~WS_MAXIMIZED;
+      const RECTL& back = w.top->restored;
+      if (!fromBackend && !(r.fl & (SWP_MOVE | SWP_SIZE)) && back.xRight > back.xLeft) {
+        nx = back.xLeft;
+        ny = back.yBottom;
+        ncx = back.xRight - back.xLeft;
+        ncy = back.yTop - back.yBottom;
+      }
+    }
+    if (!(w.style & WS_MAXIMIZED)) w.top->restored = RECTL{nx, ny, nx + ncx, ny + ncy};
   }
-  if (shownNow) SendInternal(hwnd, WM_SHOW, MPFROMSHORT(TRUE), nullptr, true);
-  if (hiddenNow) {
+  return Placement{nx, ny, ncx, ncy};
+}
+
+// Gives the window its rectangle, place among its siblings and visibility, and marks
+// what must be painted again.
+PosChange ApplyPosLocked(Window& w, HWND insertBehind, const PosRequest& r, bool fromBackend) {
+  PosChange change;
+  const HWND hwnd = w.handle;
+  change.oldCx = w.cx;
+  change.oldCy = w.cy;
+  const Placement target = TargetPlacementLocked(w, r, fromBackend);
+  const bool wasShowing = IsShowingLocked(w);
+  const bool geometry =
+      target.x != w.x || target.y != w.y || target.cx != w.cx || target.cy != w.cy;
+  change.sizeChanged = target.cx != w.cx || target.cy != w.cy;
+  if (geometry && wasShowing && !w.top) {
+    InvalidateAreaInParentLocked(w, {w.x, w.y, w.x + w.cx, w.y + w.cy});
+  }
+  w.x = target.x;
+  w.y = target.y;
+  w.cx = change.newCx = target.cx;
+  w.cy = change.newCy = target.cy;
+  if (r.fl & SWP_ZORDER) {
+    if (Window* parent = FindLocked(w.parent)) InsertChildLocked(*parent, hwnd, insertBehind);
+  }
+  if ((r.fl & SWP_SHOW) && !(w.style & WS_VISIBLE)) {
+    w.style |= WS_VISIBLE;
+    change.shownNow = true;
+    if (w.top) {
+      if (Window* desktop = FindLocked(HWND_DESKTOP))
+        InsertChildLocked(*desktop, hwnd, HWND_TOP);
+    }
+  }
+  if ((r.fl & SWP_HIDE) && (w.style & WS_VISIBLE)) {
+    if (wasShowing && !w.top) {
+      InvalidateAreaInParentLocked(w, {w.x, w.y, w.x + w.cx, w.y + w.cy});
+    }
+    w.style &= ~WS_VISIBLE;
+    change.hiddenNow = true;
+  }
+  if (IsShowingLocked(w) && (geometry || change.shownNow || (r.fl & SWP_ZORDER))) {
+    InvalidateLocked(w, nullptr, true);
+  }
+  if (w.top && (!fromBackend || change.shownNow || change.hiddenNow || (r.fl & SWP_ZORDER))) {
+    AnnounceTopLevelLocked(w);
+  }
+  change.top = w.top ? hwnd : NULLHANDLE;
+  return change;
+}
+
+// WM_SIZE and WM_SHOW; a hidden window gives up the focus it holds.
+void SendPosMessages(HWND hwnd, const PosChange& change) {
+  if (change.sizeChanged) {
+    SendInternal(hwnd, WM_SIZE, MPFROM2SHORT(change.oldCx, change.oldCy),
+                 MPFROM2SHORT(change.newCx, change.newCy), true);
+  }
+  if (change.shownNow) SendInternal(hwnd, WM_SHOW, MPFROMSHORT(TRUE), nullptr, true);
+  if (change.hiddenNow) {
     SendInternal(hwnd, WM_SHOW, MPFROMSHORT(FALSE), nullptr, true);
     bool focusInside;
     {
@@ -459,6 +487,11 @@ BOOL SetWindowPosInternal(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx,
     }
     if (focusInside) MoveFocusAwayFrom(hwnd);
   }
+}
+
+// SWP_ACTIVATE activates the window's top-level window; a top-level window shown while
+// none is active becomes the active one.
+void ActivateAfterPos(HWND hwnd, ULONG fl, const PosChange& change) {
   if (fl & SWP_ACTIVATE) {
     HWND t;
     {
@@ -466,14 +499,35 @@ BOOL SetWindowPosInternal(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx,
       t = TopLevelOfLocked(hwnd);
     }
     if (t) ActivateInternal(t, true);
-  } else if (top && shownNow) {
+  } else if (change.top && change.shownNow) {
     bool noneActive;
     {
       Lock lock(State().mutex);
       noneActive = !FindLocked(State().active);
     }
-    if (noneActive) ActivateInternal(top, false);
+    if (noneActive) ActivateInternal(change.top, false);
   }
+}
+
+}  // namespace
+
+BOOL SetWindowPosInternal(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy,
+                          ULONG fl, bool fromBackend) {
+  PosRequest request{x, y, cx, cy, fl};
+  PosChange change;
+  {
+    Lock lock(State().mutex);
+    Window* w = FindLocked(hwnd);
+    if (!w || hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT) return FALSE;
+    ApplyShellPlaceLocked(*w, request);
+    if ((request.fl & SWP_MOVE) && !fromBackend && w->dialog && !(w->style & WS_VISIBLE)) {
+      w->dialog->placed = true;
+    }
+    change = ApplyPosLocked(*w, insertBehind, request, fromBackend);
+    NotifyChangedLocked();
+  }
+  SendPosMessages(hwnd, change);
+  ActivateAfterPos(hwnd, request.fl, change);
   return TRUE;
 }
 
