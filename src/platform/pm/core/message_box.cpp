@@ -130,6 +130,115 @@ void RegisterMessageBoxClasses() {
 
 }  // namespace pm
 
+namespace pm {
+
+namespace {
+
+constexpr LONG kMargin = 10, kIconSize = 32, kButtonGap = 8;
+
+// The message box's measures: the text's lines, the buttons and where they go.
+struct BoxLayout {
+  std::vector<std::string> lines;
+  std::vector<ButtonSpec> buttons;
+  ULONG icon = 0;  // the MB_ICON* bits, 0 for none
+  LONG lineHeight = 0, textX = 0, buttonWidth = 0, buttonHeight = 0, rowWidth = 0;
+  LONG width = 0, height = 0;
+};
+
+// The text wraps at three fifths of the screen (at most 60 average characters); the
+// box is as wide as its widest line or its row of buttons.
+BoxLayout MeasureBox(const std::string& text, ULONG flStyle, const Font& font) {
+  const FontMetrics& m = font.metrics();
+  BoxLayout layout;
+  LONG sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  layout.icon = flStyle & 0x00F0;
+  layout.lineHeight = m.height;
+  int maxTextWidth =
+      static_cast<int>(std::min<LONG>(sw * 3 / 5, 60 * std::max(m.averageWidth, 1)));
+  layout.lines =
+      WrapText(text, maxTextWidth, [&](std::string_view s) { return font.textWidth(s); });
+  LONG textWidth = 0;
+  for (const std::string& line : layout.lines)
+    textWidth = std::max<LONG>(textWidth, font.textWidth(line));
+  layout.buttons = ButtonsFor(flStyle);
+  layout.buttonWidth = 64;
+  for (const ButtonSpec& b : layout.buttons)
+    layout.buttonWidth = std::max<LONG>(layout.buttonWidth, font.textWidth(b.text) + 24);
+  layout.buttonHeight = m.height + 10;
+  layout.textX = kMargin + (layout.icon ? kIconSize + kMargin : 0);
+  layout.rowWidth = static_cast<LONG>(layout.buttons.size()) * layout.buttonWidth +
+                    static_cast<LONG>(layout.buttons.size() - 1) * kButtonGap;
+  layout.width = std::max(layout.textX + textWidth + kMargin, layout.rowWidth + 2 * kMargin);
+  LONG textHeight = std::max<LONG>(static_cast<LONG>(layout.lines.size()) * m.height,
+                                   layout.icon ? kIconSize : 0);
+  layout.height = kMargin + layout.buttonHeight + kMargin + textHeight + kMargin;
+  return layout;
+}
+
+// The box's frame, centred on its owner, a modal dialog that gives the focus back to
+// focusBefore.
+HWND CreateBoxFrame(HWND owner, const std::string& title, ULONG id, const BoxLayout& layout,
+                    HWND focusBefore) {
+  POINTL at;
+  {
+    Lock lock(State().mutex);
+    at = CentredOnOwnerLocked(owner, layout.width, layout.height);
+  }
+  HWND box =
+      CreateWindowInternal(HWND_DESKTOP, WC_FRAME, title.c_str(), 0, at.x, at.y, layout.width,
+                           layout.height, owner, HWND_TOP, id, nullptr, nullptr);
+  if (!box) return NULLHANDLE;
+  Lock lock(State().mutex);
+  Window* b = FindLocked(box);
+  b->top->frameFlags = FCF_TITLEBAR | FCF_SYSMENU;
+  b->dialog = std::make_unique<DialogData>();
+  b->dialog->messageBox = true;
+  b->dialog->focusBefore = focusBefore;
+  AnnounceTopLevelLocked(*b);
+  return box;
+}
+
+// The icon and the lines of text from the top, the row of buttons centred along the
+// bottom. Returns the default button.
+HWND AddBoxContents(HWND box, const BoxLayout& layout, ULONG flStyle) {
+  LONG top = layout.height - kMargin;
+  if (layout.icon) {
+    HWND iconWindow =
+        CreateWindowInternal(box, kIconClass, "", WS_VISIBLE, kMargin, top - kIconSize,
+                             kIconSize, kIconSize, box, HWND_TOP, kIconId, nullptr, nullptr);
+    WinSetWindowPtr(iconWindow, QWL_USER,
+                    reinterpret_cast<PVOID>(static_cast<uintptr_t>(layout.icon)));
+  }
+  for (size_t i = 0; i < layout.lines.size(); ++i) {
+    CreateWindowInternal(box, WC_STATIC, layout.lines[i].c_str(),
+                         WS_VISIBLE | SS_TEXT | DT_LEFT | DT_VCENTER, layout.textX,
+                         top - static_cast<LONG>(i + 1) * layout.lineHeight,
+                         layout.width - layout.textX - kMargin, layout.lineHeight, box,
+                         HWND_TOP, kFirstLineId + static_cast<ULONG>(i), nullptr, nullptr);
+  }
+  size_t defaultIndex = (flStyle & 0x0F00) == MB_DEFBUTTON2   ? 1
+                        : (flStyle & 0x0F00) == MB_DEFBUTTON3 ? 2
+                                                              : 0;
+  if (defaultIndex >= layout.buttons.size()) defaultIndex = 0;
+  HWND defaultButton = NULLHANDLE;
+  LONG bx = (layout.width - layout.rowWidth) / 2;
+  for (size_t i = 0; i < layout.buttons.size(); ++i) {
+    ULONG style =
+        WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (i == defaultIndex ? BS_DEFAULT : 0);
+    HWND button =
+        CreateWindowInternal(box, WC_BUTTON, layout.buttons[i].text, style,
+                             bx + static_cast<LONG>(i) * (layout.buttonWidth + kButtonGap),
+                             kMargin, layout.buttonWidth, layout.buttonHeight, box, HWND_TOP,
+                             layout.buttons[i].id, nullptr, nullptr);
+    if (i == defaultIndex) defaultButton = button;
+  }
+  return defaultButton;
+}
+
+}  // namespace
+
+}  // namespace pm
+
 ULONG WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
                     ULONG flStyle) {
   using namespace pm;
@@ -141,77 +250,11 @@ ULONG WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG i
     observer->MessageBoxShown(title, text, flStyle);
   }
   std::shared_ptr<const Font> font = Font::Get(Font::DefaultName());
-  const FontMetrics& m = font->metrics();
-  LONG sw = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
-  const LONG margin = 10, iconSize = 32, gap = 8;
-  ULONG icon = flStyle & 0x00F0;
-  int maxTextWidth =
-      static_cast<int>(std::min<LONG>(sw * 3 / 5, 60 * std::max(m.averageWidth, 1)));
-  std::vector<std::string> lines =
-      WrapText(text, maxTextWidth, [&](std::string_view s) { return font->textWidth(s); });
-  LONG textWidth = 0;
-  for (const std::string& line : lines)
-    textWidth = std::max<LONG>(textWidth, font->textWidth(line));
-  std::vector<ButtonSpec> buttons = ButtonsFor(flStyle);
-  LONG buttonWidth = 64;
-  for (const ButtonSpec& b : buttons)
-    buttonWidth = std::max<LONG>(buttonWidth, font->textWidth(b.text) + 24);
-  LONG buttonHeight = m.height + 10;
-  LONG textX = margin + (icon ? iconSize + margin : 0);
-  LONG rowWidth = static_cast<LONG>(buttons.size()) * buttonWidth +
-                  static_cast<LONG>(buttons.size() - 1) * gap;
-  LONG width = std::max(textX + textWidth + margin, rowWidth + 2 * margin);
-  LONG textHeight =
-      std::max<LONG>(static_cast<LONG>(lines.size()) * m.height, icon ? iconSize : 0);
-  LONG height = margin + buttonHeight + margin + textHeight + margin;
-  POINTL at;
-  {
-    Lock lock(State().mutex);
-    at = CentredOnOwnerLocked(hwndOwner, width, height);
-  }
-  const LONG x = at.x, y = at.y;
-
+  const BoxLayout layout = MeasureBox(text, flStyle, *font);
   HWND focusBefore = WinQueryFocus(HWND_DESKTOP);
-  HWND box = CreateWindowInternal(HWND_DESKTOP, WC_FRAME, title.c_str(), 0, x, y, width, height,
-                                  hwndOwner, HWND_TOP, idWindow, nullptr, nullptr);
+  HWND box = CreateBoxFrame(hwndOwner, title, idWindow, layout, focusBefore);
   if (!box) return MBID_ERROR;
-  {
-    Lock lock(State().mutex);
-    Window* b = FindLocked(box);
-    b->top->frameFlags = FCF_TITLEBAR | FCF_SYSMENU;
-    b->dialog = std::make_unique<DialogData>();
-    b->dialog->messageBox = true;
-    b->dialog->focusBefore = focusBefore;
-    AnnounceTopLevelLocked(*b);
-  }
-  LONG top = height - margin;
-  if (icon) {
-    HWND iconWindow =
-        CreateWindowInternal(box, kIconClass, "", WS_VISIBLE, margin, top - iconSize, iconSize,
-                             iconSize, box, HWND_TOP, kIconId, nullptr, nullptr);
-    WinSetWindowPtr(iconWindow, QWL_USER,
-                    reinterpret_cast<PVOID>(static_cast<uintptr_t>(icon)));
-  }
-  for (size_t i = 0; i < lines.size(); ++i) {
-    CreateWindowInternal(
-        box, WC_STATIC, lines[i].c_str(), WS_VISIBLE | SS_TEXT | DT_LEFT | DT_VCENTER, textX,
-        top - static_cast<LONG>(i + 1) * m.height, width - textX - margin, m.height, box,
-        HWND_TOP, kFirstLineId + static_cast<ULONG>(i), nullptr, nullptr);
-  }
-  size_t defaultIndex = (flStyle & 0x0F00) == MB_DEFBUTTON2   ? 1
-                        : (flStyle & 0x0F00) == MB_DEFBUTTON3 ? 2
-                                                              : 0;
-  if (defaultIndex >= buttons.size()) defaultIndex = 0;
-  HWND defaultButton = NULLHANDLE;
-  LONG bx = (width - rowWidth) / 2;
-  for (size_t i = 0; i < buttons.size(); ++i) {
-    ULONG style =
-        WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (i == defaultIndex ? BS_DEFAULT : 0);
-    HWND button = CreateWindowInternal(
-        box, WC_BUTTON, buttons[i].text, style, bx + static_cast<LONG>(i) * (buttonWidth + gap),
-        margin, buttonWidth, buttonHeight, box, HWND_TOP, buttons[i].id, nullptr, nullptr);
-    if (i == defaultIndex) defaultButton = button;
-  }
+  HWND defaultButton = AddBoxContents(box, layout, flStyle);
   WinSubclassWindow(box, MessageBoxProc);
   ActivateInternal(box, false);
   SetFocusInternal(defaultButton ? defaultButton : box);
