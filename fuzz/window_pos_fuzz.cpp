@@ -4,8 +4,8 @@
 #include <string>
 
 #include "fuzz_check.h"
+#include "platform/pm/core/window_pos_store.h"
 #include "platform/pm/resources.h"
-#include "platform/pm/window_pos_store.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "controls/harness.h"
 #include "controls/test_resources.h"
-#include "platform/pm/control_state.h"
+#include "platform/pm/core/control_state.h"
 
 namespace controls_test {
 namespace {

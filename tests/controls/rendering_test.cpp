@@ -8,9 +8,9 @@
 
 #include "controls/harness.h"
 #include "controls/test_resources.h"
-#include "platform/pm/paint/image_compare.h"
+#include "platform/pm/core/state.h"
 #include "platform/pm/paint/png.h"
-#include "platform/pm/window_system.h"
+#include "support/image_compare.h"
 
 namespace controls_test {
 namespace {

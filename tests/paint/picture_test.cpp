@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/pm/paint/image_compare.h"
 #include "platform/pm/paint/painter.h"
 #include "platform/pm/paint/png.h"
+#include "support/image_compare.h"
 #include "test_faces.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/pm/control_state.h"
-#include "platform/pm/window_system.h"
+#include "platform/pm/core/control_state.h"
+#include "platform/pm/core/state.h"
 #include "pm/harness.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "platform/pm/window_system.h"
+#include "platform/pm/core/state.h"
 #include "pm/harness.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // their keys, and message boxes.
 #include <gtest/gtest.h>
 
-#include "platform/pm/control_state.h"
-#include "platform/pm/keys.h"
-#include "platform/pm/window_system.h"
+#include "platform/pm/core/control_state.h"
+#include "platform/pm/core/keys.h"
+#include "platform/pm/core/state.h"
 #include "pm/harness.h"
 
 namespace {

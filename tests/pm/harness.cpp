@@ -6,7 +6,7 @@
 #include <map>
 #include <mutex>
 
-#include "platform/pm/window_system.h"
+#include "platform/pm/core/state.h"
 
 namespace pmtest {
 

@@ -1,14 +1,20 @@
 // tests/pm/store_test.cpp: the window-position store: a frame's place and the
 // presentation parameters of the frame and its children, stored and restored exactly, and
 // a broken profile file that is ignored.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
-#include "platform/pm/window_pos_store.h"
-#include "platform/pm/window_system.h"
+#include "platform/pm/core/state.h"
+#include "platform/pm/core/window_pos_store.h"
 #include "pm/harness.h"
 
 namespace {
@@ -243,3 +249,72 @@ TEST_F(StoreTest, TextsWithQuotesSurviveTheFile) {
 }
 
 }  // namespace
+
+// A profile name that is no regular file of a sensible size: the start neither waits for
+// a writer nor reads a device without end, and storing leaves what is there untouched.
+struct UnreadableCase {
+  const char* what;
+  void (*make)(const std::string& path);
+};
+
+class UnreadableProfileTest : public StoreTest,
+                              public testing::WithParamInterface<UnreadableCase> {};
+
+// Runs call on a thread of its own; a call that does not return in time is a start that
+// hangs. A waiting open is given its writer so that the test can end; a read without end
+// cannot be stopped, and the test run ends there.
+BOOL WithoutHanging(const UnreadableCase& c, const std::string& path, BOOL (*call)(HWND),
+                    HWND frame) {
+  auto result = std::async(std::launch::async, call, frame);
+  if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+    ADD_FAILURE() << c.what << ": the program hangs reading the profile";
+    if (result.wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
+      std::fflush(stdout);
+      std::_Exit(1);
+    }
+  }
+  return result.get();
+}
+
+TEST_P(UnreadableProfileTest, IsNeitherWaitedOnNorReplaced) {
+  const UnreadableCase& c = GetParam();
+  c.make(profile_);
+  const fs::file_type typeBefore = fs::symlink_status(profile_).type();
+  HWND pane;
+  HWND frame = MakeFrame(&pane);
+  WinSetWindowPos(frame, HWND_TOP, 3, 4, 200, 100, SWP_MOVE | SWP_SIZE);
+  EXPECT_FALSE(WithoutHanging(
+      c, profile_, [](HWND hwnd) { return WinRestoreWindowPos("Kestrand/2", "SizePos", hwnd); },
+      frame))
+      << c.what << ": a place was restored from it";
+  EXPECT_FALSE(WithoutHanging(
+      c, profile_, [](HWND hwnd) { return WinStoreWindowPos("Kestrand/2", "SizePos", hwnd); },
+      frame))
+      << c.what << ": storing the place reports success";
+  EXPECT_EQ(fs::symlink_status(profile_).type(), typeBefore)
+      << c.what << ": storing the place replaced it";
+  if (typeBefore == fs::file_type::regular) {
+    EXPECT_EQ(fs::file_size(profile_), pm::kProfileMaxBytes + 1)
+        << c.what << ": storing the place cut it down to one entry";
+  }
+  WinDestroyWindow(frame);
+  ProcessPending();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, UnreadableProfileTest,
+    testing::Values(
+        UnreadableCase{"a FIFO", [](const std::string& path) { ::mkfifo(path.c_str(), 0600); }},
+        UnreadableCase{"a link to /dev/zero",
+                       [](const std::string& path) { fs::create_symlink("/dev/zero", path); }},
+        UnreadableCase{"a directory",
+                       [](const std::string& path) { fs::create_directories(path); }},
+        UnreadableCase{"a file of more than a mebibyte", [](const std::string& path) {
+                         std::ofstream out(path, std::ios::binary);
+                         const std::string entry =
+                             "entry \"Kestrand/2\" \"SizePos\"\npos 5 6 300 200\nend\n";
+                         out << entry
+                             << std::string(pm::kProfileMaxBytes + 1 - entry.size(), '\n');
+                       }}));

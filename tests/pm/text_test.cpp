@@ -2,9 +2,9 @@
 // transcript writes them.
 #include <gtest/gtest.h>
 
-#include "platform/pm/keys.h"
+#include "platform/pm/core/keys.h"
+#include "platform/pm/core/text_wrap.h"
 #include "platform/pm/script/transcript.h"
-#include "platform/pm/text_wrap.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/thread_control.h"
-#include "platform/pm/keys.h"
-#include "platform/pm/window_system.h"
+#include "platform/pm/core/keys.h"
+#include "platform/pm/core/state.h"
 #include "pm/harness.h"
 
 namespace {
@@ -294,6 +294,41 @@ TEST_F(ThreadsTest, AKilledThreadLeavesItsModalDialogAndLosesItsWindows) {
   EXPECT_TRUE(RunUntil([tid] { return dos::WaitForThreadEnd(tid, 0); }))
       << "the killed thread unwinds";
   EXPECT_FALSE(g_returned.load()) << "the dialog call never returns to the killed thread";
+}
+
+// A thread that ends without destroying its queue, once a message sent to it is waiting.
+void EndingWithASenderWaiting(ULONG) {
+  HAB hab = WinInitialize(0);
+  WinCreateMsgQueue(hab, 0);
+  WinRegisterClass(hab, "PmTestWorker", WorkerProc, 0, 0);
+  g_workerWindow = WinCreateWindow(HWND_OBJECT, "PmTestWorker", "", 0, 0, 0, 0, 0, NULLHANDLE,
+                                   HWND_BOTTOM, 802, nullptr, nullptr);
+  for (int i = 0; i < 5000; ++i) {
+    {
+      pm::Lock lock(pm::State().mutex);
+      if (!pm::CurrentQueue()->sent.empty()) return;
+    }
+    DosSleep(1);
+  }
+}
+
+void SendingToTheWorker(ULONG) {
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  g_result = LONGFROMMR(WinSendMsg(g_workerWindow, WM_USER + 1, nullptr, nullptr)) + 1000;
+  g_returned = true;
+  WinDestroyMsgQueue(hmq);
+}
+
+TEST_F(ThreadsTest, ASenderIsAnsweredWhenTheThreadItWaitsForEnds) {
+  TID ending = Start(EndingWithASenderWaiting, 0);
+  ASSERT_TRUE(RunUntil([] { return g_workerWindow.load() != NULLHANDLE; }));
+  TID sender = Start(SendingToTheWorker, 0);
+  EXPECT_TRUE(RunUntil([ending] { return dos::WaitForThreadEnd(ending, 0); }));
+  ASSERT_TRUE(RunUntil([] { return g_returned.load(); }))
+      << "a thread that sent to a thread which then ended waits for ever";
+  EXPECT_EQ(g_result.load(), 1000u) << "the send that nobody answered gives nothing";
+  EXPECT_TRUE(RunUntil([sender] { return dos::WaitForThreadEnd(sender, 0); }));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "display.h"
-#include "platform/pm/keys.h"
+#include "platform/pm/core/keys.h"
 #include "sdl_keys.h"
 
 namespace {

@@ -91,10 +91,10 @@ APIRET ReturnCodeFromErrno(int error) {
 }
 
 Result<pid_t> StartProcess(const ProcessSpec& launch) {
-  if (launch.argv.empty()) return Result<pid_t>::Error(ERROR_INVALID_PARAMETER);
+  if (launch.argv.empty()) return Result<pid_t>::Failure(ERROR_INVALID_PARAMETER);
   SpawnActions actions;
   SpawnAttributes attributes;
-  if (!actions.ok() || !attributes.ok()) return Result<pid_t>::Error(ERROR_NOT_ENOUGH_MEMORY);
+  if (!actions.ok() || !attributes.ok()) return Result<pid_t>::Failure(ERROR_NOT_ENOUGH_MEMORY);
 
   int rc = 0;
   if (launch.input)
@@ -121,7 +121,7 @@ Result<pid_t> StartProcess(const ProcessSpec& launch) {
   if (rc == 0) rc = posix_spawnattr_setsigmask(attributes.get(), &none);
   if (rc == 0) rc = posix_spawnattr_setsigdefault(attributes.get(), &all);
   if (rc == 0) rc = posix_spawnattr_setflags(attributes.get(), flags);
-  if (rc != 0) return Result<pid_t>::Error(ReturnCodeFromErrno(rc));
+  if (rc != 0) return Result<pid_t>::Failure(ReturnCodeFromErrno(rc));
 
   std::vector<char*> argv = PointersTo(launch.argv);
   std::vector<char*> envp;
@@ -129,7 +129,7 @@ Result<pid_t> StartProcess(const ProcessSpec& launch) {
   pid_t pid = 0;
   rc = posix_spawn(&pid, argv[0], actions.get(), attributes.get(), argv.data(),
                    launch.environment ? envp.data() : environ);
-  if (rc != 0) return Result<pid_t>::Error(ReturnCodeFromErrno(rc));
+  if (rc != 0) return Result<pid_t>::Failure(ReturnCodeFromErrno(rc));
   return pid;
 }
 

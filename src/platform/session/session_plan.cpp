@@ -28,7 +28,7 @@ Kind KindOf(const std::string& program) {
 
 Result<SessionPlan> InterpreterPlan(const std::string& inputs) {
   std::optional<std::string> interpreter = InterpreterPath();
-  if (!interpreter) return Result<SessionPlan>::Error(ERROR_FILE_NOT_FOUND);
+  if (!interpreter) return Result<SessionPlan>::Failure(ERROR_FILE_NOT_FOUND);
   SessionPlan plan{{*interpreter}, true};
   // The interpreter reads its command line as one text, in code page 850.
   if (!inputs.empty()) plan.argv.push_back(inputs);
@@ -66,7 +66,7 @@ std::optional<SessionPlan> DosBoxPlan(const std::string& inputs) {
 
 Result<SessionPlan> WinePlan(const std::string& inputs) {
   std::optional<std::string> wine = FindOnPath("wine");
-  if (!wine) return Result<SessionPlan>::Error(ERROR_FILE_NOT_FOUND);
+  if (!wine) return Result<SessionPlan>::Failure(ERROR_FILE_NOT_FOUND);
   SessionPlan plan{{*wine}, false};
   std::vector<std::string> arguments = HostArguments(dos::Cp850ToUtf8(inputs));
   if (arguments.empty()) arguments.emplace_back("progman");
@@ -77,7 +77,7 @@ Result<SessionPlan> WinePlan(const std::string& inputs) {
 Result<SessionPlan> ProgramPlan(const std::string& program, const std::string& inputs) {
   std::optional<std::string> found =
       FindHostProgram(dos::Cp850ToUtf8(program), ProgramNameSearch());
-  if (!found) return Result<SessionPlan>::Error(ERROR_FILE_NOT_FOUND);
+  if (!found) return Result<SessionPlan>::Failure(ERROR_FILE_NOT_FOUND);
   SessionPlan plan{{*found}, true};
   std::vector<std::string> arguments = HostArguments(dos::Cp850ToUtf8(inputs));
   plan.argv.insert(plan.argv.end(), arguments.begin(), arguments.end());

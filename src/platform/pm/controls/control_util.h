@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/pm/control_state.h"
+#include "platform/pm/core/control_state.h"
 #include "platform/pm/pm.h"
 
 namespace pm::controls {

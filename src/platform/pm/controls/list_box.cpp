@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/pm/control_state.h"
 #include "platform/pm/controls/control_util.h"
 #include "platform/pm/controls/controls.h"
 #include "platform/pm/controls/look.h"
+#include "platform/pm/core/control_state.h"
 
 namespace pm::controls {
 namespace {
@@ -363,101 +363,115 @@ bool StartsWithIgnoringCase(const std::string& text, char c) {
   return upper(text[0]) == upper(c);
 }
 
-MRESULT OnChar(HWND hwnd, ListState* s, MPARAM mp1, MPARAM mp2) {
-  const Key key = DecodeKey(mp1, mp2);
-  if (!IsEnabled(hwnd) || key.alt()) return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
-  const int rows = VisibleRows(hwnd);
-  int target = 0;
-  bool navigate = false;
-  bool space = false;
-  bool enter = false;
-  bool horizontal = false;
+// What a key does in a list box.
+enum class KeyAction { kNone, kNavigate, kSpace, kEnter, kHorizontal, kLetter };
+
+struct ListKey {
+  KeyAction action = KeyAction::kNone;
+  int target = 0;  // the item a navigation key moves the cursor to, before clamping
+};
+
+ListKey ClassifyKey(HWND hwnd, const ListState* s, const Key& key) {
+  ListKey out;
   if (key.flags & KC_VIRTUALKEY) {
-    navigate = true;
+    const int page = std::max(1, VisibleRows(hwnd) - 1);
     switch (key.virtualKey) {
       case VK_UP:
-        target = s->cursor - 1;
-        break;
+        return {KeyAction::kNavigate, s->cursor - 1};
       case VK_DOWN:
-        target = s->cursor + 1;
-        break;
+        return {KeyAction::kNavigate, s->cursor + 1};
       case VK_PAGEUP:
-        target = s->cursor - std::max(1, rows - 1);
-        break;
+        return {KeyAction::kNavigate, s->cursor - page};
       case VK_PAGEDOWN:
-        target = s->cursor + std::max(1, rows - 1);
-        break;
+        return {KeyAction::kNavigate, s->cursor + page};
       case VK_HOME:
-        target = 0;
-        break;
+        return {KeyAction::kNavigate, 0};
       case VK_END:
-        target = Count(*s) - 1;
-        break;
-      default:
-        navigate = false;
-        break;
-    }
-    switch (key.virtualKey) {
+        return {KeyAction::kNavigate, Count(*s) - 1};
       case VK_SPACE:
-        space = true;
+        out.action = KeyAction::kSpace;
         break;
       case VK_ENTER:
       case VK_NEWLINE:
-        enter = !key.ctrl();
+        if (!key.ctrl()) out.action = KeyAction::kEnter;
         break;
       case VK_LEFT:
       case VK_RIGHT:
-        horizontal = HasHorizontalBar(hwnd) && !key.ctrl();
+        if (HasHorizontalBar(hwnd) && !key.ctrl()) out.action = KeyAction::kHorizontal;
         break;
       default:
         break;
     }
   } else if ((key.flags & KC_CHAR) && key.character == ' ' && !key.ctrl()) {
-    space = true;
+    out.action = KeyAction::kSpace;
   }
-  const bool letter = !navigate && !space && !enter && !horizontal && key.typed();
-  if (!navigate && !space && !enter && !horizontal && !letter) {
-    return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+  if (out.action == KeyAction::kNone && key.typed()) out.action = KeyAction::kLetter;
+  return out;
+}
+
+// Space toggles the cursor's item where items are picked one by one (multiple
+// selection, or Ctrl in extended selection); else it selects as a click would.
+bool SelectAtCursor(HWND hwnd, ListState* s, const Key& key) {
+  const Mode mode = SelectionMode(hwnd);
+  if (mode == Mode::Multiple || (mode == Mode::Extended && key.ctrl() && !key.shift())) {
+    const bool changed = SetSelected(s, s->cursor, s->selected[s->cursor] == 0);
+    s->anchor = s->cursor;
+    Redraw(hwnd);
+    return changed;
   }
+  return UserSelect(hwnd, s, s->cursor, key.shift(), key.ctrl(), true);
+}
+
+// A letter selects the next item after the cursor that starts with it.
+bool SelectByLetter(HWND hwnd, ListState* s, char c) {
+  for (int step = 1; step <= Count(*s); ++step) {
+    const int i = (s->cursor + step) % Count(*s);
+    if (StartsWithIgnoringCase(s->items[i], c))
+      return UserSelect(hwnd, s, i, false, false, false);
+  }
+  return false;
+}
+
+// The cursor moves to target; with Ctrl in extended selection the selection stays.
+bool MoveCursor(HWND hwnd, ListState* s, const Key& key, int target) {
+  target = std::clamp(target, 0, Count(*s) - 1);
+  if (key.ctrl() && !key.shift() && SelectionMode(hwnd) == Mode::Extended) {
+    s->cursor = target;
+    EnsureVisible(hwnd, s, target);
+    Redraw(hwnd);
+    return false;
+  }
+  return UserSelect(hwnd, s, target, key.shift(), key.ctrl(), false);
+}
+
+MRESULT OnChar(HWND hwnd, ListState* s, MPARAM mp1, MPARAM mp2) {
+  const Key key = DecodeKey(mp1, mp2);
+  if (!IsEnabled(hwnd) || key.alt()) return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+  const ListKey listKey = ClassifyKey(hwnd, s, key);
+  if (listKey.action == KeyAction::kNone) return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
   if (key.released()) return MRFROMLONG(TRUE);
-  if (enter) {
-    Notify(hwnd, LN_ENTER);
-    return MRFROMLONG(TRUE);
-  }
-  if (horizontal) {
-    const LONG step = std::max(1, FontOf(hwnd)->metrics().averageWidth);
-    SetHScroll(hwnd, s, s->hscroll + (key.virtualKey == VK_LEFT ? -step : step));
-    return MRFROMLONG(TRUE);
-  }
-  if (Count(*s) == 0) return MRFROMLONG(TRUE);
   bool changed = false;
-  if (space) {
-    const Mode mode = SelectionMode(hwnd);
-    if (mode == Mode::Multiple || (mode == Mode::Extended && key.ctrl() && !key.shift())) {
-      changed = SetSelected(s, s->cursor, s->selected[s->cursor] == 0);
-      s->anchor = s->cursor;
-      Redraw(hwnd);
-    } else {
-      changed = UserSelect(hwnd, s, s->cursor, key.shift(), key.ctrl(), true);
+  switch (listKey.action) {
+    case KeyAction::kEnter:
+      Notify(hwnd, LN_ENTER);
+      return MRFROMLONG(TRUE);
+    case KeyAction::kHorizontal: {
+      const LONG step = std::max(1, FontOf(hwnd)->metrics().averageWidth);
+      SetHScroll(hwnd, s, s->hscroll + (key.virtualKey == VK_LEFT ? -step : step));
+      return MRFROMLONG(TRUE);
     }
-  } else if (letter) {
-    const char c = static_cast<char>(key.character & 0xFF);
-    for (int step = 1; step <= Count(*s); ++step) {
-      const int i = (s->cursor + step) % Count(*s);
-      if (StartsWithIgnoringCase(s->items[i], c)) {
-        changed = UserSelect(hwnd, s, i, false, false, false);
-        break;
-      }
-    }
-  } else {
-    target = std::clamp(target, 0, Count(*s) - 1);
-    if (key.ctrl() && !key.shift() && SelectionMode(hwnd) == Mode::Extended) {
-      s->cursor = target;
-      EnsureVisible(hwnd, s, target);
-      Redraw(hwnd);
-    } else {
-      changed = UserSelect(hwnd, s, target, key.shift(), key.ctrl(), false);
-    }
+    case KeyAction::kSpace:
+      if (Count(*s) > 0) changed = SelectAtCursor(hwnd, s, key);
+      break;
+    case KeyAction::kLetter:
+      if (Count(*s) > 0)
+        changed = SelectByLetter(hwnd, s, static_cast<char>(key.character & 0xFF));
+      break;
+    case KeyAction::kNavigate:
+      if (Count(*s) > 0) changed = MoveCursor(hwnd, s, key, listKey.target);
+      break;
+    case KeyAction::kNone:
+      break;
   }
   if (changed) Notify(hwnd, LN_SELECT);
   return MRFROMLONG(TRUE);

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/pm/control_state.h"
 #include "platform/pm/controls/control_util.h"
 #include "platform/pm/controls/controls.h"
 #include "platform/pm/controls/look.h"
+#include "platform/pm/core/control_state.h"
 
 namespace pm::controls {
 namespace {

@@ -1,6 +1,6 @@
 // platform/pm/controls/standard_controls.cpp: registers the standard control classes.
-#include "platform/pm/control_state.h"
 #include "platform/pm/controls/controls.h"
+#include "platform/pm/core/control_state.h"
 
 namespace pm {
 

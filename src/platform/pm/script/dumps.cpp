@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/pm/core/state.h"
 #include "platform/pm/script/script_driver.h"
 #include "platform/pm/script/transcript.h"
-#include "platform/pm/window_system.h"
 
 namespace pm {
 

@@ -11,12 +11,12 @@
 #include <thread>
 
 #include "platform/dos/dos.h"
-#include "platform/pm/keys.h"
+#include "platform/pm/core/keys.h"
+#include "platform/pm/core/state.h"
 #include "platform/pm/paint/cp850.h"
 #include "platform/pm/paint/png.h"
 #include "platform/pm/script/script_line.h"
 #include "platform/pm/script/transcript.h"
-#include "platform/pm/window_system.h"
 
 namespace pm {
 
@@ -552,6 +552,7 @@ class ScriptDriver {
 void StartScriptDriverIfAsked() {
   const char* path = std::getenv("KESTRAND_SCRIPT");
   if (!path || !*path) return;
+  WriteModalWindowsToTranscript();
   std::ifstream in(path);
   if (!in) {
     WriteTranscriptLine(std::string("error: cannot read the script ") + path);

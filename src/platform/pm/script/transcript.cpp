@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/charset/utf8.h"
 #include "platform/pm/paint/cp850.h"
 
 namespace pm {
@@ -34,19 +35,6 @@ TranscriptFile& Transcript() {
     return f;
   }();
   return *file;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 }  // namespace
@@ -85,7 +73,7 @@ std::string QuoteForTranscript(std::string_view cp850) {
       case 0:
         continue;
     }
-    AppendUtf8(out, Cp850ToUnicode(byte));
+    charset::AppendUtf8(out, Cp850ToUnicode(byte));
   }
   return out + "\"";
 }

@@ -15,4 +15,8 @@ void WriteTranscriptLine(std::string_view line);
 // as their glyphs, \\ \" \t \n escaped.
 std::string QuoteForTranscript(std::string_view cp850);
 
+// From now on, every dialog opened and ended and every message box shown is a line of the
+// transcript.
+void WriteModalWindowsToTranscript();
+
 }  // namespace pm

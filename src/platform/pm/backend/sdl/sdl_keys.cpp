@@ -3,7 +3,7 @@
 
 #include <cctype>
 
-#include "platform/pm/keys.h"
+#include "platform/pm/core/keys.h"
 #include "platform/pm/paint/cp850.h"
 
 namespace pm::sdl {
