@@ -32,6 +32,12 @@ BOOL NameExists(PCSZ name) {
   return DosQueryPathInfo(name, FIL_STANDARD, &status, sizeof status) == NO_ERROR;
 }
 
+ULONG TakePromptText(HWND hwnd) {
+  WinQueryDlgItemText(hwnd, IDC_PROMPTENTRY, (LONG)g_promptRequest->maxLength,
+                      g_promptRequest->buffer);
+  return IDC_PROMPTOK;
+}
+
 }  // namespace
 
 BOOL PromptForText(PCSZ prompt, char* buffer, ULONG maxLength) {
@@ -53,20 +59,8 @@ MRESULT EXPENTRY PromptDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       WinSetDlgItemText(hwnd, IDC_PROMPTENTRY, g_promptRequest->buffer);
       return MRFROMLONG(FALSE);
     case WM_COMMAND:
-      switch (SHORT1FROMMP(mp1)) {
-        case IDC_PROMPTOK:
-          WinQueryDlgItemText(hwnd, IDC_PROMPTENTRY, (LONG)g_promptRequest->maxLength,
-                              g_promptRequest->buffer);
-          WinDismissDlg(hwnd, IDC_PROMPTOK);
-          break;
-        case IDC_PROMPTCANCEL:
-          WinDismissDlg(hwnd, IDC_PROMPTCANCEL);
-          break;
-      }
-      return 0;
     case WM_CLOSE:
-      WinDismissDlg(hwnd, 0);
-      return 0;
+      return EndOkCancelDialog(hwnd, msg, mp1, IDC_PROMPTOK, IDC_PROMPTCANCEL, TakePromptText);
   }
   return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }

@@ -1,5 +1,6 @@
 // ops/attributes.cpp: Set attributes turns archive, system, hidden and read-only on or
 // off, or leaves them, on every selected file and every file below a selected directory.
+#include "launch/launch.h"
 #include "ops/choices.h"
 #include "ops/walk.h"
 #include "res/kestrand.h"
@@ -55,6 +56,14 @@ const WALKOP kAttributesOp = {
     nullptr,
 };
 
+ULONG TakeAttributeChoice(HWND hwnd) {
+  for (int i = 0; i < 4; ++i) {
+    s_attrChoice->state[i] = SHORT1FROMMR(
+        WinSendDlgItemMsg(hwnd, kAttributeBoxes[i], BM_QUERYCHECK, MPVOID, MPVOID));
+  }
+  return IDC_ATTROK;
+}
+
 }  // namespace
 
 MRESULT EXPENTRY AttributesDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -69,22 +78,8 @@ MRESULT EXPENTRY AttributesDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       WinSendDlgItemMsg(hwnd, IDC_LEGENDLEAVE, BM_SETCHECK, MPFROMSHORT(2), MPVOID);
       return MRFROMLONG(FALSE);
     case WM_COMMAND:
-      switch (SHORT1FROMMP(mp1)) {
-        case IDC_ATTROK:
-          for (int i = 0; i < 4; ++i) {
-            s_attrChoice->state[i] = SHORT1FROMMR(
-                WinSendDlgItemMsg(hwnd, kAttributeBoxes[i], BM_QUERYCHECK, MPVOID, MPVOID));
-          }
-          WinDismissDlg(hwnd, IDC_ATTROK);
-          break;
-        case IDC_ATTRCANCEL:
-          WinDismissDlg(hwnd, IDC_ATTRCANCEL);
-          break;
-      }
-      return 0;
     case WM_CLOSE:
-      WinDismissDlg(hwnd, 0);
-      return 0;
+      return EndOkCancelDialog(hwnd, msg, mp1, IDC_ATTROK, IDC_ATTRCANCEL, TakeAttributeChoice);
   }
   return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }

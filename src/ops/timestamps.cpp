@@ -1,6 +1,7 @@
 // ops/timestamps.cpp: Set date & time gives each part of the last-write date and time of
 // the selected files, and of every file below a selected directory, a new value or
 // leaves it.
+#include "launch/launch.h"
 #include "ops/choices.h"
 #include "ops/walk.h"
 #include "res/kestrand.h"
@@ -72,6 +73,8 @@ const WALKOP kTimestampsOp = {
     nullptr,
 };
 
+ULONG TakeTimeChoice(HWND hwnd) { return ReadTimeFields(hwnd, s_timeChoice) ? IDC_TIMEOK : 0; }
+
 }  // namespace
 
 MRESULT EXPENTRY TimestampDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -81,18 +84,8 @@ MRESULT EXPENTRY TimestampDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       InitTimeFields(hwnd);
       return MRFROMLONG(FALSE);
     case WM_COMMAND:
-      switch (SHORT1FROMMP(mp1)) {
-        case IDC_TIMEOK:
-          WinDismissDlg(hwnd, ReadTimeFields(hwnd, s_timeChoice) ? IDC_TIMEOK : 0);
-          break;
-        case IDC_TIMECANCEL:
-          WinDismissDlg(hwnd, IDC_TIMECANCEL);
-          break;
-      }
-      return 0;
     case WM_CLOSE:
-      WinDismissDlg(hwnd, 0);
-      return 0;
+      return EndOkCancelDialog(hwnd, msg, mp1, IDC_TIMEOK, IDC_TIMECANCEL, TakeTimeChoice);
   }
   return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }

@@ -2,7 +2,6 @@
 // downward inside the box's rectangle (drop-down, drop-down list) or is always shown
 // (simple).
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <string>
 
@@ -23,9 +22,6 @@ struct ComboState : StyledState {
   HWND list = NULLHANDLE;
   bool listShowing = false;
 };
-
-// The entry field class's own procedure, behind the drop-down list's field.
-std::atomic<PFNWP> g_entryFieldProc{nullptr};
 
 ULONG Style(HWND hwnd) { return StyleOf(hwnd); }
 bool IsDropDownList(HWND hwnd) { return (Style(hwnd) & CBS_DROPDOWNLIST) != 0; }
@@ -215,9 +211,7 @@ MRESULT EXPENTRY ChoiceFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     return MRFROMLONG(TRUE);
   }
-  const PFNWP original = g_entryFieldProc.load();
-  return original != nullptr ? original(hwnd, msg, mp1, mp2)
-                             : WinDefWindowProc(hwnd, msg, mp1, mp2);
+  return EntryFieldDefault(hwnd, msg, mp1, mp2);
 }
 
 HWND CreateChildren(HWND hwnd, ComboState* s) {
@@ -226,9 +220,7 @@ HWND CreateChildren(HWND hwnd, ComboState* s) {
   s->edit = WinCreateWindow(hwnd, WC_ENTRYFIELD, text.c_str(), editStyle, 0, 0, 0, 0, hwnd,
                             HWND_TOP, CBID_EDIT, nullptr, nullptr);
   if (IsDropDownList(hwnd)) {
-    PFNWP original = WinSubclassWindow(s->edit, ChoiceFieldProc);
-    PFNWP none = nullptr;
-    g_entryFieldProc.compare_exchange_strong(none, original);
+    SubclassEntryField(s->edit, ChoiceFieldProc);
   }
   s->list = WinCreateWindow(hwnd, WC_LISTBOX, "", IsSimple(hwnd) ? WS_VISIBLE : 0, 0, 0, 0, 0,
                             hwnd, HWND_TOP, CBID_LIST, nullptr, nullptr);

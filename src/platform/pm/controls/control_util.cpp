@@ -2,10 +2,29 @@
 #include "platform/pm/controls/control_util.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
 namespace pm::controls {
+namespace {
+
+// The entry field class's own procedure, behind every subclassed field.
+std::atomic<PFNWP> g_entryFieldProc{nullptr};
+
+}  // namespace
+
+void SubclassEntryField(HWND field, PFNWP proc) {
+  PFNWP original = WinSubclassWindow(field, proc);
+  PFNWP none = nullptr;
+  g_entryFieldProc.compare_exchange_strong(none, original);
+}
+
+MRESULT EntryFieldDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  const PFNWP original = g_entryFieldProc.load();
+  return original != nullptr ? original(hwnd, msg, mp1, mp2)
+                             : WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
 
 Key DecodeKey(MPARAM mp1, MPARAM mp2) {
   Key key;

@@ -58,6 +58,12 @@ MRESULT AnswerQueryWindowParams(MPARAM mp1, const std::string& text);
 // Takes the text from WM_SETWINDOWPARAMS; false when the message carries no text.
 bool TextFromSetWindowParams(MPARAM mp1, std::string* text);
 
+// Subclasses an entry field that a control made for itself. The entry field class's own
+// procedure, the same for every field, is kept for EntryFieldDefault.
+void SubclassEntryField(HWND field, PFNWP proc);
+// What a subclassed entry field does with a message its procedure passes on.
+MRESULT EntryFieldDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
 // Copies at most cchMax - 1 characters and a zero into buffer; returns the count copied.
 LONG CopyText(const std::string& text, LONG cchMax, char* buffer);
 

@@ -1,7 +1,6 @@
 // platform/pm/controls/spin_button.cpp: WC_SPINBUTTON, an entry field for a number with
 // up and down arrows that step it within its limits.
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <limits>
 #include <memory>
@@ -24,9 +23,6 @@ struct SpinState : StyledState {
   LONG upper = 0;
   LONG current = 0;
 };
-
-// The entry field class's own procedure, to which the digit filter passes everything.
-std::atomic<PFNWP> g_entryFieldProc{nullptr};
 
 ULONG Style(HWND hwnd) { return StyleOf(hwnd); }
 
@@ -142,9 +138,7 @@ MRESULT EXPENTRY DigitFilterProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
     }
   }
-  const PFNWP original = g_entryFieldProc.load();
-  return original != nullptr ? original(hwnd, msg, mp1, mp2)
-                             : WinDefWindowProc(hwnd, msg, mp1, mp2);
+  return EntryFieldDefault(hwnd, msg, mp1, mp2);
 }
 
 void Layout(HWND hwnd, SpinState* s) {
@@ -197,9 +191,7 @@ void CreateField(HWND hwnd, SpinState* s) {
   s->edit = WinCreateWindow(hwnd, WC_ENTRYFIELD, text.c_str(), editStyle, 0, 0, 0, 0, hwnd,
                             HWND_TOP, kEditId, nullptr, nullptr);
   if (style & SPBS_NUMERICONLY) {
-    PFNWP original = WinSubclassWindow(s->edit, DigitFilterProc);
-    PFNWP none = nullptr;
-    g_entryFieldProc.compare_exchange_strong(none, original);
+    SubclassEntryField(s->edit, DigitFilterProc);
   }
 }
 
