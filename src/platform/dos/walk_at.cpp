@@ -13,6 +13,7 @@
 #include "platform/dos/errors.h"
 #include "platform/dos/found_names.h"
 #include "platform/dos/host_paths.h"
+#include "platform/dos/name_table.h"
 #include "platform/dos/resolve.h"
 #include "platform/dos/short_names.h"
 #include "platform/dos/thread_control.h"
@@ -72,6 +73,7 @@ APIRET DeleteFoundEntry(HDIR search) {
   if (S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
   if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return ERROR_ACCESS_DENIED;
   if (unlink(path.c_str()) != 0) return ApiretFromErrno(errno, path);
+  NoteRemoved(path);
   return NO_ERROR;
 }
 
