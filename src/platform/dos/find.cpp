@@ -156,6 +156,7 @@ class Search {
   const std::string& lastHost() const { return lastHost_; }
   const std::string& lastProgram() const { return lastProgram_; }
   const std::string& dir() const { return dir_; }
+  int dirFd() const { return dirFd_.get(); }
 
  private:
   bool Matches(const NamedEntry& entry) const {
@@ -287,6 +288,7 @@ bool QueryFoundEntry(HDIR hdir, FoundEntry* entry) {
   entry->hostDir = search->dir();
   entry->hostName = search->lastHost();
   entry->programName = search->lastProgram();
+  entry->dirFd = search->dirFd();
   return true;
 }
 
