@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "config/config.h"
 #include "ops/walk.h"
@@ -209,10 +210,16 @@ void SelectionWalk(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* 
   // each selected file there costs no listing.
   std::unique_ptr<dos::TargetFolder> folder;
   if (op->withTarget) folder = dos::TargetFolder::Open(target);
-  SHORT item =
-      SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID));
-  for (; item != LIT_NONE;
+  // The selection is read in one go (the pane stays disabled while the walk runs), so
+  // that the walk does not wait for the main thread between its files.
+  std::vector<SHORT> selected;
+  for (SHORT item =
+           SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID));
+       item != LIT_NONE;
        item = SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(item), MPVOID))) {
+    selected.push_back(item);
+  }
+  for (SHORT item : selected) {
     if (item < 0 || (ULONG)item >= table->count) continue;
     const char* line = table->lines[item];
     BOOL isFile = IsFileLine(line);
