@@ -3,7 +3,8 @@
 # script driver, side by side with the host's tools on the same data (warm cache),
 # alternately, several rounds; prints the medians and our time over the host's.
 #
-#   scripts/bench.sh [--quick] [--rounds N] [--only copy,erase,size,find,pane,big]
+#   scripts/bench.sh [--quick] [--rounds N]
+#                    [--only copy,erase,size,find,pane,copysel,erasesel,big]
 #                    [--timeout SECONDS] [--build DIR] [--no-names]
 #
 # The data sets are made under a temporary folder (removed at the end; $BENCH_DIR to
@@ -14,13 +15,15 @@
 # copies) is taken off: start-up, dialogs and the script driver's settling are left
 # out, so the figure is the operation's own time on the data. A run longer than the
 # timeout (default 900 s) is stopped and shown as ">N". --no-names turns the option that
-# shows each file's name in the progress dialog off (it is on by default).
+# shows each file's name in the progress dialog off (it is on by default). copysel and
+# erasesel select every file of a folder's pane (Ctrl+S) and copy (F5) or erase (F8)
+# them, against cp and rm on the same files.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
 quick=0
 rounds=3
-only="copy,erase,size,find,pane,big"
+only="copy,erase,size,find,pane,copysel,erasesel,big"
 timeout_s=900
 build="$here/build/default"
 names_option=""
@@ -32,7 +35,7 @@ while [ $# -gt 0 ]; do
     --timeout) timeout_s="$2"; shift ;;
     --build) build="$2"; shift ;;
     --no-names) names_option="fils: off\n" ;;
-    -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,23p' "$0"; exit 0 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -73,6 +76,7 @@ if wants big; then
   printf 'middle' | dd of="$work/sets/sparse/SPARSE.IMG" bs=1M seek=$((sparse_gb * 512)) conv=notrunc status=none
 fi
 mkdir -p "$work/sets/none/DATA" "$work/sets/nofile" "$work/out" "$work/profile"
+make_folder "$work/sets/one/DATA" 1  # the selection rows' baseline: one file to select
 : > "$work/sets/nofile/BIG.BIN"
 
 # ----------------------------------------------------------------------------- runs
@@ -188,6 +192,18 @@ for s in $sets; do
     ours() { run_program "$src" "$work/out" "dirl: c:\\\\DATA\\n" ""; }
     host() { run_host ls -l "$src/DATA"; }
     series pane "$name" "ls -l" prep ours host
+  fi
+  if wants copysel && [ "$s" != tree ]; then
+    prep() { rm -rf "$work/out"; mkdir -p "$work/out"; }
+    ours() { run_program "$src" "$work/out" "dirl: c:\\\\DATA\\n" "click 101 0\\nkey Ctrl+s\\nkey F5\\n$(prompt 'D:\\')"; }
+    host() { run_host sh -c 'cd "$1" && cp -- * "$2"' sh "$src/DATA" "$work/out"; }
+    series copysel "$name" "cp *" prep ours host "$work/sets/one"
+  fi
+  if wants erasesel && [ "$s" != tree ]; then
+    prep() { rm -rf "$work/victim"; mkdir -p "$work/victim"; cp -r "$src/DATA" "$work/victim/"; sync; }
+    ours() { run_program "$work/victim" "$work/out" "dirl: c:\\\\DATA\\n" "click 101 0\\nkey Ctrl+s\\nkey F8"; }
+    host() { run_host sh -c 'cd "$1" && rm -f -- *' sh "$work/victim/DATA"; }
+    series erasesel "$name" "rm *" prep ours host "$work/sets/one"
   fi
 done
 

@@ -11,16 +11,18 @@
 namespace {
 
 // A file copied onto itself is refused, the two compared by identity. An entry of a tree
-// walk is copied by the host name the walk listed, into the folder the walk made.
+// walk is copied by the host name the walk listed, into the folder the walk made; a
+// selected file into the target folder the walk listed once.
 APIRET CopyFile(const WALKENTRY* entry, PVOID) {
-  if (entry->search != 0 && entry->folder != nullptr) {
-    return dos::CopyFoundEntry(entry->search, entry->folder);
-  }
-  return DosCopy(entry->name, entry->targetPath, DCPY_EXISTING);
+  if (entry->folder == nullptr) return DosCopy(entry->name, entry->targetPath, DCPY_EXISTING);
+  if (entry->search != 0) return dos::CopyFoundEntry(entry->search, entry->folder);
+  return dos::CopyInto(entry->name, entry->folder);
 }
 
 APIRET MoveFile(const WALKENTRY* entry, PVOID) {
-  return DosMove(entry->name, entry->targetPath);
+  if (entry->folder == nullptr) return DosMove(entry->name, entry->targetPath);
+  if (entry->search != 0) return dos::MoveFoundEntry(entry->search, entry->folder);
+  return dos::MoveInto(entry->name, entry->folder);
 }
 
 APIRET RemoveEmptiedDirectory(PCSZ name) { return DosDeleteDir(name); }

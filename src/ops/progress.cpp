@@ -81,10 +81,13 @@ ULONG LineControl(USHORT line) {
   return 0;
 }
 
+// While the timer runs it picks up every new text, so the worker posts no note; once it
+// stops, the next text posts one again.
 void StopShowingTexts() {
   if (!s_timerRunning) return;
   if (g_hwndProgress != NULLHANDLE) WinStopTimer(g_hab, g_hwndProgress, TID_PROGRESSTEXTS);
   s_timerRunning = FALSE;
+  s_noted.store(0);
 }
 
 void OpenProgressDialog() {
@@ -161,8 +164,8 @@ void AbortOperation(HWND hwnd) {
 MRESULT HandleProgress(MPARAM mp1, MPARAM mp2) {
   USHORT code = SHORT1FROMMP(mp1);
   if (code == PRG_SETTEXT) {
-    // The next text published after this posts a note again.
-    s_noted.store(0);
+    // Without a running timer the next text published after this posts a note again.
+    if (!s_timerRunning) s_noted.store(0);
     if (LONGFROMMP(mp2) == g_workerGeneration) TextsPublished();
     return MRFROMLONG(TRUE);
   }
@@ -194,8 +197,15 @@ MRESULT EXPENTRY ProgressDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(TRUE);
     case WM_TIMER:
       if (SHORT1FROMMP(mp1) != TID_PROGRESSTEXTS) break;
-      // Nothing new since the last tick: the timer waits for the next note.
-      if (!ShowPublishedTexts()) StopShowingTexts();
+      // Nothing new since the last tick: the timer waits for the next note. A text
+      // published just before the worker could post a note again is shown now.
+      if (!ShowPublishedTexts()) {
+        StopShowingTexts();
+        if (ShowPublishedTexts()) {
+          s_timerRunning =
+              WinStartTimer(g_hab, g_hwndProgress, TID_PROGRESSTEXTS, kShowInterval) != 0;
+        }
+      }
       return 0;
     case WM_COMMAND:
       if (SHORT1FROMMP(mp1) == IDC_ABORT) AbortOperation(hwnd);

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "config/ascii.h"
 #include "config/config.h"
@@ -81,11 +82,14 @@ void NotEnteredBox(PCSZ format, PCSZ fullPath, APIRET rc, PCSZ resetDir) {
 }
 
 // Makes the folder that Copy and Move rebuild a walked folder in, under the walked
-// folder's host name, and gives its path. Reports a failure; returns WALK_GO_ON when the
-// folder is there, WALK_NOT_ENTERED when it is skipped and WALK_STOP to stop.
+// folder's host name, and gives its path; parent, when open, learns the new name.
+// Reports a failure; returns WALK_GO_ON when the folder is there, WALK_NOT_ENTERED when
+// it is skipped and WALK_STOP to stop.
 ULONG MakeRebuiltFolder(const WALKOP* op, PCSZ fullPath, PCSZ name, PCSZ targetDir,
-                        char* targetPath, size_t cbTargetPath) {
-  dos::Result<std::string> made = dos::MakeFolderLike(fullPath, targetDir, name);
+                        dos::TargetFolder* parent, char* targetPath, size_t cbTargetPath) {
+  std::string hostName;
+  dos::Result<std::string> made = dos::MakeFolderLike(fullPath, targetDir, name, &hostName);
+  if (made.ok() && parent != nullptr) parent->Note(hostName, *made);
   if (!made.ok()) {
     WalkBox(nullptr, MB_OK | MB_ERROR, "error creating subdirectory = %hu",
             (USHORT)made.error());
@@ -99,14 +103,14 @@ ULONG MakeRebuiltFolder(const WALKOP* op, PCSZ fullPath, PCSZ name, PCSZ targetD
 }
 
 // Walks a directory the walk has just made current: its target folder first (Copy and
-// Move), then the tree walk.
-ULONG WalkEntered(const WALKOP* op, PCSZ name, PCSZ fullPath, PCSZ targetDir, WALKLEVEL* level,
-                  PVOID data) {
+// Move; parentFolder is the open folder it is made in, if any), then the tree walk.
+ULONG WalkEntered(const WALKOP* op, PCSZ name, PCSZ fullPath, PCSZ targetDir,
+                  dos::TargetFolder* parentFolder, WALKLEVEL* level, PVOID data) {
   char targetPath[WALK_PATH_SIZE] = "";
   std::unique_ptr<dos::TargetFolder> folder;
   if (op->withTarget) {
-    ULONG made =
-        MakeRebuiltFolder(op, fullPath, name, targetDir, targetPath, sizeof targetPath);
+    ULONG made = MakeRebuiltFolder(op, fullPath, name, targetDir, parentFolder, targetPath,
+                                   sizeof targetPath);
     if (made != WALK_GO_ON) return made;
     folder = dos::TargetFolder::Open(targetPath);
     level->folder = folder.get();
@@ -146,7 +150,7 @@ ULONG TreeEntry(const WALKOP* op, PCSZ dir, PCSZ targetDir, const WALKLEVEL* lev
     NotEnteredBox("invalid subdirectory = SYS%.4lu", fullPath, rc, resetDir);
     return WALK_GO_ON;
   }
-  ULONG result = WalkEntered(op, name, fullPath, targetDir, &sub, data);
+  ULONG result = WalkEntered(op, name, fullPath, targetDir, level->folder, &sub, data);
   rc = DosSetCurrentDir("..");
   if (rc != NO_ERROR) {
     WalkBox(nullptr, MB_OK | MB_ERROR, "invalid subdirectory = SYS%.4lu", (unsigned long)rc);
@@ -203,8 +207,18 @@ ULONG TreeWalk(const WALKOP* op, PCSZ dir, PCSZ targetDir, WALKLEVEL* level, PVO
 
 void SelectionWalk(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* table,
                    PCSZ target, PVOID data) {
+  // The target folder is listed once and learns every entry put into it, so that naming
+  // each selected file there costs no listing.
+  std::unique_ptr<dos::TargetFolder> folder;
+  if (op->withTarget) folder = dos::TargetFolder::Open(target);
+  // The selection is read in one go (the pane stays disabled while the walk runs), so
+  // that the walk does not wait for the main thread between its files.
+  std::vector<SHORT> selected;
   for (SHORT item = NextSelectedItem(list, LIT_FIRST); item != LIT_NONE;
        item = NextSelectedItem(list, item)) {
+    selected.push_back(item);
+  }
+  for (SHORT item : selected) {
     if (item < 0 || (ULONG)item >= table->count) continue;
     const char* line = table->lines[item];
     BOOL isFile = IsFileLine(line);
@@ -230,7 +244,7 @@ void SelectionWalk(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* 
         if (ReportNoFit(op, target, name) == WALK_STOP) return;
         continue;
       }
-      WALKENTRY entry = {name, fullPath, targetPath, target, nullptr, 0, nullptr};
+      WALKENTRY entry = {name, fullPath, targetPath, target, nullptr, 0, folder.get()};
       if (FileStep(op, &entry, data, nullptr) == WALK_STOP) return;
       continue;
     }
@@ -242,7 +256,7 @@ void SelectionWalk(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* 
       WalkBox(nullptr, MB_OK | MB_ERROR, "invalid subdirectory = SYS%.4lu", (unsigned long)rc);
       return;
     }
-    ULONG result = WalkEntered(op, name, fullPath, target, &level, data);
+    ULONG result = WalkEntered(op, name, fullPath, target, folder.get(), &level, data);
     rc = DosSetCurrentDir("..");
     if (rc != NO_ERROR) {
       WalkBox(nullptr, MB_OK | MB_ERROR, "invalid subdirectory = SYS%.4lu", (unsigned long)rc);

@@ -28,7 +28,7 @@ struct WALKENTRY {
   PCSZ targetDir;             // Copy and Move: the directory the entry goes into
   const FILEFINDBUF3* found;  // the search record in a tree walk; nullptr for a selected line
   HDIR search;                // the tree walk's search that found it; 0 for a selected line
-  dos::TargetFolder* folder;  // Copy and Move in a tree walk: the folder it goes into
+  dos::TargetFolder* folder;  // Copy and Move: the listed folder it goes into, if open
 };
 
 // One operation on the walk.

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <regex>
 #include <set>
@@ -258,6 +259,46 @@ TEST_F(NamesTest, NotedChangesKeepEveryNameAsAListingShowsIt) {
                                           << entry.program << " opens another entry";
       }
     }
+  }
+}
+
+// The base services note what they change: the folder's kept table goes on showing
+// what a listing shows, twins and aliases that move included.
+TEST_F(NamesTest, ChangesThroughTheBaseServicesKeepEveryNameAsAListingShowsIt) {
+  for (const char* name : {"alpha beta", "Makefile", "README.TXT", "notes.txt"}) Write(C(name));
+  fs::create_directories(C("Sub"));
+  Write(C("Sub/inner file.txt"));
+  LetTheFolderRest();
+  const std::string alphaAlias = ListedName("alpha beta");
+  struct Step {
+    const char* what;
+    std::function<APIRET()> change;
+  };
+  const Step steps[] = {
+      {"a copy under a plain name", [] { return DosCopy("MAKEFILE", "COPY.MK", 0); }},
+      {"a copy that replaces", [] { return DosCopy("README.TXT", "COPY.MK", DCPY_EXISTING); }},
+      {"a copy onto another case of a name",
+       [] { return DosCopy("README.TXT", "NOTES.TXT", DCPY_EXISTING); }},
+      {"a long name moved", [&] { return DosMove(alphaAlias.c_str(), "gamma delta"); }},
+      {"a folder made", [] { return DosCreateDir("NEW DIR", nullptr); }},
+      {"a file made",
+       [] {
+         FILE* file = DosFopen("made file.txt", "w");
+         if (file == nullptr) return static_cast<APIRET>(ERROR_ACCESS_DENIED);
+         std::fclose(file);
+         return static_cast<APIRET>(NO_ERROR);
+       }},
+      {"a file deleted", [] { return DosDelete("COPY.MK"); }},
+      {"a folder moved", [] { return DosMove("SUB", "OTHER"); }},
+      {"a folder removed", [] { return DosDeleteDir(ListedName("NEW DIR").c_str()); }},
+  };
+  for (const auto& step : steps) {
+    ASSERT_TRUE(dos::ListNamedEntries(C().string()).ok());
+    ASSERT_EQ(step.change(), static_cast<APIRET>(NO_ERROR)) << step.what;
+    auto listed = dos::ListNamedEntries(C().string());
+    ASSERT_TRUE(listed.ok()) << step.what;
+    EXPECT_EQ(*listed, dos::NameTable::From(HostNames(C())).Entries())
+        << "after " << step.what << ", C:\\ shows other names than it holds";
   }
 }
 

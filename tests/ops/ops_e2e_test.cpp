@@ -339,6 +339,80 @@ TEST_F(OpsTest, CancelledOrEmptyPromptDoesNothing) {
 }
 
 // ---------------------------------------------------------------------------------------
+// The panes after an operation on selected files
+
+// The item texts of the last dump of a list box, without the mark of the cursor line.
+std::vector<std::string> PaneLines(const e2e::Result& result, int list) {
+  std::vector<std::string> lines;
+  std::istringstream in(result.transcript);
+  bool inDump = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(std::to_string(list) + " WC_LISTBOX", 0) == 0) {
+      lines.clear();
+      inDump = true;
+    } else if (inDump && line.rfind("  ", 0) == 0) {
+      lines.push_back(line.substr(line.find('"')));
+    } else {
+      inDump = false;
+    }
+  }
+  return lines;
+}
+
+struct SelectedCase {
+  const char* name;
+  const char* script;  // run with C:\SRC on the left and D:\ on the right
+  size_t boxes;        // the refusals it answers
+};
+
+void PrintTo(const SelectedCase& c, std::ostream* os) { *os << c.name << " selected files"; }
+
+class SelectedFilesTest : public OpsTest, public testing::WithParamInterface<SelectedCase> {};
+
+// Both panes show after the operation what a fresh start shows on the same folders: the
+// same names, the same aliases, twins given their aliases and given back their names.
+TEST_P(SelectedFilesTest, PanesShowWhatTheFoldersHold) {
+  const SelectedCase& c = GetParam();
+  for (const char* name : {"alpha beta.txt", "alpha better.txt", "Makefile", "README.TXT",
+                           "x.tar.gz", "Notes.txt", "NOTES.TXT", "long name one", "LONGNA~1"}) {
+    File(std::string("c/SRC/") + name, name);
+  }
+  File("d/readme.txt", "old");
+  File("d/notes.txt", "old");
+  File("d/long name two", "old");
+  // Listings taken by the program at start are trusted: the folders' last change is over.
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  const std::string config = "dirl: c:\\SRC\ndele: off\n";
+  e2e::Result r = Play(std::string(c.script) + "wait\ndump 101\ndump 102\n", config);
+  EXPECT_EQ(Boxes(r).size(), c.boxes) << Texts(Boxes(r));
+  e2e::Result fresh = Play("dump 101\ndump 102\n", config);
+  for (int list : {101, 102}) {
+    std::vector<std::string> shown = PaneLines(r, list);
+    EXPECT_FALSE(shown.empty()) << "pane " << list << " was not dumped";
+    EXPECT_EQ(Texts(shown), Texts(PaneLines(fresh, list)))
+        << "after " << c.name << ", pane " << list << " shows other lines than a fresh start";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, SelectedFilesTest,
+    testing::Values(SelectedCase{"Copy",
+                                 "click 101 0\nkey Ctrl+s\nkey F5\nawait 400\nwait\nkey End\n"
+                                 "key Shift+Home\nkey Delete\ntype D:\\\nwait\npush 403\n",
+                                 0},
+                    // All but one of the twins: the other takes back its plain name. The
+                    // move onto readme.txt is refused.
+                    SelectedCase{"Move",
+                                 "click 101 0\nkey Ctrl+s\nclick 101 7 +ctrl\nkey F6\n"
+                                 "await 400\nwait\nkey End\n"
+                                 "key Shift+Home\nkey Delete\ntype D:\\\nwait\npush 403\n"
+                                 "answer OK\n",
+                                 1},
+                    // longna~1 and one of the twins.
+                    SelectedCase{"Erase", "click 101 3\nclick 101 6 +ctrl\nkey F8\n", 0}),
+    [](const testing::TestParamInfo<SelectedCase>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------
 // Erase
 
 struct EraseCase {

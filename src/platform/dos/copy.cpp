@@ -19,6 +19,7 @@
 #include "platform/dos/file_info.h"
 #include "platform/dos/found_names.h"
 #include "platform/dos/name_keeping.h"
+#include "platform/dos/name_table.h"
 #include "platform/dos/resolve.h"
 #include "platform/dos/temp_file.h"
 #include "platform/dos/thread_control.h"
@@ -189,16 +190,17 @@ APIRET CopyFile(const std::string& source, const std::string& target, const stru
 
 }  // namespace
 
-APIRET CopyFoundEntry(HDIR search, TargetFolder* target) {
-  CheckAlive();
-  FoundEntry found;
-  if (target == nullptr || !QueryFoundEntry(search, &found)) return ERROR_INVALID_HANDLE;
-  std::string source = JoinHostPath(found.hostDir, {found.hostName});
+namespace {
+
+// Copies a file or a link of a source folder into a target folder, as DosCopy with
+// DCPY_EXISTING does, under the name the target folder gives it.
+APIRET CopyEntryInto(const std::string& source, const std::string& hostName,
+                     std::string_view programName, TargetFolder* target) {
   struct stat st {};
   if (lstat(source.c_str(), &st) != 0) return ApiretFromErrno(errno, source);
   if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return ERROR_ACCESS_DENIED;
   bool known = false;
-  std::string name = target->TargetName(found.hostName, found.programName, &known);
+  std::string name = target->TargetName(hostName, programName, &known);
   std::string targetPath = JoinHostPath(target->hostPath(), {name});
   struct stat existing {};
   bool replace = lstat(targetPath.c_str(), &existing) == 0;
@@ -213,8 +215,30 @@ APIRET CopyFoundEntry(HDIR search, TargetFolder* target) {
   }
   APIRET rc = S_ISLNK(st.st_mode) ? CopyLink(source, targetPath, st)
                                   : CopyFile(source, targetPath, st, replace);
-  if (rc == NO_ERROR && !known) target->Note(name, found.programName);
-  return rc;
+  if (rc != NO_ERROR) return rc;
+  if (!known) target->Note(name, programName);
+  NoteCreated(targetPath);
+  return NO_ERROR;
+}
+
+}  // namespace
+
+APIRET CopyFoundEntry(HDIR search, TargetFolder* target) {
+  CheckAlive();
+  FoundEntry found;
+  if (target == nullptr || !QueryFoundEntry(search, &found)) return ERROR_INVALID_HANDLE;
+  return CopyEntryInto(JoinHostPath(found.hostDir, {found.hostName}), found.hostName,
+                       found.programName, target);
+}
+
+APIRET CopyInto(PCSZ sourceName, TargetFolder* target) {
+  CheckAlive();
+  if (sourceName == nullptr || target == nullptr) return ERROR_INVALID_PARAMETER;
+  auto source = ResolveName(sourceName, Resolve::kExisting);
+  if (!source.ok()) return source.error();
+  if (source->components.empty()) return ERROR_ACCESS_DENIED;  // a drive's root
+  return CopyEntryInto(source->hostPath, source->components.back(),
+                       LastProgramComponent(sourceName), target);
 }
 
 void SetCopyBlockHookForTests(CopyBlockHook hook) {
@@ -251,6 +275,9 @@ APIRET DosCopy(PCSZ pszOld, PCSZ pszNew, ULONG option) {
       return ERROR_ACCESS_DENIED;  // a read-only file is not replaced
     }
   }
-  if (S_ISLNK(st.st_mode)) return dos::CopyLink(source->hostPath, target->hostPath, st);
-  return dos::CopyFile(source->hostPath, target->hostPath, st, replace);
+  APIRET rc = S_ISLNK(st.st_mode)
+                  ? dos::CopyLink(source->hostPath, target->hostPath, st)
+                  : dos::CopyFile(source->hostPath, target->hostPath, st, replace);
+  if (rc == NO_ERROR) dos::NoteCreated(target->hostPath);
+  return rc;
 }

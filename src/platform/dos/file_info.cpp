@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 
 #include <cerrno>
@@ -43,14 +44,37 @@ bool IsZero(FDATE date, FTIME time) {
          time.minutes == 0 && time.hours == 0;
 }
 
-timespec BirthOrWrite(const std::string& hostPath, const struct stat& st) {
+// lstat and the birth time (the last write where the file system keeps none) from one
+// statx; a host without statx takes lstat. 0, or the errno.
+int LstatWithBirth(const std::string& hostPath, struct stat* st, timespec* birth) {
   struct statx sx {};
-  if (statx(AT_FDCWD, hostPath.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx) == 0 &&
-      (sx.stx_mask & STATX_BTIME) != 0) {
-    return timespec{static_cast<time_t>(sx.stx_btime.tv_sec),
-                    static_cast<long>(sx.stx_btime.tv_nsec)};
+  if (statx(AT_FDCWD, hostPath.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME,
+            &sx) == 0) {
+    *st = {};
+    st->st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    st->st_ino = static_cast<ino_t>(sx.stx_ino);
+    st->st_mode = sx.stx_mode;
+    st->st_nlink = sx.stx_nlink;
+    st->st_uid = sx.stx_uid;
+    st->st_gid = sx.stx_gid;
+    st->st_size = static_cast<off_t>(sx.stx_size);
+    st->st_blocks = static_cast<blkcnt_t>(sx.stx_blocks);
+    st->st_atim = {static_cast<time_t>(sx.stx_atime.tv_sec),
+                   static_cast<long>(sx.stx_atime.tv_nsec)};
+    st->st_mtim = {static_cast<time_t>(sx.stx_mtime.tv_sec),
+                   static_cast<long>(sx.stx_mtime.tv_nsec)};
+    st->st_ctim = {static_cast<time_t>(sx.stx_ctime.tv_sec),
+                   static_cast<long>(sx.stx_ctime.tv_nsec)};
+    *birth = (sx.stx_mask & STATX_BTIME) != 0
+                 ? timespec{static_cast<time_t>(sx.stx_btime.tv_sec),
+                            static_cast<long>(sx.stx_btime.tv_nsec)}
+                 : st->st_mtim;
+    return 0;
   }
-  return st.st_mtim;
+  if (errno != ENOSYS) return errno;
+  if (lstat(hostPath.c_str(), st) != 0) return errno;
+  *birth = st->st_mtim;
+  return 0;
 }
 
 }  // namespace
@@ -153,7 +177,10 @@ bool StoreAttributesOnFd(int fd, ULONG bits) {
 Result<EntryInfo> ReadEntryInfo(const std::string& hostPath, const std::string& hostName,
                                 EntryKind kind) {
   struct stat st {};
-  if (lstat(hostPath.c_str(), &st) != 0) return Fail{ApiretFromErrno(errno, hostPath)};
+  timespec birth{};
+  if (int error = LstatWithBirth(hostPath, &st, &birth); error != 0) {
+    return Fail{ApiretFromErrno(error, hostPath)};
+  }
   EntryInfo info;
   info.id = FILEID{static_cast<ULONGLONG>(st.st_dev), static_cast<ULONGLONG>(st.st_ino)};
   bool directory = S_ISDIR(st.st_mode);
@@ -187,7 +214,7 @@ Result<EntryInfo> ReadEntryInfo(const std::string& hostPath, const std::string& 
   }
   PackTime(st.st_mtim, &info.writeDate, &info.writeTime);
   PackTime(st.st_atim, &info.accessDate, &info.accessTime);
-  PackTime(BirthOrWrite(hostPath, st), &info.creationDate, &info.creationTime);
+  PackTime(birth, &info.creationDate, &info.creationTime);
   return info;
 }
 

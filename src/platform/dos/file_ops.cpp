@@ -1,4 +1,5 @@
-// platform/dos/file_ops.cpp: DosMove, DosDelete, DosCreateDir and DosDeleteDir.
+// platform/dos/file_ops.cpp: DosMove, DosDelete, DosCreateDir and DosDeleteDir, and the
+// moves of a walk into a target folder.
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -9,9 +10,12 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/drive_map.h"
 #include "platform/dos/errors.h"
+#include "platform/dos/found_names.h"
 #include "platform/dos/name_keeping.h"
+#include "platform/dos/name_table.h"
 #include "platform/dos/resolve.h"
 #include "platform/dos/thread_control.h"
+#include "platform/dos/walk_at.h"
 
 namespace {
 
@@ -53,7 +57,67 @@ bool OnOneFileSystem(const dos::ResolvedName& source, const dos::ResolvedName& t
          from.st_dev == into.st_dev;
 }
 
+// The answer DosMove gives for a failed rename.
+APIRET MoveFailure(int error, const std::string& target) {
+  if (error == EEXIST || error == ENOTEMPTY || error == EINVAL) return ERROR_ACCESS_DENIED;
+  // One device seen through two mounts (a bind mount) still refuses the rename.
+  if (error == EXDEV) return ERROR_NOT_SAME_DEVICE;
+  return dos::ApiretFromErrno(error, target);
+}
+
+// Moves an entry of a source folder into a target folder under the name the target
+// folder gives it, as DosMove does.
+APIRET MoveEntryInto(const std::string& source, const std::string& hostName,
+                     std::string_view programName, dos::TargetFolder* target) {
+  bool known = false;
+  std::string name = target->TargetName(hostName, programName, &known);
+  std::string targetPath = dos::JoinHostPath(target->hostPath(), {name});
+  if (targetPath == source) return NO_ERROR;  // names itself
+  struct stat from {};
+  struct stat into {};
+  if (lstat(source.c_str(), &from) != 0) return dos::ApiretFromErrno(errno, source);
+  if (stat(target->hostPath().c_str(), &into) != 0) {
+    return dos::ApiretFromErrno(errno, target->hostPath());
+  }
+  if (from.st_dev != into.st_dev) return ERROR_NOT_SAME_DEVICE;
+  struct stat existing {};
+  if (lstat(targetPath.c_str(), &existing) == 0) return ERROR_ACCESS_DENIED;
+  if (known && name != hostName) {
+    // The entry the folder knew under another name has gone: the source keeps its own.
+    name = hostName;
+    targetPath = dos::JoinHostPath(target->hostPath(), {name});
+    if (lstat(targetPath.c_str(), &existing) == 0) return ERROR_ACCESS_DENIED;
+  }
+  int error = RenameNoReplace(source, targetPath);
+  if (error != 0) return MoveFailure(error, targetPath);
+  dos::NoteRenamed(source, targetPath);
+  target->Note(name, programName);
+  return NO_ERROR;
+}
+
 }  // namespace
+
+namespace dos {
+
+APIRET MoveFoundEntry(HDIR search, TargetFolder* target) {
+  CheckAlive();
+  FoundEntry found;
+  if (target == nullptr || !QueryFoundEntry(search, &found)) return ERROR_INVALID_HANDLE;
+  return MoveEntryInto(JoinHostPath(found.hostDir, {found.hostName}), found.hostName,
+                       found.programName, target);
+}
+
+APIRET MoveInto(PCSZ sourceName, TargetFolder* target) {
+  CheckAlive();
+  if (sourceName == nullptr || target == nullptr) return ERROR_INVALID_PARAMETER;
+  auto source = ResolveName(sourceName, Resolve::kExisting);
+  if (!source.ok()) return source.error();
+  if (source->components.empty()) return ERROR_ACCESS_DENIED;  // a drive's root
+  return MoveEntryInto(source->hostPath, source->components.back(),
+                       LastProgramComponent(sourceName), target);
+}
+
+}  // namespace dos
 
 APIRET DosMove(PCSZ pszOld, PCSZ pszNew) {
   dos::CheckAlive();
@@ -72,11 +136,9 @@ APIRET DosMove(PCSZ pszOld, PCSZ pszNew) {
   if (target->exists) return ERROR_ACCESS_DENIED;
   if (target->hostPath == source->hostPath) return NO_ERROR;
   int error = RenameNoReplace(source->hostPath, target->hostPath);
-  if (error == 0) return NO_ERROR;
-  if (error == EEXIST || error == ENOTEMPTY || error == EINVAL) return ERROR_ACCESS_DENIED;
-  // One device seen through two mounts (a bind mount) still refuses the rename.
-  if (error == EXDEV) return ERROR_NOT_SAME_DEVICE;
-  return dos::ApiretFromErrno(error, target->hostPath);
+  if (error != 0) return MoveFailure(error, target->hostPath);
+  dos::NoteRenamed(source->hostPath, target->hostPath);
+  return NO_ERROR;
 }
 
 APIRET DosDelete(PCSZ pszFile) {
@@ -90,6 +152,7 @@ APIRET DosDelete(PCSZ pszFile) {
   if (S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
   if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return ERROR_ACCESS_DENIED;
   if (unlink(file->hostPath.c_str()) != 0) return dos::ApiretFromErrno(errno, file->hostPath);
+  dos::NoteRemoved(file->hostPath);
   return NO_ERROR;
 }
 
@@ -103,6 +166,7 @@ APIRET DosCreateDir(PCSZ pszDirName, PVOID peaop2) {
   if (mkdir(dir->hostPath.c_str(), 0777) != 0) {
     return errno == EEXIST ? ERROR_ACCESS_DENIED : dos::ApiretFromErrno(errno, dir->hostPath);
   }
+  dos::NoteCreated(dir->hostPath);
   return NO_ERROR;
 }
 
@@ -123,5 +187,6 @@ APIRET DosDeleteDir(PCSZ pszDir) {
     if (error == ENOTEMPTY || error == EEXIST) return ERROR_DIR_NOT_EMPTY;
     return dos::ApiretFromErrno(error, dir->hostPath);
   }
+  dos::NoteRemoved(dir->hostPath);
   return NO_ERROR;
 }

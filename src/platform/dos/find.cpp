@@ -1,6 +1,7 @@
 // platform/dos/find.cpp: directory search (DosFindFirst, DosFindNext, DosFindClose) over a
 // table of search handles.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -21,6 +22,7 @@
 #include "platform/dos/temp_file.h"
 #include "platform/dos/thread_control.h"
 #include "platform/dos/thread_registry.h"
+#include "platform/dos/unique_fd.h"
 #include "platform/dos/wildcard.h"
 
 namespace dos {
@@ -41,18 +43,24 @@ std::unordered_map<std::string, unsigned char> ListTypes(const std::string& host
   return types;
 }
 
-// The entry as a walk needs it, from one lstat; see SearchDetail.
-Result<EntryInfo> ReadKindAndSize(const std::string& hostPath, const std::string& hostName,
-                                  dev_t folderDevice) {
+// The entry as a walk needs it, from one lstat; see SearchDetail. The entry is looked up
+// relative to the open folder dirFd where there is one, else by its path.
+Result<EntryInfo> ReadKindAndSize(int dirFd, const std::string& hostPath,
+                                  const std::string& hostName, dev_t folderDevice) {
+  const bool relative = dirFd >= 0 && !hostName.empty();
+  auto statOf = [&](struct stat* st, int flags) {
+    return relative ? fstatat(dirFd, hostName.c_str(), st, flags)
+                    : fstatat(AT_FDCWD, hostPath.c_str(), st, flags);
+  };
   struct stat st {};
-  if (lstat(hostPath.c_str(), &st) != 0) return Fail{ERROR_FILE_NOT_FOUND};
+  if (statOf(&st, AT_SYMLINK_NOFOLLOW) != 0) return Fail{ERROR_FILE_NOT_FOUND};
   EntryInfo info;
   info.id = FILEID{static_cast<ULONGLONG>(st.st_dev), static_cast<ULONGLONG>(st.st_ino)};
   bool directory = S_ISDIR(st.st_mode);
   if (S_ISLNK(st.st_mode)) {
     info.attributes |= FILE_LINK;
     struct stat target {};
-    directory = stat(hostPath.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+    directory = statOf(&target, 0) == 0 && S_ISDIR(target.st_mode);
   } else if ((st.st_mode & S_IWUSR) == 0) {
     info.attributes |= FILE_READONLY;
   }
@@ -83,17 +91,17 @@ class Search {
         mask_(mask),
         dotsLeft_(atRoot ? 0 : 2) {
     constexpr ULONG kEverything = FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM;
+    if (t_detail == SearchDetail::kFull || (mask & kEverything) != kEverything) return;
+    // The entries are read relative to the open folder: no path is resolved per entry.
+    dirFd_ = UniqueFd(open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st {};
-    if (t_detail == SearchDetail::kKindAndSize && (mask & kEverything) == kEverything &&
-        stat(dir_.c_str(), &st) == 0) {
-      light_ = true;
-      folderDevice_ = st.st_dev;
+    if (!(dirFd_.valid() ? fstat(dirFd_.get(), &st) == 0 : stat(dir_.c_str(), &st) == 0)) {
+      return;
     }
-    if (t_detail == SearchDetail::kKind && (mask & kEverything) == kEverything &&
-        stat(dir_.c_str(), &st) == 0) {
-      light_ = true;
+    light_ = true;
+    folderDevice_ = st.st_dev;
+    if (t_detail == SearchDetail::kKind) {
       kindOnly_ = true;
-      folderDevice_ = st.st_dev;
       types_ = ListTypes(dir_);
     }
   }
@@ -120,7 +128,7 @@ class Search {
       std::string path = JoinHostPath(dir_, {entry.host});
       auto info = !light_     ? ReadEntryInfo(path, entry.host)
                   : kindOnly_ ? ReadKind(path, entry.host)
-                              : ReadKindAndSize(path, entry.host, folderDevice_);
+                              : ReadKindAndSize(dirFd_.get(), path, entry.host, folderDevice_);
       if (!info.ok()) continue;  // gone since the search opened
       if (Fill(record, *info, entry.program)) {
         lastHost_ = entry.host;
@@ -136,7 +144,7 @@ class Search {
     auto type = types_.find(host);
     if (type == types_.end() || type->second == DT_DIR || type->second == DT_LNK ||
         type->second == DT_UNKNOWN) {
-      return ReadKindAndSize(path, host, folderDevice_);
+      return ReadKindAndSize(dirFd_.get(), path, host, folderDevice_);
     }
     EntryInfo info;
     info.attributes = FILE_ARCHIVED | (!host.empty() && host[0] == '.' ? FILE_HIDDEN : 0);
@@ -148,6 +156,7 @@ class Search {
   const std::string& lastHost() const { return lastHost_; }
   const std::string& lastProgram() const { return lastProgram_; }
   const std::string& dir() const { return dir_; }
+  int dirFd() const { return dirFd_.get(); }
 
  private:
   bool Matches(const NamedEntry& entry) const {
@@ -192,6 +201,7 @@ class Search {
   bool light_ = false;
   bool kindOnly_ = false;
   dev_t folderDevice_ = 0;
+  UniqueFd dirFd_;
   std::unordered_map<std::string, unsigned char> types_;
 };
 
@@ -278,6 +288,7 @@ bool QueryFoundEntry(HDIR hdir, FoundEntry* entry) {
   entry->hostDir = search->dir();
   entry->hostName = search->lastHost();
   entry->programName = search->lastProgram();
+  entry->dirFd = search->dirFd();
   return true;
 }
 

@@ -20,6 +20,7 @@ struct FoundEntry {
   std::string hostDir;
   std::string hostName;
   std::string programName;
+  int dirFd = -1;  // the folder held open by the search while it is open; -1 for none
 };
 bool QueryFoundEntry(HDIR hdir, FoundEntry* entry);
 

@@ -8,6 +8,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/host_paths.h"
+#include "platform/dos/name_table.h"
 #include "platform/dos/resolve.h"
 #include "platform/dos/thread_control.h"
 
@@ -45,7 +46,9 @@ FILE* DosFopen(PCSZ pszName, PCSZ pszMode) {
     errno = ENOENT;
     return nullptr;
   }
-  return std::fopen(resolved->hostPath.c_str(), pszMode);
+  FILE* file = std::fopen(resolved->hostPath.c_str(), pszMode);
+  if (file != nullptr && !resolved->exists) dos::NoteCreated(resolved->hostPath);
+  return file;
 }
 
 APIRET DosQueryModuleName(HMODULE hmod, ULONG cbName, PCHAR pch) {

@@ -8,6 +8,7 @@
 #include "platform/dos/codepage.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/errors.h"
+#include "platform/dos/name_table.h"
 #include "platform/dos/short_names.h"
 
 namespace dos {
@@ -47,7 +48,7 @@ bool IsFolder(const std::string& hostPath) {
 }  // namespace
 
 Result<std::string> MakeFolderLike(std::string_view sourceFolder, std::string_view targetParent,
-                                   std::string_view walkName) {
+                                   std::string_view walkName, std::string* madeHostName) {
   auto source = ResolveName(sourceFolder, Resolve::kExisting);
   if (!source.ok()) return Fail{source.error()};
   if (source->components.empty()) return Fail{ERROR_ACCESS_DENIED};
@@ -74,8 +75,11 @@ Result<std::string> MakeFolderLike(std::string_view sourceFolder, std::string_vi
       int error = errno;
       if (error != EEXIST) return Fail{ApiretFromErrno(error, exact)};
       if (!IsFolder(exact)) return Fail{ERROR_ACCESS_DENIED};
+    } else {
+      NoteCreated(exact);
     }
   }
+  if (madeHostName != nullptr) *madeHostName = madeName;
   return ProgramNameIn(parent->hostPath, madeName);
 }
 

@@ -23,8 +23,9 @@ void KeepSourceName(const ResolvedName& source, std::string_view sourceName,
 // are not UTF-8), so that no folder turns into its alias on disk. A folder the target
 // folder already holds under that name, or under the name the walk gives (another case,
 // the alias), is used as it is. Returns the name under which the program sees the
-// folder in the target folder.
+// folder in the target folder, and puts its host name in *madeHostName when given.
 Result<std::string> MakeFolderLike(std::string_view sourceFolder, std::string_view targetParent,
-                                   std::string_view walkName);
+                                   std::string_view walkName,
+                                   std::string* madeHostName = nullptr);
 
 }  // namespace dos

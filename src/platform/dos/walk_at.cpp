@@ -2,6 +2,7 @@
 // a search returned last.
 #include "platform/dos/walk_at.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "platform/dos/errors.h"
 #include "platform/dos/found_names.h"
 #include "platform/dos/host_paths.h"
+#include "platform/dos/name_table.h"
 #include "platform/dos/resolve.h"
 #include "platform/dos/short_names.h"
 #include "platform/dos/thread_control.h"
@@ -67,11 +69,15 @@ APIRET DeleteFoundEntry(HDIR search) {
   FoundEntry found;
   if (!QueryFoundEntry(search, &found)) return ERROR_INVALID_HANDLE;
   std::string path = JoinHostPath(found.hostDir, {found.hostName});
+  // Relative to the folder the search holds open, when it does: nothing is resolved again.
+  const int dirFd = found.dirFd >= 0 ? found.dirFd : AT_FDCWD;
+  const char* name = found.dirFd >= 0 ? found.hostName.c_str() : path.c_str();
   struct stat st {};
-  if (lstat(path.c_str(), &st) != 0) return ApiretFromErrno(errno, path);
+  if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return ApiretFromErrno(errno, path);
   if (S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
   if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return ERROR_ACCESS_DENIED;
-  if (unlink(path.c_str()) != 0) return ApiretFromErrno(errno, path);
+  if (unlinkat(dirFd, name, 0) != 0) return ApiretFromErrno(errno, path);
+  NoteRemoved(path);
   return NO_ERROR;
 }
 

@@ -42,5 +42,14 @@ class TargetFolder {
 APIRET CopyFoundEntry(HDIR search, TargetFolder* target);
 // Deletes it (a file or a link), as DosDelete does.
 APIRET DeleteFoundEntry(HDIR search);
+// Moves it into the target folder, as DosMove does.
+APIRET MoveFoundEntry(HDIR search, TargetFolder* target);
+
+// Copies the file or link a program name names into the target folder, as DosCopy with
+// DCPY_EXISTING does to the target folder joined with the name.
+APIRET CopyInto(PCSZ sourceName, TargetFolder* target);
+// Moves the entry a program name names into the target folder, as DosMove does to the
+// target folder joined with the name.
+APIRET MoveInto(PCSZ sourceName, TargetFolder* target);
 
 }  // namespace dos
