@@ -12,7 +12,6 @@
 #include "config/config.h"
 #include "ops/walk.h"
 #include "platform/dos/found_names.h"
-#include "platform/dos/name_keeping.h"
 #include "platform/dos/walk_at.h"
 #include "shell/main_window.h"
 
@@ -118,6 +117,44 @@ ULONG WalkEntered(const WALKOP* op, PCSZ name, PCSZ fullPath, PCSZ targetDir,
   return TreeWalk(op, fullPath, targetPath, level, data);
 }
 
+// A file of a walk: its target path, then the operation's file action.
+ULONG WalkFile(const WALKOP* op, PCSZ name, PCSZ fullPath, PCSZ targetDir,
+               const FILEFINDBUF3* found, HDIR search, dos::TargetFolder* folder, PVOID data,
+               PCSZ resetDir) {
+  char targetPath[WALK_PATH_SIZE] = "";
+  if (op->withTarget && !JoinPath(targetDir, name, targetPath, sizeof targetPath)) {
+    return ReportNoFit(op, targetDir, name);
+  }
+  WALKENTRY entry = {name, fullPath, targetPath, targetDir, found, search, folder};
+  return FileStep(op, &entry, data, resetDir);
+}
+
+// A folder of a walk: entered, walked with its target folder, left, then the operation's
+// folder action. One that cannot be entered is reported; a selected one stops the walk,
+// one below the start of a tree walk is passed over (WALK_GO_ON).
+ULONG WalkFolder(const WALKOP* op, PCSZ name, PCSZ fullPath, PCSZ targetDir,
+                 dos::TargetFolder* parentFolder, WALKLEVEL* level, PVOID data, PCSZ resetDir,
+                 BOOL selected) {
+  APIRET rc = DosSetCurrentDir(name);
+  if (rc != NO_ERROR) {
+    if (selected) {
+      WalkBox(nullptr, MB_OK | MB_ERROR, "invalid subdirectory = SYS%.4lu", (unsigned long)rc);
+      return WALK_STOP;
+    }
+    NotEnteredBox("invalid subdirectory = SYS%.4lu", fullPath, rc, resetDir);
+    return WALK_GO_ON;
+  }
+  ULONG result = WalkEntered(op, name, fullPath, targetDir, parentFolder, level, data);
+  rc = DosSetCurrentDir("..");
+  if (rc != NO_ERROR) {
+    WalkBox(nullptr, MB_OK | MB_ERROR, "invalid subdirectory = SYS%.4lu", (unsigned long)rc);
+    return WALK_STOP;
+  }
+  if (result == WALK_STOP) return WALK_STOP;
+  if (result == WALK_GO_ON) DirectoryAction(op, name, fullPath, resetDir);
+  return WALK_GO_ON;
+}
+
 // One entry of a tree walk. Returns WALK_STOP to end the walk of the directory.
 ULONG TreeEntry(const WALKOP* op, PCSZ dir, PCSZ targetDir, const WALKLEVEL* level,
                 const FILEFINDBUF3* found, HDIR search, PVOID data) {
@@ -129,12 +166,8 @@ ULONG TreeEntry(const WALKOP* op, PCSZ dir, PCSZ targetDir, const WALKLEVEL* lev
   char fullPath[WALK_PATH_SIZE];
   if (!JoinPath(dir, name, fullPath, sizeof fullPath)) return ReportNoFit(op, dir, name);
   if (!isDir) {
-    char targetPath[WALK_PATH_SIZE] = "";
-    if (op->withTarget && !JoinPath(targetDir, name, targetPath, sizeof targetPath)) {
-      return ReportNoFit(op, targetDir, name);
-    }
-    WALKENTRY entry = {name, fullPath, targetPath, targetDir, found, search, level->folder};
-    return FileStep(op, &entry, data, resetDir);
+    return WalkFile(op, name, fullPath, targetDir, found, search, level->folder, data,
+                    resetDir);
   }
   // Another file system mounted below the start is not entered.
   if ((found->attrFile & FILE_MOUNT) != 0) {
@@ -145,20 +178,7 @@ ULONG TreeEntry(const WALKOP* op, PCSZ dir, PCSZ targetDir, const WALKLEVEL* lev
   WALKLEVEL sub = {level, {}, FALSE, {}, FALSE, nullptr};
   sub.known = DosQueryFileId(name, &sub.id) == NO_ERROR;
   if (sub.known && IsOnTheWalk(level, &sub.id)) return WALK_GO_ON;
-  APIRET rc = DosSetCurrentDir(name);
-  if (rc != NO_ERROR) {
-    NotEnteredBox("invalid subdirectory = SYS%.4lu", fullPath, rc, resetDir);
-    return WALK_GO_ON;
-  }
-  ULONG result = WalkEntered(op, name, fullPath, targetDir, level->folder, &sub, data);
-  rc = DosSetCurrentDir("..");
-  if (rc != NO_ERROR) {
-    WalkBox(nullptr, MB_OK | MB_ERROR, "invalid subdirectory = SYS%.4lu", (unsigned long)rc);
-    return WALK_STOP;
-  }
-  if (result != WALK_GO_ON) return result == WALK_STOP ? WALK_STOP : WALK_GO_ON;
-  DirectoryAction(op, name, fullPath, resetDir);
-  return WALK_GO_ON;
+  return WalkFolder(op, name, fullPath, targetDir, level->folder, &sub, data, resetDir, FALSE);
 }
 
 }  // namespace
@@ -238,32 +258,16 @@ void SelectionWalk(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* 
       if (ReportNoFit(op, panePath, name) == WALK_STOP) return;
       continue;
     }
+    ULONG result;
     if (isFile) {
-      char targetPath[WALK_PATH_SIZE] = "";
-      if (op->withTarget && !JoinPath(target, name, targetPath, sizeof targetPath)) {
-        if (ReportNoFit(op, target, name) == WALK_STOP) return;
-        continue;
-      }
-      WALKENTRY entry = {name, fullPath, targetPath, target, nullptr, 0, folder.get()};
-      if (FileStep(op, &entry, data, nullptr) == WALK_STOP) return;
-      continue;
-    }
-
-    WALKLEVEL level = {nullptr, {}, FALSE, {}, FALSE, nullptr};
-    level.known = DosQueryFileId(name, &level.id) == NO_ERROR;
-    APIRET rc = DosSetCurrentDir(name);
-    if (rc != NO_ERROR) {
-      WalkBox(nullptr, MB_OK | MB_ERROR, "invalid subdirectory = SYS%.4lu", (unsigned long)rc);
-      return;
-    }
-    ULONG result = WalkEntered(op, name, fullPath, target, folder.get(), &level, data);
-    rc = DosSetCurrentDir("..");
-    if (rc != NO_ERROR) {
-      WalkBox(nullptr, MB_OK | MB_ERROR, "invalid subdirectory = SYS%.4lu", (unsigned long)rc);
-      return;
+      result = WalkFile(op, name, fullPath, target, nullptr, 0, folder.get(), data, nullptr);
+    } else {
+      WALKLEVEL level = {nullptr, {}, FALSE, {}, FALSE, nullptr};
+      level.known = DosQueryFileId(name, &level.id) == NO_ERROR;
+      result =
+          WalkFolder(op, name, fullPath, target, folder.get(), &level, data, nullptr, TRUE);
     }
     if (result == WALK_STOP) return;
-    if (result == WALK_GO_ON) DirectoryAction(op, name, fullPath, nullptr);
   }
 }
 

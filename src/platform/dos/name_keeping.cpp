@@ -10,6 +10,7 @@
 #include "platform/dos/errors.h"
 #include "platform/dos/name_table.h"
 #include "platform/dos/short_names.h"
+#include "platform/dos/walk_at.h"
 
 namespace dos {
 
