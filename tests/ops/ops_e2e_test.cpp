@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "support/e2e.h"
+#include "support/window_ids.h"
 
 namespace {
 
@@ -32,16 +33,9 @@ std::string Shown(const std::string& text) {
   return out;
 }
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
 // Answers the prompt dialog with a text in place of what it was pre-filled with.
 std::string Prompt(const std::string& text) {
-  std::string script = "await 400\nwait\nkey End\nkey Shift+Home\nkey Delete\n";
+  std::string script = "await " ID(W_PROMPT) "\nwait\nkey End\nkey Shift+Home\nkey Delete\n";
   if (!text.empty()) script += "type " + text + "\n";
   return script + "wait\npush 403\n";
 }
@@ -131,7 +125,7 @@ class OpsTest : public testing::Test {
       } else if (it->is_directory()) {
         files[relative + "/"] = "";
       } else {
-        files[relative] = ReadAll(it->path());
+        files[relative] = e2e::ReadFile(it->path());
       }
     }
     return files;
@@ -165,14 +159,14 @@ TEST_P(CopyTargetTest, FilesAndTreeArriveComplete) {
   EXPECT_TRUE(Boxes(r).empty()) << "copying to " << c.typed << " showed:\n" << Texts(Boxes(r));
 
   const fs::path target = tree_.path(c.landsIn);
-  EXPECT_EQ(ReadAll(target / "A.TXT"), "alpha") << "a.txt did not arrive for " << c.typed;
+  EXPECT_EQ(e2e::ReadFile(target / "A.TXT"), "alpha") << "a.txt did not arrive for " << c.typed;
   // The host names come along, also in a tree rebuilt folder by folder.
-  EXPECT_EQ(ReadAll(target / "Makefile"), "all:")
+  EXPECT_EQ(e2e::ReadFile(target / "Makefile"), "all:")
       << "the copy of Makefile to " << c.typed << " lost its name";
   auto expected = Contents(C("TREE"));
   EXPECT_EQ(Contents(target / "TREE"), expected) << "copy to " << c.typed << " is incomplete";
   // The source is untouched.
-  EXPECT_EQ(ReadAll(C("A.TXT")), "alpha") << "copying changed the source a.txt";
+  EXPECT_EQ(e2e::ReadFile(C("A.TXT")), "alpha") << "copying changed the source a.txt";
   EXPECT_EQ(Contents(C("TREE")), expected) << "copying changed the source tree";
 }
 
@@ -193,8 +187,8 @@ TEST_F(OpsTest, CopyReplacesExistingFilesWithoutAsking) {
   File("d/B.TXT", "old b");
   e2e::Result r = Play(Select(101, {0, 1}) + "key F5\n" + Prompt("D:"));
   EXPECT_TRUE(Boxes(r).empty()) << Texts(Boxes(r));
-  EXPECT_EQ(ReadAll(D("A.TXT")), "new") << "the old D:\\A.TXT was not replaced";
-  EXPECT_EQ(ReadAll(D("B.TXT")), "new b") << "the old D:\\B.TXT was not replaced";
+  EXPECT_EQ(e2e::ReadFile(D("A.TXT")), "new") << "the old D:\\A.TXT was not replaced";
+  EXPECT_EQ(e2e::ReadFile(D("B.TXT")), "new b") << "the old D:\\B.TXT was not replaced";
 }
 
 TEST_F(OpsTest, CopyRecreatesALinkInsteadOfGoingThroughIt) {
@@ -204,7 +198,8 @@ TEST_F(OpsTest, CopyRecreatesALinkInsteadOfGoingThroughIt) {
   e2e::Result r = Play(Select(101, {0}) + "key F5\n" + Prompt("D:\\NEW"));
   EXPECT_TRUE(Boxes(r).empty()) << Texts(Boxes(r));
   EXPECT_TRUE(fs::is_symlink(D("NEW/TREE/LINK"))) << "the link was not copied as a link";
-  EXPECT_EQ(ReadAll(D("NEW/TREE/F.TXT")), "f") << "the file beside the link was not copied";
+  EXPECT_EQ(e2e::ReadFile(D("NEW/TREE/F.TXT")), "f")
+      << "the file beside the link was not copied";
 }
 
 TEST_F(OpsTest, CopyIntoItsOwnTreeIsRefusedBeforeAnythingIsWritten) {
@@ -237,7 +232,7 @@ TEST_F(OpsTest, TargetThatIsAFileIsReportedOnce) {
   ASSERT_EQ(Boxes(r).size(), 1u) << Texts(Boxes(r));
   EXPECT_NE(Boxes(r)[0].find("error creating subdirectory = "), std::string::npos)
       << Boxes(r)[0];
-  EXPECT_EQ(ReadAll(D("NEW")), "a file, not a folder")
+  EXPECT_EQ(e2e::ReadFile(D("NEW")), "a file, not a folder")
       << "the file in the target's place changed";
 }
 
@@ -252,7 +247,7 @@ TEST_F(OpsTest, PathTooLongForItsBufferIsReportedAndSkipped) {
   ASSERT_EQ(boxes.size(), 1u) << Texts(boxes);
   EXPECT_NE(boxes[0].find("error = SYS0206"), std::string::npos) << Texts(boxes);
   EXPECT_NE(boxes[0].find("copy C:"), std::string::npos) << Texts(boxes);
-  EXPECT_EQ(ReadAll(D("TREE/NEAR.TXT")), "near") << "the copy stopped at the long path";
+  EXPECT_EQ(e2e::ReadFile(D("TREE/NEAR.TXT")), "near") << "the copy stopped at the long path";
 }
 
 // ---------------------------------------------------------------------------------------
@@ -264,7 +259,7 @@ TEST_F(OpsTest, MoveWithinTheDriveTakesFilesAndTrees) {
   e2e::Result r = Play(Select(101, {kTree, kA}) + "key F6\n" + Prompt("C:\\MOVED"));
   EXPECT_TRUE(Boxes(r).empty()) << Texts(Boxes(r));
   EXPECT_EQ(Contents(C("MOVED/TREE")), expected) << "the moved tree is incomplete";
-  EXPECT_EQ(ReadAll(C("MOVED/A.TXT")), "alpha") << "a.txt did not arrive";
+  EXPECT_EQ(e2e::ReadFile(C("MOVED/A.TXT")), "alpha") << "a.txt did not arrive";
   EXPECT_FALSE(fs::exists(C("TREE"))) << "the emptied source tree was not removed";
   EXPECT_FALSE(fs::exists(C("A.TXT"))) << "a.txt was copied, not moved";
   EXPECT_TRUE(fs::exists(C("Makefile"))) << "the unselected makefile was moved";
@@ -276,8 +271,8 @@ TEST_F(OpsTest, MoveToADriveOfTheSameFileSystemRenames) {
   // DIR, a.txt: C: and D: lie in one temporary folder.
   e2e::Result r = Play(Select(101, {0, 1}) + "key F6\n" + Prompt("D:\\X"));
   EXPECT_TRUE(Boxes(r).empty()) << Texts(Boxes(r));
-  EXPECT_EQ(ReadAll(D("X/A.TXT")), "a") << "a.txt did not reach D:";
-  EXPECT_EQ(ReadAll(D("X/DIR/B.TXT")), "b") << "b.txt did not reach D:";
+  EXPECT_EQ(e2e::ReadFile(D("X/A.TXT")), "a") << "a.txt did not reach D:";
+  EXPECT_EQ(e2e::ReadFile(D("X/DIR/B.TXT")), "b") << "b.txt did not reach D:";
   EXPECT_FALSE(fs::exists(C("A.TXT"))) << "a.txt was copied, not moved";
   EXPECT_FALSE(fs::exists(C("DIR"))) << "the emptied source folder was not removed";
 }
@@ -309,8 +304,8 @@ TEST_F(OpsTest, MoveToAnotherDriveFailsForEveryFileAndKeepsTheSources) {
   EXPECT_NE(boxes[1].find(Shown("remove C:\\DIR error = SYS")), std::string::npos) << boxes[1];
   EXPECT_NE(boxes[2].find(Shown("move C:\\A.TXT error = SYS0017")), std::string::npos)
       << boxes[2];
-  EXPECT_EQ(ReadAll(C("A.TXT")), "a") << "the source a.txt was lost";
-  EXPECT_EQ(ReadAll(C("DIR/B.TXT")), "b") << "the source b.txt was lost";
+  EXPECT_EQ(e2e::ReadFile(C("A.TXT")), "a") << "the source a.txt was lost";
+  EXPECT_EQ(e2e::ReadFile(C("DIR/B.TXT")), "b") << "the source b.txt was lost";
   EXPECT_TRUE(targetFolder) << "the target folders are made before the moves";
 }
 
@@ -321,8 +316,8 @@ TEST_F(OpsTest, MoveOntoAnExistingFileIsRefused) {
   ASSERT_EQ(Boxes(r).size(), 1u) << Texts(Boxes(r));
   EXPECT_NE(Boxes(r)[0].find(Shown("move C:\\A.TXT error = SYS")), std::string::npos)
       << Boxes(r)[0];
-  EXPECT_EQ(ReadAll(C("A.TXT")), "new") << "the refused move lost its source";
-  EXPECT_EQ(ReadAll(C("T/A.TXT")), "old") << "the move replaced the file in the target";
+  EXPECT_EQ(e2e::ReadFile(C("A.TXT")), "new") << "the refused move lost its source";
+  EXPECT_EQ(e2e::ReadFile(C("T/A.TXT")), "old") << "the move replaced the file in the target";
 }
 
 TEST_F(OpsTest, CancelledOrEmptyPromptDoesNothing) {
@@ -385,7 +380,7 @@ TEST_P(SelectedFilesTest, PanesShowWhatTheFoldersHold) {
   const std::string config = "dirl: c:\\SRC\ndele: off\n";
   e2e::Result r = Play(std::string(c.script) + "wait\ndump 101\ndump 102\n", config);
   EXPECT_EQ(Boxes(r).size(), c.boxes) << Texts(Boxes(r));
-  e2e::Result fresh = Play("dump 101\ndump 102\n", config);
+  e2e::Result fresh = Play("dump " ID(W_LEFT_LIST) "\ndump 102\n", config);
   for (int list : {101, 102}) {
     std::vector<std::string> shown = PaneLines(r, list);
     EXPECT_FALSE(shown.empty()) << "pane " << list << " was not dumped";
@@ -396,20 +391,24 @@ TEST_P(SelectedFilesTest, PanesShowWhatTheFoldersHold) {
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, SelectedFilesTest,
-    testing::Values(SelectedCase{"Copy",
-                                 "click 101 0\nkey Ctrl+s\nkey F5\nawait 400\nwait\nkey End\n"
-                                 "key Shift+Home\nkey Delete\ntype D:\\\nwait\npush 403\n",
-                                 0},
-                    // All but one of the twins: the other takes back its plain name. The
-                    // move onto readme.txt is refused.
-                    SelectedCase{"Move",
-                                 "click 101 0\nkey Ctrl+s\nclick 101 7 +ctrl\nkey F6\n"
-                                 "await 400\nwait\nkey End\n"
-                                 "key Shift+Home\nkey Delete\ntype D:\\\nwait\npush 403\n"
-                                 "answer OK\n",
-                                 1},
-                    // longna~1 and one of the twins.
-                    SelectedCase{"Erase", "click 101 3\nclick 101 6 +ctrl\nkey F8\n", 0}),
+    testing::Values(
+        SelectedCase{
+            "Copy",
+            "click " ID(W_LEFT_LIST) " 0\nkey Ctrl+s\nkey F5\nawait 400\nwait\nkey End\n"
+                                     "key Shift+Home\nkey Delete\ntype D:\\\nwait\npush 403\n",
+            0},
+        // All but one of the twins: the other takes back its plain name. The
+        // move onto readme.txt is refused.
+        SelectedCase{
+            "Move",
+            "click " ID(W_LEFT_LIST) " 0\nkey Ctrl+s\nclick 101 7 +ctrl\nkey F6\n"
+                                     "await " ID(W_PROMPT) "\nwait\nkey End\n"
+                                                           "key Shift+Home\nkey Delete\ntype "
+                                                           "D:\\\nwait\npush 403\n"
+                                                           "answer OK\n",
+            1},
+        // longna~1 and one of the twins.
+        SelectedCase{"Erase", "click " ID(W_LEFT_LIST) " 3\nclick 101 6 +ctrl\nkey F8\n", 0}),
     [](const testing::TestParamInfo<SelectedCase>& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------------------
@@ -476,7 +475,7 @@ TEST_F(OpsTest, EraseWithAReadOnlyFileGoesOnOrStops) {
         << boxes[1];
     EXPECT_NE(boxes[1].find("MB_OKCANCEL"), std::string::npos) << boxes[1];
     EXPECT_TRUE(fs::exists(C("TREE/SUB/RO.TXT"))) << "the read-only file was erased";
-    EXPECT_EQ(ReadAll(D("KEEP/K.TXT")), "kept") << "erase went through a link";
+    EXPECT_EQ(e2e::ReadFile(D("KEEP/K.TXT")), "kept") << "erase went through a link";
     if (goOn) {
       ASSERT_EQ(boxes.size(), 4u) << Texts(boxes);
       EXPECT_NE(boxes[2].find(Shown("remove C:\\TREE\\SUB error = SYS")), std::string::npos)
@@ -520,7 +519,7 @@ TEST_F(OpsTest, SizeAddsUpWhatIsSelected) {
   struct {
     std::string select;
     unsigned long long total;
-  } cases[] = {{"click 101 0 +ctrl\n", 0},
+  } cases[] = {{"click " ID(W_LEFT_LIST) " 0 +ctrl\n", 0},
                {Select(101, {1}), one},
                {Select(101, {0}), tree},
                {Select(101, {0, 1}), tree + one}};
@@ -650,7 +649,7 @@ TEST_F(OpsTest, AttributesOnFilesAndTrees) {
   // Read-only: one click (left unchanged to off). Then the legend as the dialog shows it.
   e2e::Result r =
       Play(Select(101, {0, 1}) + "menu 206\nawait 600\nwait\ndump 609\ndump 610\ndump 611\n" +
-           "click 604\nwait\npush 605\nwait\ndump 101\n");
+           "click " ID(W_READ_ONLY) "\nwait\npush 605\nwait\ndump 101\n");
   EXPECT_TRUE(Boxes(r).empty()) << Texts(Boxes(r));
   EXPECT_TRUE(Saw(r, "609 ")) << r.transcript;
   for (const char* legend : {"609 ", "610 ", "611 "}) {
@@ -684,7 +683,7 @@ TEST_F(OpsTest, ArchiveAndSystemAreStoredForTheFilesOfATree) {
   e2e::Result r = Play(Select(101, {0}) +
                        "menu 206\nawait 600\nwait\nclick 601\nwait\nclick 601\nwait\nclick "
                        "602\nwait\nclick 602\nwait\n"
-                       "push 605\nwait\n");
+                       "push " ID(W_ATTRIBUTES_OK) "\nwait\n");
   EXPECT_TRUE(Boxes(r).empty()) << Texts(Boxes(r));
   for (const char* file : {"c/TREE/A.TXT", "c/TREE/SUB/B.TXT"}) {
     std::string stored = StoredAttributes(tree_.path(file));
@@ -795,10 +794,11 @@ class ProgressTextTest : public OpsTest, public testing::WithParamInterface<Prog
 TEST_P(ProgressTextTest, DialogShowsTheLinesOfTheOption) {
   const ProgressCase& c = GetParam();
   File("c/TREE/A.TXT", "a");
-  e2e::Result r = Play(Select(101, {0}) +
-                           "key F4\nwait\ndump 501\ndump 502\ndump 503\ndump 504\ndump 505\n"
-                           "dump 101\ndump 111\nanswer OK\nwait\ndump 101\ndump 111\n",
-                       c.config);
+  e2e::Result r =
+      Play(Select(101, {0}) +
+               "key F4\nwait\ndump 501\ndump 502\ndump 503\ndump 504\ndump 505\n"
+               "dump " ID(W_LEFT_LIST) "\ndump 111\nanswer OK\nwait\ndump 101\ndump 111\n",
+           c.config);
   for (int i = 0; i < 4; ++i) {
     std::string id = std::to_string(501 + i) + " ";
     auto lines = e2e::LinesStartingWith(r.transcript, id);
@@ -901,8 +901,9 @@ TEST_F(OpsTest, AbortInTheMiddleOfACopyLeavesNoPartialFile) {
   File("c/Z.TXT", "z");
   // BIG, z.txt
   e2e::Result r =
-      Play(Select(101, {0}) + "key F5\n" + Prompt("D:\\COPY") + "await 500\npush 505\nwait\n" +
-           "key F2\nwait\ndump 107\ndump 103\n" + Select(101, {1}) + "key F4\nanswer OK\n");
+      Play(Select(101, {0}) + "key F5\n" + Prompt("D:\\COPY") +
+           "await " ID(W_PROGRESS) "\npush 505\nwait\n" + "key F2\nwait\ndump 107\ndump 103\n" +
+           Select(101, {1}) + "key F4\nanswer OK\n");
   for (const char* label : {"107 ", "103 "}) {
     auto lines = e2e::LinesStartingWith(r.transcript, label);
     ASSERT_EQ(lines.size(), 1u) << r.transcript;
@@ -993,9 +994,9 @@ TEST_P(CaseTwinTest, TheOperationFailsAndTouchesNeitherFile) {
       << c.name << " on report.txt, with REPORT.TXT made beside it, did not say \"" << c.box
       << "\":\n"
       << Texts(boxes);
-  EXPECT_EQ(ReadAll(C("report.txt")), "what the pane showed")
+  EXPECT_EQ(e2e::ReadFile(C("report.txt")), "what the pane showed")
       << c.name << " changed report.txt";
-  EXPECT_EQ(ReadAll(C("REPORT.TXT")), "the twin") << c.name << " acted on REPORT.TXT";
+  EXPECT_EQ(e2e::ReadFile(C("REPORT.TXT")), "the twin") << c.name << " acted on REPORT.TXT";
   EXPECT_EQ(Stamp(C("report.txt")), "1999-09-09 09:09:09") << c.name << " redated report.txt";
   EXPECT_EQ(Stamp(C("REPORT.TXT")), "2001-02-03 04:05:06") << c.name << " redated REPORT.TXT";
   EXPECT_FALSE(ReadOnly(C("report.txt")) || ReadOnly(C("REPORT.TXT")))
@@ -1015,7 +1016,9 @@ INSTANTIATE_TEST_SUITE_P(
         TwinCase{"Attributes",
                  "menu 206\nawait 600\nwait\nclick 604\nwait\nclick 604\nwait\npush 605\n",
                  "invalid file info in C:\\REPORT.TXT error = SYS0002"},
-        TwinCase{"Dates", "menu 239\nawait 700\nwait\n" + Field(703, "2024") + "push 706\n",
+        TwinCase{"Dates",
+                 "menu 239\nawait 700\nwait\n" + Field(703, "2024") +
+                     "push " ID(W_TIMESTAMPS_OK) "\n",
                  "invalid file info in C:\\REPORT.TXT error = SYS0002"}),
     [](const testing::TestParamInfo<TwinCase>& info) { return info.param.name; });
 
