@@ -10,7 +10,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 
 #include "platform/dos/codepage.h"
 #include "platform/dos/dos.h"
@@ -32,16 +31,6 @@ constexpr size_t kMaxSearches = 1024;
 constexpr HDIR kSystemHandle = 1;
 
 thread_local SearchDetail t_detail = SearchDetail::kFull;
-
-// The type of every entry of a folder as its listing gives it, by host name.
-std::unordered_map<std::string, unsigned char> ListTypes(const std::string& hostDir) {
-  std::unordered_map<std::string, unsigned char> types;
-  DIR* dir = opendir(hostDir.c_str());
-  if (dir == nullptr) return types;
-  while (dirent* entry = readdir(dir)) types.emplace(entry->d_name, entry->d_type);
-  closedir(dir);
-  return types;
-}
 
 // The entry as a walk needs it, from one lstat; see SearchDetail. The entry is looked up
 // relative to the open folder dirFd where there is one, else by its path.
@@ -82,11 +71,13 @@ Result<EntryInfo> ReadKindAndSize(int dirFd, const std::string& hostPath,
 class Search {
  public:
   Search(TID owner, std::string dir, std::string parent, bool atRoot,
-         std::vector<NamedEntry> entries, std::string pattern, ULONG mask)
+         std::vector<NamedEntry> entries, std::vector<unsigned char> types, std::string pattern,
+         ULONG mask)
       : owner_(owner),
         dir_(std::move(dir)),
         parent_(std::move(parent)),
         entries_(std::move(entries)),
+        types_(std::move(types)),
         pattern_(std::move(pattern)),
         mask_(mask),
         dotsLeft_(atRoot ? 0 : 2) {
@@ -100,10 +91,7 @@ class Search {
     }
     light_ = true;
     folderDevice_ = st.st_dev;
-    if (t_detail == SearchDetail::kKind) {
-      kindOnly_ = true;
-      types_ = ListTypes(dir_);
-    }
+    kindOnly_ = t_detail == SearchDetail::kKind && types_.size() == entries_.size();
   }
 
   TID owner() const { return owner_; }
@@ -127,7 +115,7 @@ class Search {
       if (TempFile::IsTemporaryName(entry.host) || !Matches(entry)) continue;
       std::string path = JoinHostPath(dir_, {entry.host});
       auto info = !light_     ? ReadEntryInfo(path, entry.host)
-                  : kindOnly_ ? ReadKind(path, entry.host)
+                  : kindOnly_ ? ReadKind(path, entry.host, types_[next_ - 1])
                               : ReadKindAndSize(dirFd_.get(), path, entry.host, folderDevice_);
       if (!info.ok()) continue;  // gone since the search opened
       if (Fill(record, *info, entry.program)) {
@@ -139,11 +127,10 @@ class Search {
     return false;
   }
 
-  // An entry of a plain type as the listing gave it; an lstat for the rest.
-  Result<EntryInfo> ReadKind(const std::string& path, const std::string& host) const {
-    auto type = types_.find(host);
-    if (type == types_.end() || type->second == DT_DIR || type->second == DT_LNK ||
-        type->second == DT_UNKNOWN) {
+  // An entry of a plain type as the folder's listing gave it; an lstat for the rest.
+  Result<EntryInfo> ReadKind(const std::string& path, const std::string& host,
+                             unsigned char type) const {
+    if (type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN) {
       return ReadKindAndSize(dirFd_.get(), path, host, folderDevice_);
     }
     EntryInfo info;
@@ -192,6 +179,7 @@ class Search {
   std::string dir_;
   std::string parent_;
   std::vector<NamedEntry> entries_;
+  std::vector<unsigned char> types_;  // the listing's d_type of each entry
   size_t next_ = 0;
   std::string pattern_;
   ULONG mask_;
@@ -202,7 +190,6 @@ class Search {
   bool kindOnly_ = false;
   dev_t folderDevice_ = 0;
   UniqueFd dirFd_;
-  std::unordered_map<std::string, unsigned char> types_;
 };
 
 class SearchTable {
@@ -328,7 +315,8 @@ APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfin
   struct stat st {};
   if (stat(dir->hostPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
     return ERROR_PATH_NOT_FOUND;
-  auto entries = dos::ListNamedEntries(dir->hostPath);
+  std::vector<unsigned char> types;
+  auto entries = dos::ListNamedEntries(dir->hostPath, &types);
   if (!entries.ok()) {
     APIRET rc = entries.error();
     return rc == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : rc;
@@ -336,9 +324,9 @@ APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfin
   bool atRoot = dir->components.empty();
   dos::HostComponents parent = dir->components;
   if (!parent.empty()) parent.pop_back();
-  auto search = std::make_shared<dos::Search>(dos::CurrentThreadId(), dir->hostPath,
-                                              dos::JoinHostPath(dir->root, parent), atRoot,
-                                              std::move(*entries), pattern, flAttribute);
+  auto search = std::make_shared<dos::Search>(
+      dos::CurrentThreadId(), dir->hostPath, dos::JoinHostPath(dir->root, parent), atRoot,
+      std::move(*entries), std::move(types), pattern, flAttribute);
 
   FILEFINDBUF3 record;
   if (!search->Next(record)) {

@@ -58,8 +58,20 @@ std::pair<std::string, std::string> SplitHostPath(const std::string& hostPath) {
 }  // namespace
 
 NameTable NameTable::From(std::vector<std::string> hostNames) {
-  std::sort(hostNames.begin(), hostNames.end());
-  hostNames.erase(std::unique(hostNames.begin(), hostNames.end()), hostNames.end());
+  std::vector<Listed> listed;
+  listed.reserve(hostNames.size());
+  for (auto& name : hostNames) listed.push_back({std::move(name), 0});
+  return FromListing(std::move(listed));
+}
+
+NameTable NameTable::FromListing(std::vector<Listed> listed) {
+  std::sort(listed.begin(), listed.end(),
+            [](const Listed& a, const Listed& b) { return a.host < b.host; });
+  listed.erase(std::unique(listed.begin(), listed.end(),
+                           [](const Listed& a, const Listed& b) { return a.host == b.host; }),
+               listed.end());
+  std::vector<std::string> hostNames(listed.size());
+  for (size_t i = 0; i < listed.size(); ++i) hostNames[i] = std::move(listed[i].host);
   NameTable table;
   table.byHost_.reserve(hostNames.size());
   table.byProgram_.reserve(hostNames.size());
@@ -75,7 +87,7 @@ NameTable NameTable::From(std::vector<std::string> hostNames) {
   // case: then neither could be told apart, and both get aliases.
   for (size_t i = 0; i < hostNames.size(); ++i) {
     if (plains[i].empty() || table.byFoldedHost_[*folds[i]].count != 1) continue;
-    table.Add(hostNames[i], {plains[i], 0, true});
+    table.Add(hostNames[i], {plains[i], 0, true, listed[i].type});
   }
   // A real name always wins, a twin's included; clashing aliases are settled in the
   // order of the host names.
@@ -85,7 +97,7 @@ NameTable NameTable::From(std::vector<std::string> hostNames) {
     for (unsigned number = 1;; ++number) {
       std::string alias = maker.For(number);
       if (table.Taken(alias)) continue;
-      table.Add(hostNames[i], {alias, number, !plains[i].empty()});
+      table.Add(hostNames[i], {alias, number, !plains[i].empty(), listed[i].type});
       break;
     }
   }
@@ -109,12 +121,20 @@ const std::string* NameTable::Add(const std::string& hostName, Entry entry) {
   return host;
 }
 
-std::vector<NamedEntry> NameTable::Entries() const {
+std::vector<NamedEntry> NameTable::Entries(std::vector<unsigned char>* types) const {
+  std::vector<std::pair<const std::string*, const Entry*>> sorted;
+  sorted.reserve(byHost_.size());
+  for (const auto& [host, entry] : byHost_) sorted.emplace_back(&host, &entry);
+  std::sort(sorted.begin(), sorted.end(),
+            [](const auto& a, const auto& b) { return *a.first < *b.first; });
   std::vector<NamedEntry> out;
-  out.reserve(byHost_.size());
-  for (const auto& [host, entry] : byHost_) out.push_back({host, entry.program});
-  std::sort(out.begin(), out.end(),
-            [](const NamedEntry& a, const NamedEntry& b) { return a.host < b.host; });
+  out.reserve(sorted.size());
+  for (const auto& [host, entry] : sorted) out.push_back({*host, entry->program});
+  if (types != nullptr) {
+    types->clear();
+    types->reserve(sorted.size());
+    for (const auto& item : sorted) types->push_back(item.second->type);
+  }
   return out;
 }
 
@@ -137,7 +157,10 @@ ComponentMatch NameTable::Match(std::string_view cp850Component) const {
 }
 
 bool NameTable::Insert(const std::string& hostName) {
-  if (byHost_.count(hostName) != 0) return true;
+  if (auto it = byHost_.find(hostName); it != byHost_.end()) {
+    it->second.type = 0;  // replaced, perhaps by an entry of another type
+    return true;
+  }
   std::string plain = PlainFormOf(hostName);
   auto folded = FoldedHost(hostName);
   if (!plain.empty()) {
@@ -241,13 +264,13 @@ auto NameTables::WithTable(const std::string& hostDir, bool rebuild, Fn&& fn)
   clock_gettime(CLOCK_REALTIME, &listedAt);
   std::unique_ptr<DIR, DirCloser> dir(opendir(hostDir.c_str()));
   if (!dir) return Fail{ApiretFromErrno(errno, hostDir)};
-  std::vector<std::string> names;
+  std::vector<NameTable::Listed> names;
   while (dirent* entry = readdir(dir.get())) {
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    names.emplace_back(entry->d_name);
+    names.push_back({entry->d_name, entry->d_type});
   }
   dir.reset();
-  auto table = std::make_shared<NameTable>(NameTable::From(std::move(names)));
+  auto table = std::make_shared<NameTable>(NameTable::FromListing(std::move(names)));
 
   std::lock_guard lock(mutex_);
   auto it = tables_.find(key);
@@ -293,8 +316,10 @@ void NameTables::DropTree(const std::string& hostPath) {
   }
 }
 
-Result<std::vector<NamedEntry>> NameTables::Entries(const std::string& hostDir) {
-  return WithTable(hostDir, false, [](const NameTable& table) { return table.Entries(); });
+Result<std::vector<NamedEntry>> NameTables::Entries(const std::string& hostDir,
+                                                    std::vector<unsigned char>* types) {
+  return WithTable(hostDir, false,
+                   [&](const NameTable& table) { return table.Entries(types); });
 }
 
 std::optional<std::string> NameTables::ProgramName(const std::string& hostDir,

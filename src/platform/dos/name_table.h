@@ -49,13 +49,21 @@ class NameTable {
   // Plain names as they are unless a twin differs only in case, every other name under
   // its alias; a real name wins over an alias, clashes are settled in host-name order.
   static NameTable From(std::vector<std::string> hostNames);
+  // The same from a folder's listing: each host name with the type its listing gave
+  // (a dirent d_type; 0 where the listing does not tell).
+  struct Listed {
+    std::string host;
+    unsigned char type = 0;
+  };
+  static NameTable FromListing(std::vector<Listed> listed);
   NameTable(NameTable&&) = default;
   NameTable& operator=(NameTable&&) = default;
 
   size_t Size() const { return byHost_.size(); }
 
-  // Every entry in the byte order of the host names.
-  std::vector<NamedEntry> Entries() const;
+  // Every entry in the byte order of the host names; with the listing's type of each
+  // (0 for one not listed, such as a name inserted since) in *types when given.
+  std::vector<NamedEntry> Entries(std::vector<unsigned char>* types = nullptr) const;
 
   // The program name of a host name the table holds.
   std::optional<std::string> ProgramName(const std::string& hostName) const;
@@ -74,8 +82,9 @@ class NameTable {
   NameTable() = default;
   struct Entry {
     std::string program;
-    unsigned number = 0;  // the alias's clash number; 0 for a plain name
-    bool plain = false;   // the host name is a plain short name (twins included)
+    unsigned number = 0;     // the alias's clash number; 0 for a plain name
+    bool plain = false;      // the host name is a plain short name (twins included)
+    unsigned char type = 0;  // the listing's d_type; 0 when unknown
   };
   struct Folded {
     size_t count = 0;                   // host names that fold to this text
@@ -105,8 +114,10 @@ class NameTables {
  public:
   static NameTables& Instance();
 
-  // The entries of a folder, or the host's refusal to list it.
-  Result<std::vector<NamedEntry>> Entries(const std::string& hostDir);
+  // The entries of a folder, or the host's refusal to list it; their types as the
+  // listing gave them in *types when given (see NameTable::Entries).
+  Result<std::vector<NamedEntry>> Entries(const std::string& hostDir,
+                                          std::vector<unsigned char>* types = nullptr);
   // The program name of an entry; std::nullopt when the folder cannot be listed or the
   // name is not in it.
   std::optional<std::string> ProgramName(const std::string& hostDir,

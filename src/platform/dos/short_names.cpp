@@ -166,8 +166,9 @@ std::string AliasFor(std::string_view hostName, unsigned number) {
   return AliasMaker(hostName).For(number);
 }
 
-Result<std::vector<NamedEntry>> ListNamedEntries(const std::string& hostDir) {
-  return NameTables::Instance().Entries(hostDir);
+Result<std::vector<NamedEntry>> ListNamedEntries(const std::string& hostDir,
+                                                 std::vector<unsigned char>* types) {
+  return NameTables::Instance().Entries(hostDir, types);
 }
 
 std::string ProgramNameIn(const std::string& hostDir, const std::string& hostName) {

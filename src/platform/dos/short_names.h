@@ -51,8 +51,10 @@ struct NamedEntry {
 
 // Every entry of a host folder except "." and "..", in the byte order of the host names,
 // with the names the program sees. Fails with the return code of the host's refusal.
-// Served from the folder's cached name table (see name_table.h).
-Result<std::vector<NamedEntry>> ListNamedEntries(const std::string& hostDir);
+// Served from the folder's cached name table (see name_table.h). *types, when given,
+// gets each entry's type as the listing gave it (a dirent d_type, 0 when unknown).
+Result<std::vector<NamedEntry>> ListNamedEntries(const std::string& hostDir,
+                                                 std::vector<unsigned char>* types = nullptr);
 
 // The program name of one entry of a host folder (from the folder's name table, which
 // settles twins and clashes); for a name the folder does not hold, its own short form.
