@@ -281,6 +281,31 @@ TEST(NameTable, ChangesInPlaceAlwaysMatchANewListing) {
   EXPECT_GT(inPlace, 1000) << "most changes must not need a new listing";
 }
 
+// A search takes each entry's type from the table's listing instead of reading the
+// folder again, so the table must give the type of the right entry, and none for an
+// entry it did not list (one replaced since may be of another type).
+TEST(NameTable, EachEntryKeepsItsListedTypeUntilReplaced) {
+  auto table = dos::NameTable::FromListing(
+      {{"zeta.txt", 8}, {"Alpha Folder", 4}, {"link", 10}, {"B.DAT", 0}});
+  std::vector<unsigned char> types;
+  auto entries = table.Entries(&types);
+  ASSERT_EQ(types.size(), entries.size());
+  const std::vector<std::pair<std::string, unsigned char>> listed = {
+      {"Alpha Folder", 4}, {"B.DAT", 0}, {"link", 10}, {"zeta.txt", 8}};
+  for (size_t i = 0; i < listed.size(); ++i) {
+    EXPECT_EQ(entries[i].host, listed[i].first) << "entries come in host-name order";
+    EXPECT_EQ(types[i], listed[i].second) << entries[i].host << " shows another entry's type";
+  }
+  ASSERT_TRUE(table.Insert("link"));  // replaced by an entry put in under the same name
+  ASSERT_TRUE(table.Insert("NEW.DAT"));
+  entries = table.Entries(&types);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].host == "link" || entries[i].host == "NEW.DAT") {
+      EXPECT_EQ(types[i], 0) << entries[i].host << " keeps a type no listing gave it";
+    }
+  }
+}
+
 struct TrustCase {
   const char* what;
   timespec listedAt;
