@@ -19,7 +19,20 @@ std::string Cp850ToUtf8Exact(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// ASCII text is the same in both: most names are converted by one scan and a copy.
+bool IsAscii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::optional<std::string> Utf8ToCp850Exact(std::string_view text) {
+  if (IsAscii(text)) return std::string(text);
   std::string out;
   out.reserve(text.size());
   size_t i = 0;
@@ -70,6 +83,7 @@ std::string Cp850UpperText(std::string_view text) {
 std::string Cp850ToUtf8(std::string_view text) { return Cp850ToUtf8Exact(text); }
 
 std::string Utf8ToCp850(std::string_view text) {
+  if (IsAscii(text)) return std::string(text);
   std::string out;
   size_t i = 0;
   while (i < text.size()) {

@@ -103,7 +103,10 @@ class Search {
       --dotsLeft_;
       const char* name = self ? "." : "..";
       if (!MatchesPattern(pattern_, name)) continue;
-      auto info = ReadEntryInfo(self ? dir_ : parent_, name, EntryKind::kDotEntry);
+      // A walk passes over the dots: a light search reads no more of them than its kind.
+      auto info = light_ ? ReadKindAndSize(-1, self ? dir_ : parent_, "", folderDevice_)
+                         : ReadEntryInfo(self ? dir_ : parent_, name, EntryKind::kDotEntry);
+      if (info.ok()) info->attributes &= ~static_cast<ULONG>(FILE_MOUNT);
       if (info.ok() && Fill(record, *info, name)) {
         lastHost_.clear();
         return true;

@@ -79,9 +79,12 @@ NameTable NameTable::FromListing(std::vector<Listed> listed) {
   std::vector<std::string> plains(hostNames.size());
   std::vector<std::optional<std::string>> folds(hostNames.size());
   for (size_t i = 0; i < hostNames.size(); ++i) {
-    plains[i] = PlainFormOf(hostNames[i]);
-    folds[i] = FoldedHost(hostNames[i]);
-    if (folds[i]) ++table.byFoldedHost_[*folds[i]].count;
+    // One conversion gives both the plain form and the folded host name.
+    auto cp850 = Utf8ToCp850Exact(hostNames[i]);
+    if (!cp850) continue;
+    folds[i] = Cp850UpperText(*cp850);
+    ++table.byFoldedHost_[*folds[i]].count;
+    if (IsPlainShortName(*cp850)) plains[i] = std::move(*cp850);
   }
   // Plain names are shown as they are, unless another entry differs from one only in
   // case: then neither could be told apart, and both get aliases.
