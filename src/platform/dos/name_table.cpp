@@ -77,36 +77,39 @@ NameTable NameTable::FromListing(std::vector<Listed> listed) {
   table.byProgram_.reserve(hostNames.size());
   table.byFoldedHost_.reserve(hostNames.size());
   std::vector<std::string> plains(hostNames.size());
-  std::vector<std::optional<std::string>> folds(hostNames.size());
+  std::vector<std::string> folds(hostNames.size());
+  std::vector<Folded*> slots(hostNames.size(), nullptr);  // stay put as the map grows
+  std::vector<const std::string*> added(hostNames.size(), nullptr);
   for (size_t i = 0; i < hostNames.size(); ++i) {
     // One conversion gives both the plain form and the folded host name.
     auto cp850 = Utf8ToCp850Exact(hostNames[i]);
     if (!cp850) continue;
     folds[i] = Cp850UpperText(*cp850);
-    ++table.byFoldedHost_[*folds[i]].count;
+    slots[i] = &table.byFoldedHost_[folds[i]];
+    ++slots[i]->count;
     if (IsPlainShortName(*cp850)) plains[i] = std::move(*cp850);
   }
   // Plain names are shown as they are, unless another entry differs from one only in
-  // case: then neither could be told apart, and both get aliases.
+  // case: then neither could be told apart, and both get aliases. A plain name folds
+  // to its folded host name.
   for (size_t i = 0; i < hostNames.size(); ++i) {
-    if (plains[i].empty() || table.byFoldedHost_[*folds[i]].count != 1) continue;
-    table.Add(hostNames[i], {plains[i], 0, true, listed[i].type});
+    if (plains[i].empty() || slots[i]->count != 1) continue;
+    added[i] = table.Add(hostNames[i], {plains[i], 0, true, listed[i].type}, folds[i]);
   }
   // A real name always wins, a twin's included; clashing aliases are settled in the
   // order of the host names.
   for (size_t i = 0; i < hostNames.size(); ++i) {
-    if (table.byHost_.count(hostNames[i]) != 0) continue;
+    if (added[i] != nullptr) continue;
     AliasMaker maker(hostNames[i]);
     for (unsigned number = 1;; ++number) {
       std::string alias = maker.For(number);
       if (table.Taken(alias)) continue;
-      table.Add(hostNames[i], {alias, number, !plains[i].empty(), listed[i].type});
+      added[i] = table.Add(hostNames[i], {alias, number, !plains[i].empty(), listed[i].type});
       break;
     }
   }
   for (size_t i = 0; i < hostNames.size(); ++i) {
-    if (folds[i])
-      table.byFoldedHost_[*folds[i]].host = &table.byHost_.find(hostNames[i])->first;
+    if (slots[i] != nullptr) slots[i]->host = added[i];
   }
   return table;
 }
@@ -117,6 +120,11 @@ bool NameTable::Taken(const std::string& folded) const {
 
 const std::string* NameTable::Add(const std::string& hostName, Entry entry) {
   std::string folded = Cp850UpperText(entry.program);
+  return Add(hostName, std::move(entry), std::move(folded));
+}
+
+const std::string* NameTable::Add(const std::string& hostName, Entry entry,
+                                  std::string folded) {
   bool clashed = entry.number > 1;
   const std::string* host = &byHost_.emplace(hostName, std::move(entry)).first->first;
   byProgram_[std::move(folded)] = host;

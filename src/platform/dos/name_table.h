@@ -92,6 +92,8 @@ class NameTable {
   };
   bool Taken(const std::string& folded) const;
   const std::string* Add(const std::string& hostName, Entry entry);
+  // The same with the program name already upper-cased.
+  const std::string* Add(const std::string& hostName, Entry entry, std::string folded);
 
   // The other maps point at the keys of byHost_, which stay where they are.
   std::unordered_map<std::string, Entry> byHost_;
