@@ -116,7 +116,9 @@ class Search {
       const NamedEntry& entry = entries_[next_++];
       // A copy's temporary file is never shown (one left by a killed copy included).
       if (TempFile::IsTemporaryName(entry.host) || !Matches(entry)) continue;
-      std::string path = JoinHostPath(dir_, {entry.host});
+      // A light search reads the entry relative to the open folder: it needs no path.
+      std::string path =
+          light_ && dirFd_.valid() ? std::string() : JoinHostPath(dir_, {entry.host});
       auto info = !light_     ? ReadEntryInfo(path, entry.host)
                   : kindOnly_ ? ReadKind(path, entry.host, types_[next_ - 1])
                               : ReadKindAndSize(dirFd_.get(), path, entry.host, folderDevice_);
