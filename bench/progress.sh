@@ -58,27 +58,15 @@ int SDL_UpdateWindowSurfaceRects(void* window, const void* rects, int n) {
 EOF
 cc -shared -fPIC -O2 -o "$work/count.so" "$work/count.c" -ldl
 
-exec python3 - "$program" "$files" "$rounds" "$work" <<'EOF'
+KESTRAND_BENCH_DIR="$here/bench" exec python3 - "$program" "$files" "$rounds" "$work" <<'EOF'
 import os, shutil, statistics, subprocess, sys, time
 
 program, files, rounds, work = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
 SCRIPT = ("wait\nclick 101 0\nkey F5\nawait 400\nwait\nkey End\nkey Shift+Home\n"
           "key Delete\ntype D:\\\nwait\npush 403\nwait\nclose\n")
 
-def start_xvfb():
-    r, w = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24",
-                               "-nolisten", "tcp"], pass_fds=(w,),
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(w)
-    number = b""
-    while not number.endswith(b"\n"):
-        c = os.read(r, 1)
-        if not c:
-            break
-        number += c
-    os.close(r)
-    return server, ":" + number.decode().strip()
+sys.path.insert(0, os.environ["KESTRAND_BENCH_DIR"])
+from xvfb import start_xvfb  # noqa: E402
 
 tree = os.path.join(work, "tree")
 source = os.path.join(tree, "c", "SRC")

@@ -18,27 +18,15 @@ for tool in Xvfb xwd python3; do
   command -v "$tool" >/dev/null || { echo "startup.sh: $tool is not installed" >&2; exit 2; }
 done
 
-exec python3 - "$program" "$rounds" <<'EOF'
+KESTRAND_BENCH_DIR="$here/bench" exec python3 - "$program" "$rounds" <<'EOF'
 import os, signal, statistics, struct, subprocess, sys, tempfile, time
 
 program, rounds = sys.argv[1], int(sys.argv[2])
 PANE_YELLOW = 0xFFFFCC
 AUDIO = ("libasound", "libpulse", "libjack", "libsndio", "libpipewire", "libaudio")
 
-def start_xvfb():
-    r, w = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24",
-                               "-nolisten", "tcp"], pass_fds=(w,),
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(w)
-    number = b""
-    while not number.endswith(b"\n"):
-        c = os.read(r, 1)
-        if not c:
-            break
-        number += c
-    os.close(r)
-    return server, ":" + number.decode().strip()
+sys.path.insert(0, os.environ["KESTRAND_BENCH_DIR"])
+from xvfb import start_xvfb  # noqa: E402
 
 def yellow_pixels(display):
     """How many pixels of the screen show the panes' colour (xwd, 24 or 32 bits a pixel)."""
