@@ -15,7 +15,9 @@
 #include "drive_fixture.h"
 #include "platform/dos/copy_hooks.h"
 #include "platform/dos/drive_map.h"
+#include "platform/dos/found_names.h"
 #include "platform/dos/thread_control.h"
+#include "platform/dos/walk_at.h"
 
 namespace {
 
@@ -206,6 +208,69 @@ TEST_F(CopyTest, AnIoErrorOnReadIsAReadFault) {
   // Reading a process's memory from offset 0 fails with EIO: nothing is mapped there.
   EXPECT_EQ(DosCopy("C:\\MEM", "D:\\MEM.BIN", DCPY_EXISTING), ERROR_READ_FAULT);
   EXPECT_TRUE(HostNames(D()).empty()) << "a failed copy left a file";
+}
+
+// A walk's target folder is listed once; an entry made there from outside after that is
+// still looked at before the copy takes its name: replaced when a copy may replace it,
+// else kept with the copy refused.
+TEST_F(CopyTest, AnEntryMadeInTheTargetAfterItWasListedIsLookedAtBeforeItIsReplaced) {
+  struct Case {
+    const char* made;  // what appears at D:\A.TXT while the copy runs
+    APIRET expected;
+    const char* content;  // D:\A.TXT afterwards ("" for the folder)
+  };
+  const Case cases[] = {
+      {"a writable file", NO_ERROR, "new"},
+      {"a read-only file", ERROR_ACCESS_DENIED, "made"},
+      {"a folder", ERROR_ACCESS_DENIED, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.made);
+    fs::remove_all(D());
+    fs::create_directories(D());
+    Write(C("a.txt"), "new");
+    auto folder = dos::TargetFolder::Open("D:\\");
+    ASSERT_NE(folder, nullptr);
+    const std::string made = c.made;
+    const fs::path target = D("a.txt");
+    dos::SetCopyBlockHookForTests([&](unsigned long long) -> APIRET {
+      if (fs::exists(target)) return NO_ERROR;
+      if (made == "a folder") {
+        fs::create_directory(target);
+      } else {
+        Write(target, "made");
+        if (made == "a read-only file") chmod(target.c_str(), 0444);
+      }
+      return NO_ERROR;
+    });
+    EXPECT_EQ(dos::CopyInto("C:\\A.TXT", folder.get()), c.expected);
+    dos::SetCopyBlockHookForTests(nullptr);
+    if (*c.content != '\0') {
+      EXPECT_EQ(Read(target), c.content);
+    }
+    EXPECT_EQ(fs::is_directory(target), made == "a folder");
+    EXPECT_EQ(HostNames(D()), std::vector<std::string>{"a.txt"}) << "a temporary file stayed";
+  }
+}
+
+// A file that a walk's listing showed as plain and that has become a pipe since is
+// refused; the copy does not wait for a writer that never comes.
+TEST_F(CopyTest, AListedFileThatBecameAPipeIsRefusedWithoutWaiting) {
+  Write(C("data.txt"), "data");
+  auto folder = dos::TargetFolder::Open("D:\\");
+  ASSERT_NE(folder, nullptr);
+  dos::ScopedSearchDetail detail(dos::SearchDetail::kKind);
+  HDIR search = HDIR_CREATE;
+  FILEFINDBUF3 record;
+  ULONG count = 1;
+  ASSERT_EQ(DosFindFirst("C:\\DATA.TXT", &search, FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM,
+                         &record, sizeof record, &count, FIL_STANDARD),
+            NO_ERROR);
+  fs::remove(C("data.txt"));
+  ASSERT_EQ(mkfifo(C("data.txt").c_str(), 0644), 0);
+  EXPECT_EQ(dos::CopyFoundEntry(search, folder.get()), ERROR_ACCESS_DENIED);
+  DosFindClose(search);
+  EXPECT_TRUE(HostNames(D()).empty()) << "the refused copy left a file";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // platform/dos/copy.cpp: DosCopy. The copy is written to a temporary file in the target's
 // folder and put in place when it is complete, so a failed, aborted or killed copy never
 // harms the old target and never leaves a partial file.
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -59,13 +61,17 @@ class DataCopy {
  public:
   DataCopy(int from, int to) : from_(from), to_(to), hook_(CurrentHook()) {}
 
-  APIRET Run(const struct stat& source) {
-    struct stat target {};
-    if (fstat(to_, &target) != 0) return ApiretFromErrno(errno);
-    if (!hook_ && source.st_size > 0 && MayClone(target.st_dev)) {
+  // targetDevice: the device of the target's folder, when known.
+  APIRET Run(const struct stat& source, std::optional<dev_t> targetDevice) {
+    if (!targetDevice) {
+      struct stat target {};
+      if (fstat(to_, &target) != 0) return ApiretFromErrno(errno);
+      targetDevice = target.st_dev;
+    }
+    if (!hook_ && source.st_size > 0 && MayClone(*targetDevice)) {
       if (ioctl(to_, FICLONE, from_) == 0) return NO_ERROR;
       if (errno == EOPNOTSUPP || errno == ENOTTY || errno == EINVAL || errno == ENOSYS) {
-        NoteNoClone(target.st_dev);
+        NoteNoClone(*targetDevice);
       }
     }
     bool sparse = static_cast<unsigned long long>(source.st_blocks) * 512 <
@@ -169,23 +175,69 @@ APIRET CopyLink(const std::string& source, const std::string& target, const stru
   return link->PlaceAt(target, true);
 }
 
+// Why an existing entry may not be replaced by a copy of the source; NO_ERROR when it may.
+APIRET MayReplace(const struct stat& existing, const struct stat& source) {
+  if (existing.st_dev == source.st_dev && existing.st_ino == source.st_ino) {
+    return ERROR_SHARING_VIOLATION;  // a file cannot replace itself
+  }
+  if (S_ISDIR(existing.st_mode)) return ERROR_ACCESS_DENIED;
+  if (!S_ISLNK(existing.st_mode) && (existing.st_mode & S_IWUSR) == 0) {
+    return ERROR_ACCESS_DENIED;  // a read-only file is not replaced
+  }
+  return NO_ERROR;
+}
+
+// Writes a complete copy of an open source file (data, stored attributes, mode, times)
+// to a new temporary file in the target's folder (held open as folderFd, or AT_FDCWD).
+Result<TempFile> WriteCopy(int from, const struct stat& st, int folderFd,
+                           const std::string& folder, std::optional<dev_t> device) {
+  const long stored = StoredAttributesOfFd(from);
+  auto temp = TempFile::CreateIn(folderFd, folder);
+  if (!temp.ok()) return temp;
+  APIRET rc = DataCopy(from, temp->fd()).Run(st, device);
+  if (rc != NO_ERROR) return Fail{rc};
+  // Attributes first (the owner needs write permission for them), then the mode, then
+  // the times, which every later change would move.
+  if (stored >= 0) StoreAttributesOnFd(temp->fd(), static_cast<ULONG>(stored) | FILE_ARCHIVED);
+  if (fchmod(temp->fd(), st.st_mode & 07777) != 0) return Fail{ApiretFromErrno(errno)};
+  timespec times[2] = {st.st_atim, st.st_mtim};
+  if (futimens(temp->fd(), times) != 0) return Fail{ApiretFromErrno(errno)};
+  CheckAlive();
+  return temp;
+}
+
 APIRET CopyFile(const std::string& source, const std::string& target, const struct stat& st,
                 bool replace) {
   UniqueFd from(open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!from.valid()) return ApiretFromErrno(errno, source);
-  auto temp = TempFile::CreateIn(FolderOf(target));
+  auto temp = WriteCopy(from.get(), st, AT_FDCWD, FolderOf(target), std::nullopt);
   if (!temp.ok()) return temp.error();
-  APIRET rc = DataCopy(from.get(), temp->fd()).Run(st);
-  if (rc != NO_ERROR) return rc;
-  // Attributes first (the owner needs write permission for them), then the mode, then
-  // the times, which every later change would move.
-  long stored = StoredAttributes(source);
-  if (stored >= 0) StoreAttributesOnFd(temp->fd(), static_cast<ULONG>(stored) | FILE_ARCHIVED);
-  if (fchmod(temp->fd(), st.st_mode & 07777) != 0) return ApiretFromErrno(errno);
-  timespec times[2] = {st.st_atim, st.st_mtim};
-  if (futimens(temp->fd(), times) != 0) return ApiretFromErrno(errno);
-  CheckAlive();
   return temp->PlaceAt(target, replace);
+}
+
+// The source of a copy in a folder (folderFd, or AT_FDCWD with a full path as name):
+// its status, and for a regular file the file itself, open. A plain file the folder's
+// listing named (listedType) is opened at once; anything else is looked at first, so
+// that no device or pipe is ever opened.
+APIRET OpenSource(int folderFd, const char* name, const std::string& path,
+                  unsigned char listedType, UniqueFd* fd, struct stat* st) {
+  if (listedType == DT_REG) {
+    // Non-blocking, in case the entry became a pipe since it was listed.
+    *fd = UniqueFd(openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd->valid()) {
+      if (fstat(fd->get(), st) != 0) return ApiretFromErrno(errno, path);
+      if (S_ISREG(st->st_mode)) return NO_ERROR;
+      fd->Reset();
+      return ERROR_ACCESS_DENIED;
+    }
+  }
+  if (fstatat(folderFd, name, st, AT_SYMLINK_NOFOLLOW) != 0)
+    return ApiretFromErrno(errno, path);
+  if (S_ISLNK(st->st_mode)) return NO_ERROR;
+  if (!S_ISREG(st->st_mode)) return ERROR_ACCESS_DENIED;
+  *fd = UniqueFd(openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd->valid()) return ApiretFromErrno(errno, path);
+  return NO_ERROR;
 }
 
 }  // namespace
@@ -193,31 +245,46 @@ APIRET CopyFile(const std::string& source, const std::string& target, const stru
 namespace {
 
 // Copies a file or a link of a source folder into a target folder, as DosCopy with
-// DCPY_EXISTING does, under the name the target folder gives it.
-APIRET CopyEntryInto(const std::string& source, const std::string& hostName,
-                     std::string_view programName, TargetFolder* target) {
+// DCPY_EXISTING does, under the name the target folder gives it. The source is named
+// relative to its folder held open (folderFd), or by its full path (AT_FDCWD).
+APIRET CopyEntryInto(int folderFd, const std::string& source, const std::string& hostName,
+                     unsigned char listedType, std::string_view programName,
+                     TargetFolder* target) {
+  const bool relative = folderFd != AT_FDCWD;
+  UniqueFd from;
   struct stat st {};
-  if (lstat(source.c_str(), &st) != 0) return ApiretFromErrno(errno, source);
-  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return ERROR_ACCESS_DENIED;
+  APIRET rc = OpenSource(folderFd, relative ? hostName.c_str() : source.c_str(), source,
+                         listedType, &from, &st);
+  if (rc != NO_ERROR) return rc;
   bool known = false;
   std::string name = target->TargetName(hostName, programName, &known);
   std::string targetPath = JoinHostPath(target->hostPath(), {name});
+  // A name the folder did not hold when it was listed is taken as new; should it have
+  // been made since, placing the copy finds it and it is looked at then.
+  bool replace = false;
   struct stat existing {};
-  bool replace = lstat(targetPath.c_str(), &existing) == 0;
-  if (replace) {
-    if (existing.st_dev == st.st_dev && existing.st_ino == st.st_ino) {
-      return ERROR_SHARING_VIOLATION;  // a file cannot replace itself
-    }
-    if (S_ISDIR(existing.st_mode)) return ERROR_ACCESS_DENIED;
-    if (!S_ISLNK(existing.st_mode) && (existing.st_mode & S_IWUSR) == 0) {
-      return ERROR_ACCESS_DENIED;  // a read-only file is not replaced
-    }
+  if (known && fstatat(target->fd(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (rc = MayReplace(existing, st); rc != NO_ERROR) return rc;
+    replace = true;
   }
-  APIRET rc = S_ISLNK(st.st_mode) ? CopyLink(source, targetPath, st)
-                                  : CopyFile(source, targetPath, st, replace);
+  if (!from.valid()) {
+    rc = CopyLink(source, targetPath, st);
+  } else {
+    auto temp = WriteCopy(from.get(), st, target->fd(), target->hostPath(), target->device());
+    if (!temp.ok()) return temp.error();
+    rc = replace ? ERROR_FILE_EXISTS : temp->PlaceAsNew(target->fd(), name, targetPath);
+    if (rc == ERROR_FILE_EXISTS && !replace) {
+      if (fstatat(target->fd(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0) {
+        return ApiretFromErrno(errno, targetPath);
+      }
+      if (rc = MayReplace(existing, st); rc != NO_ERROR) return rc;
+      replace = true;
+    }
+    if (replace) rc = temp->PlaceAt(targetPath, true);
+  }
   if (rc != NO_ERROR) return rc;
   if (!known) target->Note(name, programName);
-  NoteCreated(targetPath);
+  NoteCreatedIn(target->fd(), targetPath);
   return NO_ERROR;
 }
 
@@ -227,8 +294,9 @@ APIRET CopyFoundEntry(HDIR search, TargetFolder* target) {
   CheckAlive();
   FoundEntry found;
   if (target == nullptr || !QueryFoundEntry(search, &found)) return ERROR_INVALID_HANDLE;
-  return CopyEntryInto(JoinHostPath(found.hostDir, {found.hostName}), found.hostName,
-                       found.programName, target);
+  return CopyEntryInto(found.dirFd >= 0 ? found.dirFd : AT_FDCWD,
+                       JoinHostPath(found.hostDir, {found.hostName}), found.hostName,
+                       found.type, found.programName, target);
 }
 
 APIRET CopyInto(PCSZ sourceName, TargetFolder* target) {
@@ -237,7 +305,7 @@ APIRET CopyInto(PCSZ sourceName, TargetFolder* target) {
   auto source = ResolveName(sourceName, Resolve::kExisting);
   if (!source.ok()) return source.error();
   if (source->components.empty()) return ERROR_ACCESS_DENIED;  // a drive's root
-  return CopyEntryInto(source->hostPath, source->components.back(),
+  return CopyEntryInto(AT_FDCWD, source->hostPath, source->components.back(), DT_UNKNOWN,
                        LastProgramComponent(sourceName), target);
 }
 
@@ -266,14 +334,8 @@ APIRET DosCopy(PCSZ pszOld, PCSZ pszNew, ULONG option) {
   struct stat existing {};
   bool replace = lstat(target->hostPath.c_str(), &existing) == 0;
   if (replace) {
-    if (existing.st_dev == st.st_dev && existing.st_ino == st.st_ino) {
-      return ERROR_SHARING_VIOLATION;  // a file cannot replace itself
-    }
-    if (S_ISDIR(existing.st_mode)) return ERROR_ACCESS_DENIED;
+    if (APIRET rc = dos::MayReplace(existing, st); rc != NO_ERROR) return rc;
     if ((option & DCPY_EXISTING) == 0) return ERROR_ACCESS_DENIED;
-    if (!S_ISLNK(existing.st_mode) && (existing.st_mode & S_IWUSR) == 0) {
-      return ERROR_ACCESS_DENIED;  // a read-only file is not replaced
-    }
   }
   APIRET rc = S_ISLNK(st.st_mode)
                   ? dos::CopyLink(source->hostPath, target->hostPath, st)

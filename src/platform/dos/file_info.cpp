@@ -169,6 +169,13 @@ long StoredAttributes(const std::string& hostPath) {
   return ParseStored(buffer, length);
 }
 
+long StoredAttributesOfFd(int fd) {
+  char buffer[64];
+  ssize_t length = fgetxattr(fd, kAttributeName, buffer, sizeof buffer);
+  if (length <= 0) return -1;
+  return ParseStored(buffer, length);
+}
+
 bool StoreAttributesOnFd(int fd, ULONG bits) {
   std::string text = StoredText(bits);
   return fsetxattr(fd, kAttributeName, text.data(), text.size(), 0) == 0;

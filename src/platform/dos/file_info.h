@@ -47,6 +47,8 @@ APIRET WriteTimestamps(const std::string& hostPath, const FILESTATUS3& status);
 
 // The archive, system and hidden bits stored with an entry, or -1 when none are stored.
 long StoredAttributes(const std::string& hostPath);
+// The same for an open file.
+long StoredAttributesOfFd(int fd);
 // Stores those bits (on an open file); false when the host file system refuses.
 bool StoreAttributesOnFd(int fd, ULONG bits);
 

@@ -126,6 +126,7 @@ class Search {
       if (Fill(record, *info, entry.program)) {
         lastHost_ = entry.host;
         lastProgram_ = entry.program;
+        lastType_ = next_ - 1 < types_.size() ? types_[next_ - 1] : 0;
         return true;
       }
     }
@@ -147,6 +148,7 @@ class Search {
   // the program saw it.
   const std::string& lastHost() const { return lastHost_; }
   const std::string& lastProgram() const { return lastProgram_; }
+  unsigned char lastType() const { return lastType_; }
   const std::string& dir() const { return dir_; }
   int dirFd() const { return dirFd_.get(); }
 
@@ -191,6 +193,7 @@ class Search {
   int dotsLeft_;
   std::string lastHost_;
   std::string lastProgram_;
+  unsigned char lastType_ = 0;
   bool light_ = false;
   bool kindOnly_ = false;
   dev_t folderDevice_ = 0;
@@ -281,6 +284,7 @@ bool QueryFoundEntry(HDIR hdir, FoundEntry* entry) {
   entry->hostName = search->lastHost();
   entry->programName = search->lastProgram();
   entry->dirFd = search->dirFd();
+  entry->type = search->lastType();
   return true;
 }
 

@@ -20,7 +20,8 @@ struct FoundEntry {
   std::string hostDir;
   std::string hostName;
   std::string programName;
-  int dirFd = -1;  // the folder held open by the search while it is open; -1 for none
+  int dirFd = -1;          // the folder held open by the search while it is open; -1 for none
+  unsigned char type = 0;  // the folder listing's d_type of the entry; 0 when not known
 };
 bool QueryFoundEntry(HDIR hdir, FoundEntry* entry);
 

@@ -369,10 +369,11 @@ ComponentMatch NameTables::Match(const std::string& hostDir, std::string_view cp
   return {};
 }
 
-void NameTables::Note(const std::string& hostPath, bool created) {
+void NameTables::Note(const std::string& hostPath, bool created, int folderFd) {
   auto [hostDir, name] = SplitHostPath(FolderKeyPath(hostPath));
   struct stat st {};
-  bool folderThere = stat(hostDir.c_str(), &st) == 0;
+  bool folderThere =
+      folderFd >= 0 ? fstat(folderFd, &st) == 0 : stat(hostDir.c_str(), &st) == 0;
   std::lock_guard lock(mutex_);
   // The entry's own path names another folder now, or none.
   DropTree(FolderKeyPath(hostPath));
@@ -393,6 +394,10 @@ void NameTables::Note(const std::string& hostPath, bool created) {
 }
 
 void NameTables::NoteCreated(const std::string& hostPath) { Note(hostPath, true); }
+
+void NameTables::NoteCreatedIn(int folderFd, const std::string& hostPath) {
+  Note(hostPath, true, folderFd);
+}
 
 void NameTables::NoteRemoved(const std::string& hostPath) { Note(hostPath, false); }
 

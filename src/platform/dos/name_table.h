@@ -131,6 +131,8 @@ class NameTables {
   // Our own change to an entry (file or folder) of a host folder. A removed or renamed
   // folder's own table and those of the folders below it are dropped.
   void NoteCreated(const std::string& hostPath);
+  // The same for an entry made in a folder held open (folderFd).
+  void NoteCreatedIn(int folderFd, const std::string& hostPath);
   void NoteRemoved(const std::string& hostPath);
   void NoteRenamed(const std::string& fromHostPath, const std::string& toHostPath);
 
@@ -154,7 +156,7 @@ class NameTables {
   template <typename Fn>
   auto WithTable(const std::string& hostDir, bool rebuild, Fn&& fn)
       -> Result<decltype(fn(std::declval<const NameTable&>()))>;
-  void Note(const std::string& hostPath, bool created);
+  void Note(const std::string& hostPath, bool created, int folderFd = -1);
   void DropTree(const std::string& hostPath);
   void Drop(std::unordered_map<Key, Cached, KeyHash>::iterator it);
   void Evict();
@@ -168,6 +170,9 @@ class NameTables {
 // Shorthands for the file operations (see the top of this file).
 inline void NoteCreated(const std::string& hostPath) {
   NameTables::Instance().NoteCreated(hostPath);
+}
+inline void NoteCreatedIn(int folderFd, const std::string& hostPath) {
+  NameTables::Instance().NoteCreatedIn(folderFd, hostPath);
 }
 inline void NoteRemoved(const std::string& hostPath) {
   NameTables::Instance().NoteRemoved(hostPath);

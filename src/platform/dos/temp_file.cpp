@@ -74,8 +74,14 @@ void RemoveLeftovers(const std::string& folder) {
 bool TempFile::IsTemporaryName(std::string_view hostName) { return MakerOf(hostName) != 0; }
 
 Result<TempFile> TempFile::CreateIn(const std::string& folder) {
+  return CreateIn(AT_FDCWD, folder);
+}
+
+Result<TempFile> TempFile::CreateIn(int folderFd, const std::string& folder) {
   RemoveLeftovers(folder);
-  int anonymous = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  int anonymous = folderFd == AT_FDCWD
+                      ? open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)
+                      : openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (anonymous >= 0) return TempFile(folder, "", UniqueFd(anonymous));
   if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
     return Fail{ApiretFromErrno(errno, JoinHostPath(folder, {"."}))};
@@ -112,39 +118,66 @@ TempFile::~TempFile() {
   if (!committed_ && !path_.empty()) unlink(path_.c_str());
 }
 
-// Gives an anonymous file a hidden name, so that it can be renamed over a target.
-APIRET TempFile::LinkUnderHiddenName() {
+int TempFile::LinkAnonymous(int folderFd, const char* name) const {
+  // Whether linkat may name the open file itself (AT_EMPTY_PATH needs a capability most
+  // users lack); once refused, only the file's /proc name is tried.
+  static std::atomic<bool> linkByFd{true};
+  if (linkByFd.load(std::memory_order_relaxed)) {
+    if (linkat(fd_.get(), "", folderFd, name, AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT && errno != EPERM) return errno;
+    // ENOENT is also a folder that has gone: the /proc name tells.
+  }
   char procPath[40];
   std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fd_.get());
+  if (linkat(AT_FDCWD, procPath, folderFd, name, AT_SYMLINK_FOLLOW) == 0) {
+    linkByFd.store(false, std::memory_order_relaxed);
+    return 0;
+  }
+  return errno;
+}
+
+// Gives an anonymous file a hidden name, so that it can be renamed over a target.
+APIRET TempFile::LinkUnderHiddenName() {
   for (int attempt = 0; attempt < 16; ++attempt) {
     std::string path = CandidateName(folder_);
-    if (linkat(AT_FDCWD, procPath, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-        linkat(fd_.get(), "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) {
+    int error = LinkAnonymous(AT_FDCWD, path.c_str());
+    if (error == 0) {
       path_ = path;
       return NO_ERROR;
     }
-    if (errno != EEXIST) return ApiretFromErrno(errno, path);
+    if (error != EEXIST) return ApiretFromErrno(error, path);
   }
   return ERROR_CANNOT_MAKE;
 }
 
+APIRET TempFile::PlaceAsNew(int folderFd, const std::string& name, const std::string& target) {
+  if (!path_.empty()) {
+    if (fd_.valid() && !fd_.Close()) return ApiretFromDataErrno(errno, DataIo::kWrite);
+    if (renameat2(AT_FDCWD, path_.c_str(), folderFd, name.c_str(), RENAME_NOREPLACE) == 0) {
+      committed_ = true;
+      return NO_ERROR;
+    }
+    if (errno == EEXIST) return ERROR_FILE_EXISTS;
+    if (errno == EINVAL || errno == ENOSYS) return PlaceAt(target, false);
+    return ApiretFromErrno(errno, target);
+  }
+  int error = LinkAnonymous(folderFd, name.c_str());
+  if (error == EEXIST) return ERROR_FILE_EXISTS;
+  if (error != 0) return ApiretFromErrno(error, target);
+  committed_ = true;
+  if (!fd_.Close()) {
+    // The data did not reach the disk: the new target must not stay as if complete.
+    int closeError = errno;
+    unlinkat(folderFd, name.c_str(), 0);
+    return ApiretFromDataErrno(closeError, DataIo::kWrite);
+  }
+  return NO_ERROR;
+}
+
 APIRET TempFile::PlaceAt(const std::string& target, bool replace) {
   if (path_.empty() && !replace) {
-    char procPath[40];
-    std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fd_.get());
-    if (linkat(AT_FDCWD, procPath, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0 &&
-        linkat(fd_.get(), "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) != 0) {
-      return errno == EEXIST ? static_cast<APIRET>(ERROR_ACCESS_DENIED)
-                             : ApiretFromErrno(errno, target);
-    }
-    committed_ = true;
-    if (!fd_.Close()) {
-      // The data did not reach the disk: the new target must not stay as if complete.
-      int error = errno;
-      unlink(target.c_str());
-      return ApiretFromDataErrno(error, DataIo::kWrite);
-    }
-    return NO_ERROR;
+    APIRET rc = PlaceAsNew(AT_FDCWD, target, target);
+    return rc == ERROR_FILE_EXISTS ? static_cast<APIRET>(ERROR_ACCESS_DENIED) : rc;
   }
   if (path_.empty()) {
     APIRET rc = LinkUnderHiddenName();

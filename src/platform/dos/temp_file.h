@@ -16,6 +16,8 @@ class TempFile {
  public:
   // A new empty file in the folder, open for writing.
   static Result<TempFile> CreateIn(const std::string& folder);
+  // The same in a folder held open (folderFd) whose path is folder.
+  static Result<TempFile> CreateIn(int folderFd, const std::string& folder);
   // A new symbolic link with the given target, under a hidden name.
   static Result<TempFile> CreateLinkIn(const std::string& folder, const std::string& target);
 
@@ -35,11 +37,17 @@ class TempFile {
   // an existing one (replace) is replaced in one step and survives any failure before.
   // Closes the file. The file is then no longer removed.
   APIRET PlaceAt(const std::string& target, bool replace);
+  // Puts the file in place under a name that must be new in the folder held open
+  // (folderFd), whose full path is target. ERROR_FILE_EXISTS when the name is taken:
+  // the file is then left as it was, for PlaceAt to replace the entry.
+  APIRET PlaceAsNew(int folderFd, const std::string& name, const std::string& target);
 
  private:
   TempFile(std::string folder, std::string path, UniqueFd fd)
       : folder_(std::move(folder)), path_(std::move(path)), fd_(std::move(fd)) {}
   APIRET LinkUnderHiddenName();
+  // Links the anonymous file under a new name; the host's errno when it cannot.
+  int LinkAnonymous(int folderFd, const char* name) const;
   std::string folder_;
   std::string path_;
   UniqueFd fd_;

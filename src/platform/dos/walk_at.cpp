@@ -30,10 +30,15 @@ std::string Folded(std::string_view cp850) { return Cp850UpperText(cp850); }
 std::unique_ptr<TargetFolder> TargetFolder::Open(std::string_view programPath) {
   auto resolved = ResolveName(programPath, Resolve::kExisting);
   if (!resolved.ok()) return nullptr;
+  UniqueFd fd(open(resolved->hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  struct stat st {};
+  if (!fd.valid() || fstat(fd.get(), &st) != 0) return nullptr;
   auto entries = ListNamedEntries(resolved->hostPath);
   if (!entries.ok()) return nullptr;
   std::unique_ptr<TargetFolder> folder(new TargetFolder);
   folder->hostPath_ = resolved->hostPath;
+  folder->fd_ = std::move(fd);
+  folder->device_ = st.st_dev;
   // Program names first: they win over a host name that differs only in case.
   for (const auto& entry : *entries) {
     folder->byHost_.emplace(entry.host, entry.host);

@@ -3,6 +3,8 @@
 // nothing it has already listed; and the folders a copy or a move fills, listed once.
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,10 +12,12 @@
 
 #include "platform/dos/dos.h"
 #include "platform/dos/result.h"
+#include "platform/dos/unique_fd.h"
 
 namespace dos {
 
-// A folder that a copy or a move puts entries into: its host path and the names it
+// A folder that a copy or a move puts entries into: its host path, the folder held open
+// (entries are made relative to it, so no path is resolved per entry) and the names it
 // holds, listed when it is opened and kept up to date by the entries put into it, so
 // that naming a target costs no listing.
 class TargetFolder {
@@ -22,6 +26,8 @@ class TargetFolder {
   static std::unique_ptr<TargetFolder> Open(std::string_view programPath);
 
   const std::string& hostPath() const { return hostPath_; }
+  int fd() const { return fd_.get(); }
+  dev_t device() const { return device_; }
 
   // The host name the entry named hostName in its source folder (seen there as
   // programName) takes here: an entry that the program name already stands for here
@@ -34,6 +40,8 @@ class TargetFolder {
 
  private:
   std::string hostPath_;
+  UniqueFd fd_;
+  dev_t device_ = 0;
   std::unordered_map<std::string, std::string> byHost_;    // host name as it is
   std::unordered_map<std::string, std::string> byFolded_;  // upper-cased program or host name
 };
