@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/dos/dos.h"
@@ -52,11 +53,10 @@ APIRET DosSetCurrentDir(PCSZ pszDir) {
     APIRET rc = resolved.error();
     return rc == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : rc;
   }
-  struct stat st {};
-  if (stat(resolved->hostPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    return ERROR_PATH_NOT_FOUND;
+  // "path/." resolves only for a folder, and only one that may be entered.
+  if (access((resolved->hostPath + "/.").c_str(), X_OK) != 0) {
+    return errno == EACCES || errno == EPERM ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND;
   }
-  if (access(resolved->hostPath.c_str(), X_OK) != 0) return ERROR_ACCESS_DENIED;
   dos::DriveMap::Instance().SetCurrentDirectory(resolved->drive, resolved->components);
   return NO_ERROR;
 }

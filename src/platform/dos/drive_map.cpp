@@ -199,9 +199,8 @@ void DriveMap::Reload() {
 }
 
 bool DriveReady(const std::string& root) {
-  struct stat st {};
-  return stat(root.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-         access(root.c_str(), R_OK | X_OK) == 0;
+  // "root/." resolves only when the root is a folder: one call checks both.
+  return access((root + "/.").c_str(), R_OK | X_OK) == 0;
 }
 
 void ReloadDriveMapForTests() { DriveMap::Instance().Reload(); }

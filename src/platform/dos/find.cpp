@@ -16,6 +16,7 @@
 #include "platform/dos/file_info.h"
 #include "platform/dos/found_names.h"
 #include "platform/dos/host_paths.h"
+#include "platform/dos/name_table.h"
 #include "platform/dos/resolve.h"
 #include "platform/dos/short_names.h"
 #include "platform/dos/temp_file.h"
@@ -70,9 +71,10 @@ Result<EntryInfo> ReadKindAndSize(int dirFd, const std::string& hostPath,
 // one at a time.
 class Search {
  public:
+  // dirFd: the folder, when the caller holds it open already.
   Search(TID owner, std::string dir, std::string parent, bool atRoot,
          std::vector<NamedEntry> entries, std::vector<unsigned char> types, std::string pattern,
-         ULONG mask)
+         ULONG mask, UniqueFd dirFd)
       : owner_(owner),
         dir_(std::move(dir)),
         parent_(std::move(parent)),
@@ -84,7 +86,8 @@ class Search {
     constexpr ULONG kEverything = FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM;
     if (t_detail == SearchDetail::kFull || (mask & kEverything) != kEverything) return;
     // The entries are read relative to the open folder: no path is resolved per entry.
-    dirFd_ = UniqueFd(open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    dirFd_ = dirFd.valid() ? std::move(dirFd)
+                           : UniqueFd(open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st {};
     if (!(dirFd_.valid() ? fstat(dirFd_.get(), &st) == 0 : stat(dir_.c_str(), &st) == 0)) {
       return;
@@ -103,9 +106,11 @@ class Search {
       --dotsLeft_;
       const char* name = self ? "." : "..";
       if (!MatchesPattern(pattern_, name)) continue;
-      // A walk passes over the dots: a light search reads no more of them than its kind.
-      auto info = light_ ? ReadKindAndSize(-1, self ? dir_ : parent_, "", folderDevice_)
-                         : ReadEntryInfo(self ? dir_ : parent_, name, EntryKind::kDotEntry);
+      // A walk passes over the dots: a light search reads no more of them than its kind,
+      // which a search of kinds alone knows without looking.
+      auto info = kindOnly_ ? Result<EntryInfo>(EntryInfo{.attributes = FILE_DIRECTORY})
+                  : light_  ? ReadKindAndSize(-1, self ? dir_ : parent_, "", folderDevice_)
+                            : ReadEntryInfo(self ? dir_ : parent_, name, EntryKind::kDotEntry);
       if (info.ok()) info->attributes &= ~static_cast<ULONG>(FILE_MOUNT);
       if (info.ok() && Fill(record, *info, name)) {
         lastHost_.clear();
@@ -321,11 +326,17 @@ APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfin
   if (!dir.ok()) {
     return dir.error() == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : dir.error();
   }
+  // The folder is opened once, for its listing and for the search that reads it.
+  dos::UniqueFd dirFd(open(dir->hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dirFd.valid() && (errno == ENOTDIR || errno == ENOENT)) return ERROR_PATH_NOT_FOUND;
   struct stat st {};
-  if (stat(dir->hostPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+  if (!dirFd.valid() && (stat(dir->hostPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
     return ERROR_PATH_NOT_FOUND;
+  }
   std::vector<unsigned char> types;
-  auto entries = dos::ListNamedEntries(dir->hostPath, &types);
+  auto entries = dirFd.valid()
+                     ? dos::NameTables::Instance().EntriesOf(dirFd.get(), dir->hostPath, &types)
+                     : dos::ListNamedEntries(dir->hostPath, &types);
   if (!entries.ok()) {
     APIRET rc = entries.error();
     return rc == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : rc;
@@ -335,7 +346,7 @@ APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfin
   if (!parent.empty()) parent.pop_back();
   auto search = std::make_shared<dos::Search>(
       dos::CurrentThreadId(), dir->hostPath, dos::JoinHostPath(dir->root, parent), atRoot,
-      std::move(*entries), std::move(types), pattern, flAttribute);
+      std::move(*entries), std::move(types), pattern, flAttribute, std::move(dirFd));
 
   FILEFINDBUF3 record;
   if (!search->Next(record)) {

@@ -2,7 +2,9 @@
 #include "platform/dos/name_table.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -36,6 +38,26 @@ bool SameTime(const timespec& a, const timespec& b) {
 
 const timespec& Later(const timespec& a, const timespec& b) {
   return (a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec) ? a : b;
+}
+
+// The names of a folder held open, read from its start straight from the host (a
+// directory stream would check and change the handle first); the host's errno, or 0.
+int ReadNamesAt(int dirFd, std::vector<NameTable::Listed>* names) {
+  if (lseek(dirFd, 0, SEEK_SET) != 0) return errno;
+  std::vector<char> buffer(32768);
+  for (;;) {
+    ssize_t length = getdents64(dirFd, buffer.data(), buffer.size());
+    if (length < 0) return names->empty() ? errno : 0;  // as readdir, a late error ends it
+    if (length == 0) return 0;
+    for (ssize_t at = 0; at < length;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer.data() + at);
+      at += entry->d_reclen;
+      if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) {
+        continue;
+      }
+      names->push_back({entry->d_name, entry->d_type});
+    }
+  }
 }
 
 bool Exists(const std::string& hostPath) {
@@ -255,10 +277,12 @@ size_t NameTables::KeyHash::operator()(const Key& key) const {
 }
 
 template <typename Fn>
-auto NameTables::WithTable(const std::string& hostDir, bool rebuild, Fn&& fn)
+auto NameTables::WithTable(const std::string& hostDir, bool rebuild, Fn&& fn, int dirFd)
     -> Result<decltype(fn(std::declval<const NameTable&>()))> {
   struct stat st {};
-  if (stat(hostDir.c_str(), &st) != 0) return Fail{ApiretFromErrno(errno, hostDir)};
+  if ((dirFd >= 0 ? fstat(dirFd, &st) : stat(hostDir.c_str(), &st)) != 0) {
+    return Fail{ApiretFromErrno(errno, hostDir)};
+  }
   if (!S_ISDIR(st.st_mode)) return Fail{ApiretFromErrno(ENOTDIR, hostDir)};
   const Key key{st.st_dev, st.st_ino, FolderKeyPath(hostDir)};
   {
@@ -273,14 +297,21 @@ auto NameTables::WithTable(const std::string& hostDir, bool rebuild, Fn&& fn)
 
   timespec listedAt{};
   clock_gettime(CLOCK_REALTIME, &listedAt);
-  std::unique_ptr<DIR, DirCloser> dir(opendir(hostDir.c_str()));
-  if (!dir) return Fail{ApiretFromErrno(errno, hostDir)};
   std::vector<NameTable::Listed> names;
-  while (dirent* entry = readdir(dir.get())) {
-    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    names.push_back({entry->d_name, entry->d_type});
+  if (dirFd >= 0) {
+    if (int error = ReadNamesAt(dirFd, &names); error != 0) {
+      return Fail{ApiretFromErrno(error, hostDir)};
+    }
+  } else {
+    std::unique_ptr<DIR, DirCloser> dir(opendir(hostDir.c_str()));
+    if (!dir) return Fail{ApiretFromErrno(errno, hostDir)};
+    while (dirent* entry = readdir(dir.get())) {
+      if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) {
+        continue;
+      }
+      names.push_back({entry->d_name, entry->d_type});
+    }
   }
-  dir.reset();
   auto table = std::make_shared<NameTable>(NameTable::FromListing(std::move(names)));
 
   std::lock_guard lock(mutex_);
@@ -331,6 +362,12 @@ Result<std::vector<NamedEntry>> NameTables::Entries(const std::string& hostDir,
                                                     std::vector<unsigned char>* types) {
   return WithTable(hostDir, false,
                    [&](const NameTable& table) { return table.Entries(types); });
+}
+
+Result<std::vector<NamedEntry>> NameTables::EntriesOf(int dirFd, const std::string& hostDir,
+                                                      std::vector<unsigned char>* types) {
+  return WithTable(
+      hostDir, false, [&](const NameTable& table) { return table.Entries(types); }, dirFd);
 }
 
 std::optional<std::string> NameTables::ProgramName(const std::string& hostDir,

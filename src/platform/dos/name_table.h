@@ -120,6 +120,9 @@ class NameTables {
   // listing gave them in *types when given (see NameTable::Entries).
   Result<std::vector<NamedEntry>> Entries(const std::string& hostDir,
                                           std::vector<unsigned char>* types = nullptr);
+  // The same for a folder held open (dirFd) whose path is hostDir.
+  Result<std::vector<NamedEntry>> EntriesOf(int dirFd, const std::string& hostDir,
+                                            std::vector<unsigned char>* types);
   // The program name of an entry; std::nullopt when the folder cannot be listed or the
   // name is not in it.
   std::optional<std::string> ProgramName(const std::string& hostDir,
@@ -154,7 +157,7 @@ class NameTables {
     std::list<Key>::iterator age;
   };
   template <typename Fn>
-  auto WithTable(const std::string& hostDir, bool rebuild, Fn&& fn)
+  auto WithTable(const std::string& hostDir, bool rebuild, Fn&& fn, int dirFd = -1)
       -> Result<decltype(fn(std::declval<const NameTable&>()))>;
   void Note(const std::string& hostPath, bool created, int folderFd = -1);
   void DropTree(const std::string& hostPath);

@@ -1,7 +1,11 @@
 // platform/dos/path_info.cpp: DosQueryPathInfo, DosSetPathInfo and DosQueryFileId.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/errors.h"
 #include "platform/dos/file_info.h"
 #include "platform/dos/resolve.h"
 #include "platform/dos/thread_control.h"
@@ -65,9 +69,10 @@ APIRET DosQueryFileId(PCSZ pszPathName, FILEID* pId) {
   if (pszPathName == nullptr || pId == nullptr) return ERROR_INVALID_PARAMETER;
   auto resolved = dos::ResolveName(pszPathName, dos::Resolve::kExisting);
   if (!resolved.ok()) return resolved.error();
-  auto info =
-      dos::ReadEntryInfo(resolved->hostPath, LastComponent(*resolved), KindOf(*resolved));
-  if (!info.ok()) return info.error();
-  *pId = info->id;
+  struct stat st {};
+  if (lstat(resolved->hostPath.c_str(), &st) != 0) {
+    return dos::ApiretFromErrno(errno, resolved->hostPath);
+  }
+  *pId = FILEID{static_cast<ULONGLONG>(st.st_dev), static_cast<ULONGLONG>(st.st_ino)};
   return NO_ERROR;
 }

@@ -73,9 +73,13 @@ Result<ResolvedName> ResolveName(std::string_view name, Resolve how) {
     start = end + 1;
   }
 
+  // Whether the entry the name ends in was found on disk just now (a match is checked
+  // against the host), so that it need not be looked at again.
+  bool lastSeen = false;
   for (size_t i = 0; i < parts.size(); ++i) {
     std::string_view part = parts[i];
     bool last = i + 1 == parts.size();
+    lastSeen = false;
     if (part == ".") continue;
     if (part == "..") {
       if (out.components.empty()) return Fail{ERROR_PATH_NOT_FOUND};
@@ -103,10 +107,11 @@ Result<ResolvedName> ResolveName(std::string_view name, Resolve how) {
     if (!last && !IsDirectory(JoinHostPath(out.root, out.components))) {
       return Fail{ERROR_PATH_NOT_FOUND};
     }
+    lastSeen = last;
   }
   out.hostPath = JoinHostPath(out.root, out.components);
   struct stat st {};
-  out.exists = lstat(out.hostPath.c_str(), &st) == 0;
+  out.exists = lastSeen || lstat(out.hostPath.c_str(), &st) == 0;
   if (!out.exists) {
     // A current directory that has gone since it was set.
     return Fail{ERROR_PATH_NOT_FOUND};
