@@ -318,6 +318,7 @@ auto NameTables::WithTable(const std::string& hostDir, bool rebuild, Fn&& fn, in
   auto it = tables_.find(key);
   if (it == tables_.end()) {
     ages_.push_front(key);
+    paths_.insert(key.path);
     it = tables_.emplace(key, Cached{}).first;
     it->second.age = ages_.begin();
   } else {
@@ -337,6 +338,7 @@ auto NameTables::WithTable(const std::string& hostDir, bool rebuild, Fn&& fn, in
 void NameTables::Drop(std::unordered_map<Key, Cached, KeyHash>::iterator it) {
   entries_ -= it->second.table->Size();
   ages_.erase(it->second.age);
+  paths_.erase(paths_.find(it->first.path));
   tables_.erase(it);
 }
 
@@ -347,6 +349,12 @@ void NameTables::Evict() {
 }
 
 void NameTables::DropTree(const std::string& hostPath) {
+  // Most notes concern a file: no table is kept for its path or below it.
+  const std::string prefix = hostPath + '/';
+  auto first = paths_.lower_bound(prefix);
+  bool any = paths_.count(hostPath) != 0 ||
+             (first != paths_.end() && first->compare(0, prefix.size(), prefix) == 0);
+  if (!any) return;
   for (auto it = tables_.begin(); it != tables_.end();) {
     const std::string& path = it->first.path;
     bool below = path.size() > hostPath.size() &&
@@ -437,6 +445,10 @@ void NameTables::NoteCreatedIn(int folderFd, const std::string& hostPath) {
 }
 
 void NameTables::NoteRemoved(const std::string& hostPath) { Note(hostPath, false); }
+
+void NameTables::NoteRemovedIn(int folderFd, const std::string& hostPath) {
+  Note(hostPath, false, folderFd);
+}
 
 void NameTables::NoteRenamed(const std::string& fromHostPath, const std::string& toHostPath) {
   Note(fromHostPath, false);

@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -137,6 +138,7 @@ class NameTables {
   // The same for an entry made in a folder held open (folderFd).
   void NoteCreatedIn(int folderFd, const std::string& hostPath);
   void NoteRemoved(const std::string& hostPath);
+  void NoteRemovedIn(int folderFd, const std::string& hostPath);
   void NoteRenamed(const std::string& fromHostPath, const std::string& toHostPath);
 
  private:
@@ -166,7 +168,8 @@ class NameTables {
 
   std::mutex mutex_;
   std::unordered_map<Key, Cached, KeyHash> tables_;
-  std::list<Key> ages_;  // most recently used first
+  std::list<Key> ages_;               // most recently used first
+  std::multiset<std::string> paths_;  // the tables' folder paths, for DropTree
   size_t entries_ = 0;
 };
 
@@ -179,6 +182,9 @@ inline void NoteCreatedIn(int folderFd, const std::string& hostPath) {
 }
 inline void NoteRemoved(const std::string& hostPath) {
   NameTables::Instance().NoteRemoved(hostPath);
+}
+inline void NoteRemovedIn(int folderFd, const std::string& hostPath) {
+  NameTables::Instance().NoteRemovedIn(folderFd, hostPath);
 }
 inline void NoteRenamed(const std::string& fromHostPath, const std::string& toHostPath) {
   NameTables::Instance().NoteRenamed(fromHostPath, toHostPath);

@@ -82,7 +82,11 @@ APIRET DeleteFoundEntry(HDIR search) {
   if (S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
   if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return ERROR_ACCESS_DENIED;
   if (unlinkat(dirFd, name, 0) != 0) return ApiretFromErrno(errno, path);
-  NoteRemoved(path);
+  if (found.dirFd >= 0) {
+    NoteRemovedIn(found.dirFd, path);
+  } else {
+    NoteRemoved(path);
+  }
   return NO_ERROR;
 }
 
