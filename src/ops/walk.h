@@ -47,7 +47,7 @@ struct WALKOP {
 };
 
 #define WALK_DETAIL_FULL 0       // attributes, sizes and stamps
-#define WALK_DETAIL_KIND_SIZE 1  // kind, sizes and last-write stamp
+#define WALK_DETAIL_KIND_SIZE 1  // kind and sizes
 #define WALK_DETAIL_KIND 2       // only directory, link or mount point
 
 // The directories a tree walk is inside, innermost first, so that it never enters one

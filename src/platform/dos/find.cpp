@@ -63,7 +63,6 @@ Result<EntryInfo> ReadKindAndSize(int dirFd, const std::string& hostPath,
     info.attributes |= FILE_ARCHIVED;
   }
   if (!hostName.empty() && hostName[0] == '.') info.attributes |= FILE_HIDDEN;
-  PackTime(st.st_mtim, &info.writeDate, &info.writeTime);
   return info;
 }
 

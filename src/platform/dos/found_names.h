@@ -26,12 +26,12 @@ struct FoundEntry {
 bool QueryFoundEntry(HDIR hdir, FoundEntry* entry);
 
 // How much the searches a thread opens read of each entry. kKindAndSize: one lstat (and
-// a stat for a link), giving the kind, read-only, sizes, the last-write stamp and the
-// mount mark (from the device number), but no stored attributes, no creation or access
-// stamp. kKind: only whether an entry is a directory, a link or a mount point, from the
-// folder's own listing (an lstat only for directories and entries of unknown type); no
-// sizes or stamps. Either is used only by searches whose mask lists hidden, system and
-// directory entries alike, so that no entry is left out for want of its attributes.
+// a stat for a link), giving the kind, read-only, sizes and the mount mark (from the
+// device number), but no stored attributes and no stamps. kKind: only whether an entry is a
+// directory, a link or a mount point, from the folder's own listing (an lstat only for
+// directories and entries of unknown type); no sizes or stamps. Either is used only by searches
+// whose mask lists hidden, system and directory entries alike, so that no entry is left out for
+// want of its attributes.
 enum class SearchDetail { kFull, kKindAndSize, kKind };
 class ScopedSearchDetail {
  public:

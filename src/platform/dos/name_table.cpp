@@ -133,6 +133,7 @@ NameTable NameTable::FromListing(std::vector<Listed> listed) {
   for (size_t i = 0; i < hostNames.size(); ++i) {
     if (slots[i] != nullptr) slots[i]->host = added[i];
   }
+  table.order_ = std::move(added);  // the host names are sorted, and each was added once
   return table;
 }
 
@@ -157,9 +158,13 @@ const std::string* NameTable::Add(const std::string& hostName, Entry entry,
 std::vector<NamedEntry> NameTable::Entries(std::vector<unsigned char>* types) const {
   std::vector<std::pair<const std::string*, const Entry*>> sorted;
   sorted.reserve(byHost_.size());
-  for (const auto& [host, entry] : byHost_) sorted.emplace_back(&host, &entry);
-  std::sort(sorted.begin(), sorted.end(),
-            [](const auto& a, const auto& b) { return *a.first < *b.first; });
+  if (order_.size() == byHost_.size()) {
+    for (const std::string* host : order_) sorted.emplace_back(host, &byHost_.at(*host));
+  } else {
+    for (const auto& [host, entry] : byHost_) sorted.emplace_back(&host, &entry);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const auto& a, const auto& b) { return *a.first < *b.first; });
+  }
   std::vector<NamedEntry> out;
   out.reserve(sorted.size());
   for (const auto& [host, entry] : sorted) out.push_back({*host, entry->program});
@@ -194,6 +199,7 @@ bool NameTable::Insert(const std::string& hostName) {
     it->second.type = 0;  // replaced, perhaps by an entry of another type
     return true;
   }
+  order_.clear();
   std::string plain = PlainFormOf(hostName);
   auto folded = FoldedHost(hostName);
   if (!plain.empty()) {
@@ -217,6 +223,7 @@ bool NameTable::Insert(const std::string& hostName) {
 bool NameTable::Erase(const std::string& hostName) {
   auto it = byHost_.find(hostName);
   if (it == byHost_.end()) return true;
+  order_.clear();
   const Entry& entry = it->second;
   const std::string* host = &it->first;
   // The other twin would show its plain name again.

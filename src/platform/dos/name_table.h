@@ -101,6 +101,9 @@ class NameTable {
   std::unordered_map<std::string, const std::string*> byProgram_;  // upper-cased program name
   std::unordered_map<std::string, Folded> byFoldedHost_;  // upper-cased code page 850 host
   std::unordered_set<const std::string*> clashed_;        // aliases with a number above 1
+  // The keys of byHost_ in byte order as the listing was sorted; empty once an entry was
+  // added or removed since.
+  std::vector<const std::string*> order_;
 };
 
 // True when a listing taken at `listedAt` can be trusted for a folder whose last change
