@@ -198,6 +198,9 @@ TEST_F(FindTest, FailuresGiveTheirCodes) {
   };
   EXPECT_EQ(AsUnprivileged([&] { return static_cast<int>(first("C:\\LOCKED\\*.*")); }),
             ERROR_ACCESS_DENIED);
+  EXPECT_EQ(AsUnprivileged([] { return static_cast<int>(DosSetCurrentDir("C:\\LOCKED")); }),
+            ERROR_ACCESS_DENIED)
+      << "a folder that may not be entered is refused as such, not as missing";
   chmod(D().c_str(), 0);
   EXPECT_EQ(AsUnprivileged([&] { return static_cast<int>(first("D:\\*.*")); }), ERROR_NOT_READY)
       << "an unreadable drive folder is a drive without a medium";

@@ -217,8 +217,8 @@ APIRET CopyFile(const std::string& source, const std::string& target, const stru
 
 // The source of a copy in a folder (folderFd, or AT_FDCWD with a full path as name):
 // its status, and for a regular file the file itself, open. A plain file the folder's
-// listing named (listedType) is opened at once; anything else is looked at first, so
-// that no device or pipe is ever opened.
+// listing named (listedType) is opened at once; any other entry is looked at first, so
+// that a device or a pipe is never opened for it.
 APIRET OpenSource(int folderFd, const char* name, const std::string& path,
                   unsigned char listedType, UniqueFd* fd, struct stat* st) {
   if (listedType == DT_REG) {
