@@ -116,7 +116,8 @@ NameTable NameTable::FromListing(std::vector<Listed> listed) {
   // to its folded host name.
   for (size_t i = 0; i < hostNames.size(); ++i) {
     if (plains[i].empty() || slots[i]->count != 1) continue;
-    added[i] = table.Add(hostNames[i], {plains[i], 0, true, listed[i].type}, folds[i]);
+    added[i] = table.Add(std::move(hostNames[i]),
+                         {std::move(plains[i]), 0, true, listed[i].type}, std::move(folds[i]));
   }
   // A real name always wins, a twin's included; clashing aliases are settled in the
   // order of the host names.
@@ -126,7 +127,8 @@ NameTable NameTable::FromListing(std::vector<Listed> listed) {
     for (unsigned number = 1;; ++number) {
       std::string alias = maker.For(number);
       if (table.Taken(alias)) continue;
-      added[i] = table.Add(hostNames[i], {alias, number, !plains[i].empty(), listed[i].type});
+      added[i] = table.Add(std::move(hostNames[i]),
+                           {std::move(alias), number, !plains[i].empty(), listed[i].type});
       break;
     }
   }
@@ -141,15 +143,15 @@ bool NameTable::Taken(const std::string& folded) const {
   return byProgram_.count(folded) != 0 || byFoldedHost_.count(folded) != 0;
 }
 
-const std::string* NameTable::Add(const std::string& hostName, Entry entry) {
+const std::string* NameTable::Add(std::string hostName, Entry entry) {
   std::string folded = Cp850UpperText(entry.program);
-  return Add(hostName, std::move(entry), std::move(folded));
+  return Add(std::move(hostName), std::move(entry), std::move(folded));
 }
 
-const std::string* NameTable::Add(const std::string& hostName, Entry entry,
-                                  std::string folded) {
+const std::string* NameTable::Add(std::string hostName, Entry entry, std::string folded) {
   bool clashed = entry.number > 1;
-  const std::string* host = &byHost_.emplace(hostName, std::move(entry)).first->first;
+  const std::string* host =
+      &byHost_.emplace(std::move(hostName), std::move(entry)).first->first;
   byProgram_[std::move(folded)] = host;
   if (clashed) clashed_.insert(host);
   return host;

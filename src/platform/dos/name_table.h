@@ -92,9 +92,9 @@ class NameTable {
     const std::string* host = nullptr;  // one of them
   };
   bool Taken(const std::string& folded) const;
-  const std::string* Add(const std::string& hostName, Entry entry);
+  const std::string* Add(std::string hostName, Entry entry);
   // The same with the program name already upper-cased.
-  const std::string* Add(const std::string& hostName, Entry entry, std::string folded);
+  const std::string* Add(std::string hostName, Entry entry, std::string folded);
 
   // The other maps point at the keys of byHost_, which stay where they are.
   std::unordered_map<std::string, Entry> byHost_;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/dos/thread_control.h"
+#include "platform/pm/core/spin_wait.h"
 #include "platform/pm/core/state.h"
 
 namespace pm {
@@ -22,6 +23,7 @@ void AnswerSent(Lock& lock, ThreadQueue& queue) {
   lock.lock();
   sent->result = result;
   sent->done = true;
+  sent->answered.store(true, std::memory_order_release);
   sent->waker->notify_all();
   NotifyChangedLocked();
 }
@@ -81,6 +83,16 @@ MRESULT SendInternal(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool queueles
       auto& pending = target->sent;
       pending.erase(std::remove(pending.begin(), pending.end(), sent), pending.end());
       return nullptr;
+    }
+    const unsigned wakes = me ? me->wakes.load(std::memory_order_acquire) : 0;
+    lock.unlock();
+    SpinBriefly([&] {
+      return sent->answered.load(std::memory_order_acquire) ||
+             (me && me->wakes.load(std::memory_order_acquire) != wakes);
+    });
+    lock.lock();
+    if (sent->done || (me && !me->sent.empty()) || target->killed || (me && me->killed)) {
+      continue;
     }
     sent->waker->wait(lock);
   }
@@ -246,6 +258,14 @@ void WaitForWork(MessageWait& wait) {
   }
   queue.waiting = true;
   NotifyChangedLocked();
+  // Whatever is sent or posted from now on counts a wake-up: a short spin catches the
+  // next message of a burst without going to sleep.
+  const unsigned wakes = queue.wakes.load(std::memory_order_acquire);
+  wait.lock.unlock();
+  SpinBriefly([&] { return queue.wakes.load(std::memory_order_acquire) != wakes; });
+  wait.lock.lock();
+  // Also a wake-up that came after the spin gave up and before the lock was back.
+  if (queue.wakes.load(std::memory_order_acquire) != wakes) return;
   if (queue.backendThread && state.backend) {
     int timeoutMs = -1;
     if (wait.nextDue) {

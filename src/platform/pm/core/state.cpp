@@ -102,6 +102,7 @@ void CollectPaintOrderLocked(const Window& root, std::vector<Window*>& out) {
 void NotifyChangedLocked() { State().changed.notify_all(); }
 
 void WakeLocked(ThreadQueue& queue) {
+  queue.wakes.fetch_add(1, std::memory_order_release);
   queue.cv->notify_all();
   if (queue.backendThread && State().backend) State().backend->wake();
   NotifyChangedLocked();

@@ -24,6 +24,7 @@ struct SentMessage {
   MPARAM mp2 = nullptr;
   MRESULT result = nullptr;
   bool done = false;
+  std::atomic<bool> answered = false;  // done, for a sender that spins without the lock
   std::shared_ptr<std::condition_variable> waker;  // notified when done
 };
 
@@ -48,6 +49,8 @@ struct ThreadQueue {
   std::shared_ptr<std::condition_variable> cv = std::make_shared<std::condition_variable>();
   std::vector<Timer> timers;
   bool waiting = false;  // blocked in a message wait with nothing to do
+  // Counts the wake-ups, for a thread that spins without the lock before it sleeps.
+  std::atomic<unsigned> wakes = 0;
   // Set by the killing thread, read by the dying one as it unwinds without the lock.
   std::atomic<bool> killed = false;
   bool cancelShutdown = false;

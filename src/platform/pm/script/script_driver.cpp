@@ -92,6 +92,11 @@ class ScriptDriver {
         TimedOut(current_);
       }
       State().changed.wait_for(lock, std::chrono::milliseconds(20));
+      // Every change wakes the driver: looking again at most once a millisecond keeps it
+      // from taking the lock from the program at each message of a busy operation.
+      lock.unlock();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      lock.lock();
     }
   }
 

@@ -1,0 +1,31 @@
+// platform/pm/core/spin_wait.h: a short busy wait before a thread goes to sleep. A message
+// sent to another thread is usually answered, and a thread that has just answered one
+// usually gets the next, within microseconds; spinning that long saves two sleeps and
+// wake-ups per message, which cost far more than the message itself.
+#pragma once
+
+#include <chrono>
+
+namespace pm {
+
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+// Spins until ready() or for about the given time; returns ready()'s last answer.
+template <typename Ready>
+bool SpinBriefly(Ready&& ready,
+                 std::chrono::microseconds limit = std::chrono::microseconds(30)) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  for (unsigned round = 1;; ++round) {
+    if (ready()) return true;
+    CpuRelax();
+    if (round % 64 == 0 && std::chrono::steady_clock::now() >= until) return ready();
+  }
+}
+
+}  // namespace pm
