@@ -60,7 +60,11 @@ wants() { [[ ",$only," == *",$1,"* ]]; }
 kib="$(head -c 1024 /dev/zero | tr '\0' 'k')"
 make_folder() {  # DIR COUNT: COUNT files of 1 KiB with plain short names
   mkdir -p "$1"
-  (cd "$1" && for ((i = 0; i < $2; i++)); do printf '%s' "$kib" > "$(printf 'F%06d.DAT' "$i")"; done)
+  local name
+  (cd "$1" && for ((i = 0; i < $2; i++)); do
+    printf -v name 'F%06d.DAT' "$i"
+    printf '%s' "$kib" > "$name"
+  done)
 }
 echo "making the data sets in $work ..." >&2
 for n in $folder_sizes; do make_folder "$work/sets/f$n/DATA" "$n"; done
