@@ -4,9 +4,22 @@
 // wake-ups per message, which cost far more than the message itself.
 #pragma once
 
+#include <sched.h>
+
 #include <chrono>
 
 namespace pm {
+
+// Spinning helps only where the other thread can run meanwhile: on one processor it
+// would only take the time the other thread needs.
+inline bool SpinningHelps() {
+  static const bool helps = [] {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 1;
+  }();
+  return helps;
+}
 
 inline void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -20,6 +33,7 @@ inline void CpuRelax() {
 template <typename Ready>
 bool SpinBriefly(Ready&& ready,
                  std::chrono::microseconds limit = std::chrono::microseconds(30)) {
+  if (!SpinningHelps()) return ready();
   const auto until = std::chrono::steady_clock::now() + limit;
   for (unsigned round = 1;; ++round) {
     if (ready()) return true;
