@@ -96,8 +96,7 @@ NameTable NameTable::FromListing(std::vector<Listed> listed) {
   for (size_t i = 0; i < listed.size(); ++i) hostNames[i] = std::move(listed[i].host);
   NameTable table;
   table.byHost_.reserve(hostNames.size());
-  table.byProgram_.reserve(hostNames.size());
-  table.byFoldedHost_.reserve(hostNames.size());
+  table.byFolded_.reserve(hostNames.size());
   std::vector<std::string> plains(hostNames.size());
   std::vector<std::string> folds(hostNames.size());
   std::vector<Folded*> slots(hostNames.size(), nullptr);  // stay put as the map grows
@@ -107,7 +106,7 @@ NameTable NameTable::FromListing(std::vector<Listed> listed) {
     auto cp850 = Utf8ToCp850Exact(hostNames[i]);
     if (!cp850) continue;
     folds[i] = Cp850UpperText(*cp850);
-    slots[i] = &table.byFoldedHost_[folds[i]];
+    slots[i] = &table.byFolded_[folds[i]];
     ++slots[i]->count;
     if (IsPlainShortName(*cp850)) plains[i] = std::move(*cp850);
   }
@@ -116,8 +115,8 @@ NameTable NameTable::FromListing(std::vector<Listed> listed) {
   // to its folded host name.
   for (size_t i = 0; i < hostNames.size(); ++i) {
     if (plains[i].empty() || slots[i]->count != 1) continue;
-    added[i] = table.Add(std::move(hostNames[i]),
-                         {std::move(plains[i]), 0, true, listed[i].type}, std::move(folds[i]));
+    added[i] = table.AddAt(std::move(hostNames[i]),
+                           {std::move(plains[i]), 0, true, listed[i].type}, *slots[i]);
   }
   // A real name always wins, a twin's included; clashing aliases are settled in the
   // order of the host names.
@@ -139,8 +138,13 @@ NameTable NameTable::FromListing(std::vector<Listed> listed) {
   return table;
 }
 
-bool NameTable::Taken(const std::string& folded) const {
-  return byProgram_.count(folded) != 0 || byFoldedHost_.count(folded) != 0;
+bool NameTable::Taken(const std::string& folded) const { return byFolded_.count(folded) != 0; }
+
+void NameTable::DropIfUnused(const std::string& folded) {
+  auto it = byFolded_.find(folded);
+  if (it != byFolded_.end() && it->second.program == nullptr && it->second.count == 0) {
+    byFolded_.erase(it);
+  }
 }
 
 const std::string* NameTable::Add(std::string hostName, Entry entry) {
@@ -149,10 +153,14 @@ const std::string* NameTable::Add(std::string hostName, Entry entry) {
 }
 
 const std::string* NameTable::Add(std::string hostName, Entry entry, std::string folded) {
+  return AddAt(std::move(hostName), std::move(entry), byFolded_[std::move(folded)]);
+}
+
+const std::string* NameTable::AddAt(std::string hostName, Entry entry, Folded& slot) {
   bool clashed = entry.number > 1;
   const std::string* host =
       &byHost_.emplace(std::move(hostName), std::move(entry)).first->first;
-  byProgram_[std::move(folded)] = host;
+  slot.program = host;
   if (clashed) clashed_.insert(host);
   return host;
 }
@@ -186,14 +194,11 @@ std::optional<std::string> NameTable::ProgramName(const std::string& hostName) c
 
 ComponentMatch NameTable::Match(std::string_view cp850Component) const {
   std::string folded = Cp850UpperText(cp850Component);
-  if (auto it = byProgram_.find(folded); it != byProgram_.end()) {
-    return {ComponentMatch::kFound, *it->second};
-  }
-  if (auto it = byFoldedHost_.find(folded); it != byFoldedHost_.end()) {
-    if (it->second.count > 1) return {ComponentMatch::kTwins, {}};
-    return {ComponentMatch::kFound, *it->second.host};
-  }
-  return {};
+  auto it = byFolded_.find(folded);
+  if (it == byFolded_.end()) return {};
+  if (it->second.program != nullptr) return {ComponentMatch::kFound, *it->second.program};
+  if (it->second.count > 1) return {ComponentMatch::kTwins, {}};
+  return {ComponentMatch::kFound, *it->second.host};
 }
 
 bool NameTable::Insert(const std::string& hostName) {
@@ -207,7 +212,10 @@ bool NameTable::Insert(const std::string& hostName) {
   if (!plain.empty()) {
     // A new twin, or a real name that an alias holds: other names move.
     if (Taken(*folded)) return false;
-    byFoldedHost_[*folded] = {1, Add(hostName, {plain, 0, true})};
+    const std::string* host = Add(hostName, {plain, 0, true});
+    Folded& slot = byFolded_[*folded];
+    slot.count = 1;
+    slot.host = host;
     return true;
   }
   // A first choice that nobody holds was never tried by anyone: nothing else moves.
@@ -215,7 +223,7 @@ bool NameTable::Insert(const std::string& hostName) {
   if (Taken(alias)) return false;
   const std::string* host = Add(hostName, {alias, 1, false});
   if (folded) {
-    Folded& slot = byFoldedHost_[*folded];
+    Folded& slot = byFolded_[*folded];
     ++slot.count;
     slot.host = host;
   }
@@ -232,7 +240,7 @@ bool NameTable::Erase(const std::string& hostName) {
   if (entry.plain && entry.number != 0) return false;
   auto folded = FoldedHost(hostName);
   if (folded) {
-    const Folded& slot = byFoldedHost_.at(*folded);
+    const Folded& slot = byFolded_.at(*folded);
     if (slot.count == 2) return false;  // the one left becomes reachable by its name
   }
   // An alias that clashed with the freed name would take it now.
@@ -250,15 +258,14 @@ bool NameTable::Erase(const std::string& hostName) {
     }
   }
   if (folded) {
-    auto slot = byFoldedHost_.find(*folded);
-    if (--slot->second.count == 0) {
-      byFoldedHost_.erase(slot);
-    } else if (slot->second.host == host) {
-      // Twins stay twins; which one the slot names no longer matters but must be valid.
-      slot->second.host = nullptr;
-    }
+    Folded& slot = byFolded_.at(*folded);
+    // Twins stay twins; which one the slot names no longer matters but must be valid.
+    if (--slot.count == 0 || slot.host == host) slot.host = nullptr;
   }
-  byProgram_.erase(freed);
+  if (auto slot = byFolded_.find(freed); slot != byFolded_.end())
+    slot->second.program = nullptr;
+  if (folded) DropIfUnused(*folded);
+  DropIfUnused(freed);
   clashed_.erase(host);
   byHost_.erase(it);
   return true;

@@ -87,20 +87,26 @@ class NameTable {
     bool plain = false;      // the host name is a plain short name (twins included)
     unsigned char type = 0;  // the listing's d_type; 0 when unknown
   };
+  // What an upper-cased text stands for: the entry whose program name it is, and the
+  // host names that fold to it (a plain name's text is both). A slot exists only while
+  // it stands for something.
   struct Folded {
-    size_t count = 0;                   // host names that fold to this text
-    const std::string* host = nullptr;  // one of them
+    const std::string* program = nullptr;  // the entry whose program name folds to this
+    size_t count = 0;                      // host names that fold to this text
+    const std::string* host = nullptr;     // one of them
   };
   bool Taken(const std::string& folded) const;
   const std::string* Add(std::string hostName, Entry entry);
-  // The same with the program name already upper-cased.
+  // The same with the program name already upper-cased, or its slot already found.
   const std::string* Add(std::string hostName, Entry entry, std::string folded);
+  const std::string* AddAt(std::string hostName, Entry entry, Folded& slot);
+  void DropIfUnused(const std::string& folded);
 
   // The other maps point at the keys of byHost_, which stay where they are.
   std::unordered_map<std::string, Entry> byHost_;
-  std::unordered_map<std::string, const std::string*> byProgram_;  // upper-cased program name
-  std::unordered_map<std::string, Folded> byFoldedHost_;  // upper-cased code page 850 host
-  std::unordered_set<const std::string*> clashed_;        // aliases with a number above 1
+  // Upper-cased program names and upper-cased code page 850 host names.
+  std::unordered_map<std::string, Folded> byFolded_;
+  std::unordered_set<const std::string*> clashed_;  // aliases with a number above 1
   // The keys of byHost_ in byte order as the listing was sorted; empty once an entry was
   // added or removed since.
   std::vector<const std::string*> order_;
