@@ -188,27 +188,14 @@ Result<EntryInfo> ReadEntryInfo(const std::string& hostPath, const std::string& 
   if (int error = LstatWithBirth(hostPath, &st, &birth); error != 0) {
     return Fail{ApiretFromErrno(error, hostPath)};
   }
-  EntryInfo info;
-  info.id = FILEID{static_cast<ULONGLONG>(st.st_dev), static_cast<ULONGLONG>(st.st_ino)};
-  bool directory = S_ISDIR(st.st_mode);
-  if (S_ISLNK(st.st_mode)) {
-    info.attributes |= FILE_LINK;
-    struct stat target {};
-    directory = stat(hostPath.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
-  } else if ((st.st_mode & S_IWUSR) == 0) {
-    info.attributes |= FILE_READONLY;
-  }
-  if (directory) {
-    info.attributes |= FILE_DIRECTORY;
-    if (kind == EntryKind::kNamed && S_ISDIR(st.st_mode)) {
-      struct stat parent {};
-      if (stat((hostPath + "/..").c_str(), &parent) == 0 && parent.st_dev != st.st_dev) {
-        info.attributes |= FILE_MOUNT;
-      }
+  EntryInfo info =
+      KindAndSizeOf(st, [&](struct stat* target) { return stat(hostPath.c_str(), target); });
+  const bool directory = (info.attributes & FILE_DIRECTORY) != 0;
+  if (directory && kind == EntryKind::kNamed && S_ISDIR(st.st_mode)) {
+    struct stat parent {};
+    if (stat((hostPath + "/..").c_str(), &parent) == 0 && parent.st_dev != st.st_dev) {
+      info.attributes |= FILE_MOUNT;
     }
-  } else {
-    info.size = static_cast<ULONGLONG>(st.st_size);
-    info.allocated = static_cast<ULONGLONG>(st.st_blocks) * 512u;
   }
   long stored = StoredAttributes(hostPath);
   if (stored >= 0) {

@@ -2,6 +2,7 @@
 // sizes, packed dates and times) and how it writes attributes and dates back.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <ctime>
@@ -24,6 +25,30 @@ struct EntryInfo {
   ULONG attributes = 0;
   FILEID id{};
 };
+
+// What an entry's lstat tells of it: identity, link, read-only, directory, and the sizes
+// of anything else. statTarget(struct stat*) stats where a link leads (0 on success);
+// it is called for links only.
+template <typename StatTarget>
+EntryInfo KindAndSizeOf(const struct stat& st, StatTarget&& statTarget) {
+  EntryInfo info;
+  info.id = FILEID{static_cast<ULONGLONG>(st.st_dev), static_cast<ULONGLONG>(st.st_ino)};
+  bool directory = S_ISDIR(st.st_mode);
+  if (S_ISLNK(st.st_mode)) {
+    info.attributes |= FILE_LINK;
+    struct stat target {};
+    directory = statTarget(&target) == 0 && S_ISDIR(target.st_mode);
+  } else if ((st.st_mode & S_IWUSR) == 0) {
+    info.attributes |= FILE_READONLY;
+  }
+  if (directory) {
+    info.attributes |= FILE_DIRECTORY;
+  } else {
+    info.size = static_cast<ULONGLONG>(st.st_size);
+    info.allocated = static_cast<ULONGLONG>(st.st_blocks) * 512u;
+  }
+  return info;
+}
 
 // How a listed entry is to be described.
 enum class EntryKind {

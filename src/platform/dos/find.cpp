@@ -44,23 +44,11 @@ Result<EntryInfo> ReadKindAndSize(int dirFd, const std::string& hostPath,
   };
   struct stat st {};
   if (statOf(&st, AT_SYMLINK_NOFOLLOW) != 0) return Fail{ERROR_FILE_NOT_FOUND};
-  EntryInfo info;
-  info.id = FILEID{static_cast<ULONGLONG>(st.st_dev), static_cast<ULONGLONG>(st.st_ino)};
-  bool directory = S_ISDIR(st.st_mode);
-  if (S_ISLNK(st.st_mode)) {
-    info.attributes |= FILE_LINK;
-    struct stat target {};
-    directory = statOf(&target, 0) == 0 && S_ISDIR(target.st_mode);
-  } else if ((st.st_mode & S_IWUSR) == 0) {
-    info.attributes |= FILE_READONLY;
-  }
-  if (directory) {
-    info.attributes |= FILE_DIRECTORY;
-    if (S_ISDIR(st.st_mode) && st.st_dev != folderDevice) info.attributes |= FILE_MOUNT;
-  } else {
-    info.size = static_cast<ULONGLONG>(st.st_size);
-    info.allocated = static_cast<ULONGLONG>(st.st_blocks) * 512u;
+  EntryInfo info = KindAndSizeOf(st, [&](struct stat* target) { return statOf(target, 0); });
+  if ((info.attributes & FILE_DIRECTORY) == 0) {
     info.attributes |= FILE_ARCHIVED;
+  } else if (S_ISDIR(st.st_mode) && st.st_dev != folderDevice) {
+    info.attributes |= FILE_MOUNT;
   }
   if (!hostName.empty() && hostName[0] == '.') info.attributes |= FILE_HIDDEN;
   return info;
