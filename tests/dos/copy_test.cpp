@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <condition_variable>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 
@@ -208,6 +211,46 @@ TEST_F(CopyTest, AnIoErrorOnReadIsAReadFault) {
   // Reading a process's memory from offset 0 fails with EIO: nothing is mapped there.
   EXPECT_EQ(DosCopy("C:\\MEM", "D:\\MEM.BIN", DCPY_EXISTING), ERROR_READ_FAULT);
   EXPECT_TRUE(HostNames(D()).empty()) << "a failed copy left a file";
+}
+
+// A copy into a walk's target folder has its source's permission bits, whether the new
+// file takes them when it is made or a default ACL of the folder would give it others.
+TEST_F(CopyTest, ACopyIntoAFolderHasItsSourcesPermissions) {
+  // A default ACL of user rwx, group r-x, other none: a file made there asking for 0644
+  // would get 0640.
+  struct AclEntry {
+    uint16_t tag, perm;
+    uint32_t id;
+  };
+  struct {
+    uint32_t version = 2;
+    AclEntry entries[3] = {{0x01, 7, ~0u}, {0x04, 5, ~0u}, {0x20, 0, ~0u}};
+  } acl;
+  const mode_t modes[] = {0644, 0664, 0600, 0755, 0444, 0640, 0604};
+  for (bool aclFolder : {false, true}) {
+    fs::remove_all(D());
+    fs::create_directories(D());
+    if (aclFolder &&
+        setxattr(D().c_str(), "system.posix_acl_default", &acl, sizeof acl, 0) != 0) {
+      ADD_FAILURE() << "the test folder takes no default ACL: " << std::strerror(errno);
+      continue;
+    }
+    auto folder = dos::TargetFolder::Open("D:\\");
+    ASSERT_NE(folder, nullptr);
+    for (mode_t mode : modes) {
+      SCOPED_TRACE(testing::Message() << std::oct << mode << (aclFolder ? " with ACL" : ""));
+      const std::string name = "m" + std::to_string(mode) + ".txt";
+      Write(C(name), "data");
+      ASSERT_EQ(chmod(C(name).c_str(), mode), 0);
+      std::string program = name;
+      for (char& c : program)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      ASSERT_EQ(dos::CopyInto(("C:\\" + program).c_str(), folder.get()), NO_ERROR);
+      struct stat st {};
+      ASSERT_EQ(stat(D(name).c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, mode) << "the copy got other permissions than its source";
+    }
+  }
 }
 
 // A walk's target folder is listed once; an entry made there from outside after that is

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -187,19 +189,52 @@ APIRET MayReplace(const struct stat& existing, const struct stat& source) {
   return NO_ERROR;
 }
 
+// The process's file creation mask as the host reports it, read once (the platform
+// never changes it); std::nullopt when it does not tell.
+std::optional<mode_t> CreationMask() {
+  static const std::optional<mode_t> mask = []() -> std::optional<mode_t> {
+    UniqueFd status(open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+    if (!status.valid()) return std::nullopt;
+    char text[4096];
+    ssize_t length = read(status.get(), text, sizeof text - 1);
+    if (length <= 0) return std::nullopt;
+    text[length] = '\0';
+    const char* line = std::strstr(text, "\nUmask:");
+    if (line == nullptr) return std::nullopt;
+    char* end = nullptr;
+    unsigned long value = std::strtoul(line + 7, &end, 8);
+    if (end == line + 7 || value > 0777) return std::nullopt;
+    return static_cast<mode_t>(value);
+  }();
+  return mask;
+}
+
+// Whether a file made with the source's permission bits gets exactly them, so that no
+// fchmod is needed: the bits pass the umask whole, the owner may write (the stored
+// attributes are written after the data), and none of setuid, setgid or sticky is asked.
+bool ModeKeptAtCreation(mode_t mode, bool modesAsAsked) {
+  const auto mask = CreationMask();
+  return modesAsAsked && mask && (mode & *mask) == 0 && (mode & S_IWUSR) != 0 &&
+         (mode & 07000) == 0;
+}
+
 // Writes a complete copy of an open source file (data, stored attributes, mode, times)
 // to a new temporary file in the target's folder (held open as folderFd, or AT_FDCWD).
+// modesAsAsked: the folder gives new files the permissions asked for less the umask.
 Result<TempFile> WriteCopy(int from, const struct stat& st, int folderFd,
-                           const std::string& folder, std::optional<dev_t> device) {
+                           const std::string& folder, std::optional<dev_t> device,
+                           bool modesAsAsked) {
   const long stored = StoredAttributesOfFd(from);
-  auto temp = TempFile::CreateIn(folderFd, folder);
+  const mode_t mode = st.st_mode & 07777;
+  const bool modeKept = ModeKeptAtCreation(mode, modesAsAsked);
+  auto temp = TempFile::CreateIn(folderFd, folder, modeKept ? mode : 0600);
   if (!temp.ok()) return temp;
   APIRET rc = DataCopy(from, temp->fd()).Run(st, device);
   if (rc != NO_ERROR) return Fail{rc};
   // Attributes first (the owner needs write permission for them), then the mode, then
   // the times, which every later change would move.
   if (stored >= 0) StoreAttributesOnFd(temp->fd(), static_cast<ULONG>(stored) | FILE_ARCHIVED);
-  if (fchmod(temp->fd(), st.st_mode & 07777) != 0) return Fail{ApiretFromErrno(errno)};
+  if (!modeKept && fchmod(temp->fd(), mode) != 0) return Fail{ApiretFromErrno(errno)};
   timespec times[2] = {st.st_atim, st.st_mtim};
   if (futimens(temp->fd(), times) != 0) return Fail{ApiretFromErrno(errno)};
   CheckAlive();
@@ -210,7 +245,7 @@ APIRET CopyFile(const std::string& source, const std::string& target, const stru
                 bool replace) {
   UniqueFd from(open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!from.valid()) return ApiretFromErrno(errno, source);
-  auto temp = WriteCopy(from.get(), st, AT_FDCWD, FolderOf(target), std::nullopt);
+  auto temp = WriteCopy(from.get(), st, AT_FDCWD, FolderOf(target), std::nullopt, false);
   if (!temp.ok()) return temp.error();
   return temp->PlaceAt(target, replace);
 }
@@ -270,7 +305,8 @@ APIRET CopyEntryInto(int folderFd, const std::string& source, const std::string&
   if (!from.valid()) {
     rc = CopyLink(source, targetPath, st);
   } else {
-    auto temp = WriteCopy(from.get(), st, target->fd(), target->hostPath(), target->device());
+    auto temp = WriteCopy(from.get(), st, target->fd(), target->hostPath(), target->device(),
+                          target->modesAsAsked());
     if (!temp.ok()) return temp.error();
     rc = replace ? ERROR_FILE_EXISTS : temp->PlaceAsNew(target->fd(), name, targetPath);
     if (rc == ERROR_FILE_EXISTS && !replace) {

@@ -77,18 +77,18 @@ Result<TempFile> TempFile::CreateIn(const std::string& folder) {
   return CreateIn(AT_FDCWD, folder);
 }
 
-Result<TempFile> TempFile::CreateIn(int folderFd, const std::string& folder) {
+Result<TempFile> TempFile::CreateIn(int folderFd, const std::string& folder, mode_t mode) {
   RemoveLeftovers(folder);
   int anonymous = folderFd == AT_FDCWD
-                      ? open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)
-                      : openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+                      ? open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode)
+                      : openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
   if (anonymous >= 0) return TempFile(folder, "", UniqueFd(anonymous));
   if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
     return Fail{ApiretFromErrno(errno, JoinHostPath(folder, {"."}))};
   }
   for (int attempt = 0; attempt < 16; ++attempt) {
     std::string path = CandidateName(folder);
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) return TempFile(folder, path, UniqueFd(fd));
     if (errno != EEXIST) return Fail{ApiretFromErrno(errno, path)};
   }

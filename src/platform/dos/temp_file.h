@@ -4,6 +4,8 @@
 // its process is gone. Removed when it goes out of scope unless it was put in place.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
@@ -16,8 +18,9 @@ class TempFile {
  public:
   // A new empty file in the folder, open for writing.
   static Result<TempFile> CreateIn(const std::string& folder);
-  // The same in a folder held open (folderFd) whose path is folder.
-  static Result<TempFile> CreateIn(int folderFd, const std::string& folder);
+  // The same in a folder held open (folderFd) whose path is folder, asking for the given
+  // permission bits (the umask and the folder's default ACL still apply).
+  static Result<TempFile> CreateIn(int folderFd, const std::string& folder, mode_t mode = 0600);
   // A new symbolic link with the given target, under a hidden name.
   static Result<TempFile> CreateLinkIn(const std::string& folder, const std::string& target);
 

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,6 +40,9 @@ std::unique_ptr<TargetFolder> TargetFolder::Open(std::string_view programPath) {
   folder->hostPath_ = resolved->hostPath;
   folder->fd_ = std::move(fd);
   folder->device_ = st.st_dev;
+  folder->modesAsAsked_ =
+      fgetxattr(folder->fd_.get(), "system.posix_acl_default", nullptr, 0) < 0 &&
+      (errno == ENODATA || errno == EOPNOTSUPP);
   // Program names first: they win over a host name that differs only in case.
   for (const auto& entry : *entries) {
     folder->byHost_.emplace(entry.host, entry.host);

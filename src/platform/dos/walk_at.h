@@ -28,6 +28,9 @@ class TargetFolder {
   const std::string& hostPath() const { return hostPath_; }
   int fd() const { return fd_.get(); }
   dev_t device() const { return device_; }
+  // True when what is made in the folder gets the permissions asked for less the umask;
+  // false where a default ACL decides them.
+  bool modesAsAsked() const { return modesAsAsked_; }
 
   // The host name the entry named hostName in its source folder (seen there as
   // programName) takes here: an entry that the program name already stands for here
@@ -42,6 +45,7 @@ class TargetFolder {
   std::string hostPath_;
   UniqueFd fd_;
   dev_t device_ = 0;
+  bool modesAsAsked_ = false;
   std::unordered_map<std::string, std::string> byHost_;    // host name as it is
   std::unordered_map<std::string, std::string> byFolded_;  // upper-cased program or host name
 };
