@@ -1,7 +1,6 @@
 // ops/progress.cpp: the progress dialog on the main thread, driven by UM_PROGRESS from
 // the worker and by the texts the worker publishes, and Abort.
 #include <atomic>
-#include <cstdio>
 #include <cstring>
 
 #include "ops/walk.h"
@@ -232,7 +231,10 @@ void PostProgressText(ULONG line, PCSZ text) {
   slot.version = ++s_slot.lastVersion;
   slot.set = TRUE;
   slot.generation = generation;
-  snprintf(slot.text, sizeof slot.text, "%s", text);
+  // A plain copy: this runs for every file of a walk, under the slot's lock.
+  size_t length = strnlen(text, sizeof slot.text - 1);
+  memcpy(slot.text, text, length);
+  slot.text[length] = '\0';
   UnlockSlot();
   if (s_noted.exchange(generation) == generation) return;
   if (!WinPostMsg(g_hwndFrame, UM_PROGRESS, MPFROM2SHORT(PRG_SETTEXT, 0),

@@ -51,7 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         PlainCase{"an ampersand", "a&b", false}, PlainCase{"a percent sign", "a%b", false},
         PlainCase{"a quote", "a'b", false}, PlainCase{"a device name", "CON", false},
         PlainCase{"a device name with an extension", "lpt1.txt", false},
-        PlainCase{"COM10 is no device", "COM10", true}),
+        PlainCase{"a device name in lower case", "nul", false},
+        PlainCase{"COM10 is no device", "COM10", true},
+        PlainCase{"COM0 is no device", "COM0.LOG", true}),
     case_name::ByWhat());
 
 using NamesTest = DriveFixture;

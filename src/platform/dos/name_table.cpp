@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <numeric>
 
 #include "platform/dos/codepage.h"
 #include "platform/dos/drive_map.h"
@@ -44,13 +45,14 @@ const timespec& Later(const timespec& a, const timespec& b) {
 // directory stream would check and change the handle first); the host's errno, or 0.
 int ReadNamesAt(int dirFd, std::vector<NameTable::Listed>* names) {
   if (lseek(dirFd, 0, SEEK_SET) != 0) return errno;
-  std::vector<char> buffer(32768);
+  constexpr size_t kBuffer = 32768;
+  std::unique_ptr<char[]> buffer(new char[kBuffer]);  // not cleared: the host fills it
   for (;;) {
-    ssize_t length = getdents64(dirFd, buffer.data(), buffer.size());
+    ssize_t length = getdents64(dirFd, buffer.get(), kBuffer);
     if (length < 0) return names->empty() ? errno : 0;  // as readdir, a late error ends it
     if (length == 0) return 0;
     for (ssize_t at = 0; at < length;) {
-      const auto* entry = reinterpret_cast<const dirent64*>(buffer.data() + at);
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer.get() + at);
       at += entry->d_reclen;
       if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) {
         continue;
@@ -87,13 +89,21 @@ NameTable NameTable::From(std::vector<std::string> hostNames) {
 }
 
 NameTable NameTable::FromListing(std::vector<Listed> listed) {
-  std::sort(listed.begin(), listed.end(),
-            [](const Listed& a, const Listed& b) { return a.host < b.host; });
-  listed.erase(std::unique(listed.begin(), listed.end(),
-                           [](const Listed& a, const Listed& b) { return a.host == b.host; }),
-               listed.end());
-  std::vector<std::string> hostNames(listed.size());
-  for (size_t i = 0; i < listed.size(); ++i) hostNames[i] = std::move(listed[i].host);
+  // Sorted through their indexes: the names themselves move once, into hostNames.
+  std::vector<size_t> byName(listed.size());
+  std::iota(byName.begin(), byName.end(), size_t{0});
+  std::sort(byName.begin(), byName.end(),
+            [&](size_t a, size_t b) { return listed[a].host < listed[b].host; });
+  byName.erase(
+      std::unique(byName.begin(), byName.end(),
+                  [&](size_t a, size_t b) { return listed[a].host == listed[b].host; }),
+      byName.end());
+  std::vector<std::string> hostNames(byName.size());
+  std::vector<unsigned char> types(byName.size());
+  for (size_t i = 0; i < byName.size(); ++i) {
+    hostNames[i] = std::move(listed[byName[i]].host);
+    types[i] = listed[byName[i]].type;
+  }
   NameTable table;
   table.byHost_.reserve(hostNames.size());
   table.byFolded_.reserve(hostNames.size());
@@ -115,8 +125,8 @@ NameTable NameTable::FromListing(std::vector<Listed> listed) {
   // to its folded host name.
   for (size_t i = 0; i < hostNames.size(); ++i) {
     if (plains[i].empty() || slots[i]->count != 1) continue;
-    added[i] = table.AddAt(std::move(hostNames[i]),
-                           {std::move(plains[i]), 0, true, listed[i].type}, *slots[i]);
+    added[i] = table.AddAt(std::move(hostNames[i]), {std::move(plains[i]), 0, true, types[i]},
+                           *slots[i]);
   }
   // A real name always wins, a twin's included; clashing aliases are settled in the
   // order of the host names.
@@ -127,7 +137,7 @@ NameTable NameTable::FromListing(std::vector<Listed> listed) {
       std::string alias = maker.For(number);
       if (table.Taken(alias)) continue;
       added[i] = table.Add(std::move(hostNames[i]),
-                           {std::move(alias), number, !plains[i].empty(), listed[i].type});
+                           {std::move(alias), number, !plains[i].empty(), types[i]});
       break;
     }
   }

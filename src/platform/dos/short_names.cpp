@@ -15,17 +15,33 @@ constexpr size_t kAliasBase = 8;  // prefix, "~" and hash characters
 constexpr size_t kPrefixMost = 4;
 constexpr unsigned kTriesPerPrefix = 8;
 
+// The characters a plain short name may hold, as a table: every listed name is checked.
+struct ShortNameCharacters {
+  bool allowed[256] = {};
+  ShortNameCharacters() {
+    for (int c = 1; c < 256; ++c) {
+      auto byte = static_cast<unsigned char>(c);
+      allowed[c] = IsCp850Letter(byte) || (c >= '0' && c <= '9') ||
+                   std::strchr("_-$!#@~(){}", c) != nullptr;
+    }
+  }
+};
+
 bool IsShortNameCharacter(unsigned char c) {
-  if (IsCp850Letter(c) || (c >= '0' && c <= '9')) return true;
-  return c != '\0' && std::strchr("_-$!#@~(){}", c) != nullptr;
+  static const ShortNameCharacters table;
+  return table.allowed[c];
 }
 
 bool IsDeviceName(std::string_view base) {
-  std::string upper = Cp850UpperText(base);
-  if (upper == "CON" || upper == "AUX" || upper == "NUL" || upper == "PRN") return true;
-  return upper.size() == 4 &&
-         (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0) &&
-         upper[3] >= '1' && upper[3] <= '9';
+  if (base.size() != 3 && base.size() != 4) return false;
+  char upper[4];
+  for (size_t i = 0; i < base.size(); ++i) {
+    upper[i] = static_cast<char>(Cp850Upper(static_cast<unsigned char>(base[i])));
+  }
+  const std::string_view name(upper, base.size());
+  if (name == "CON" || name == "AUX" || name == "NUL" || name == "PRN") return true;
+  return name.size() == 4 && (name.substr(0, 3) == "COM" || name.substr(0, 3) == "LPT") &&
+         name[3] >= '1' && name[3] <= '9';
 }
 
 uint64_t Fnv1a(std::string_view text) {
