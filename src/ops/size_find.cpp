@@ -20,9 +20,9 @@ APIRET AddAllocated(const WALKENTRY* entry, PVOID data) {
     *total += entry->found->cbFileAlloc;
     return NO_ERROR;
   }
-  FILESTATUS3 status;
-  APIRET rc = DosQueryPathInfo(entry->name, FIL_STANDARD, &status, sizeof status);
-  if (rc == NO_ERROR) *total += status.cbFileAlloc;
+  ULONGLONG allocated = 0;
+  APIRET rc = dos::QueryAllocatedSpace(entry->name, &allocated);
+  if (rc == NO_ERROR) *total += allocated;
   return rc;
 }
 

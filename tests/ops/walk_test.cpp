@@ -264,6 +264,30 @@ TEST_F(WalkTest, SizeIsNotWrappedAt32BitsAndCountsALinkItself) {
   ExpectBracketedBoxes();
 }
 
+// Selected files are counted one by one: each file's space, a link itself, and a file
+// gone since the pane was read gets its box while the rest still count.
+TEST_F(WalkTest, SizeOfSelectedFilesCountsEachAndReportsOneThatWent) {
+  File("c/A.TXT", std::string(5000, 'a'));
+  File("c/B.BIN", std::string(70000, 'b'));
+  File("c/GONE.TXT", "g");
+  fs::create_symlink("B.BIN", Path("c/LINK.BIN"));
+  unsigned long long expected = 0;
+  for (const char* file : {"c/A.TXT", "c/B.BIN", "c/LINK.BIN"}) {
+    struct stat st {};
+    ASSERT_EQ(lstat(Path(file).c_str(), &st), 0);
+    expected += (unsigned long long)st.st_blocks * 512;
+  }
+  Show({"A.TXT", "B.BIN", "GONE.TXT", "LINK.BIN"});
+  fs::remove(Path("c/GONE.TXT"));
+  SizeSelection(NULLHANDLE, "C:\\", &g_panes[0].table);
+  char total[80];
+  snprintf(total, sizeof total, "box  total file space allocated = %.9llu", expected);
+  EXPECT_EQ(Boxes(),
+            (std::vector<std::string>{
+                "box - okcancel invalid file info in C:\\GONE.TXT error = SYS0002", total}))
+      << Joined(Boxes());
+}
+
 TEST_F(WalkTest, CopyOfATreeKeepsFolderNamesAndLinks) {
   File("c/TREE/.git/config", "dot");
   File("c/TREE/My Folder/Notes.md", "notes");

@@ -25,6 +25,11 @@ struct FoundEntry {
 };
 bool QueryFoundEntry(HDIR hdir, FoundEntry* entry);
 
+// The space on disk of the entry a program name names, as DosQueryPathInfo gives it in
+// cbFileAlloc (a link counts itself), from one lstat: all that Size needs of a selected
+// file.
+APIRET QueryAllocatedSpace(PCSZ name, ULONGLONG* allocated);
+
 // How much the searches a thread opens read of each entry. kKindAndSize: one lstat (and
 // a stat for a link), giving the kind, read-only, sizes and the mount mark (from the
 // device number), but no stored attributes and no stamps. kKind: only whether an entry is a

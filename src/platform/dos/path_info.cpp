@@ -7,6 +7,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/file_info.h"
+#include "platform/dos/found_names.h"
 #include "platform/dos/resolve.h"
 #include "platform/dos/thread_control.h"
 
@@ -74,5 +75,21 @@ APIRET DosQueryFileId(PCSZ pszPathName, FILEID* pId) {
     return dos::ApiretFromErrno(errno, resolved->hostPath);
   }
   *pId = FILEID{static_cast<ULONGLONG>(st.st_dev), static_cast<ULONGLONG>(st.st_ino)};
+  return NO_ERROR;
+}
+
+APIRET dos::QueryAllocatedSpace(PCSZ name, ULONGLONG* allocated) {
+  dos::CheckAlive();
+  if (name == nullptr || allocated == nullptr) return ERROR_INVALID_PARAMETER;
+  auto resolved = dos::ResolveName(name, dos::Resolve::kExisting);
+  if (!resolved.ok()) return resolved.error();
+  struct stat st {};
+  if (lstat(resolved->hostPath.c_str(), &st) != 0) {
+    return dos::ApiretFromErrno(errno, resolved->hostPath);
+  }
+  const std::string& path = resolved->hostPath;
+  *allocated = dos::KindAndSizeOf(st, [&](struct stat* target) {
+                 return stat(path.c_str(), target);
+               }).allocated;
   return NO_ERROR;
 }
