@@ -20,7 +20,7 @@ void AnswerSent(Lock& lock, ThreadQueue& queue) {
   queue.sent.pop_front();
   lock.unlock();
   MRESULT result = CallProc(sent->hwnd, sent->msg, sent->mp1, sent->mp2);
-  lock.lock();
+  LockAfterBriefSpin(lock);
   sent->result = result;
   sent->done = true;
   sent->answered.store(true, std::memory_order_release);
@@ -50,7 +50,8 @@ MRESULT CallProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 MRESULT SendInternal(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool queueless) {
   std::shared_ptr<ThreadQueue> me = CurrentQueue();
-  Lock lock(State().mutex);
+  Lock lock(State().mutex, std::defer_lock);
+  LockAfterBriefSpin(lock);
   Window* w = FindLocked(hwnd);
   if (!w || !w->queue) return nullptr;
   std::shared_ptr<ThreadQueue> target = w->queue;
@@ -90,6 +91,9 @@ MRESULT SendInternal(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool queueles
       return sent->answered.load(std::memory_order_acquire) ||
              (me && me->wakes.load(std::memory_order_acquire) != wakes);
     });
+    // The answer is complete once it is marked answered: no need to wait for the lock,
+    // which the receiving thread's loop may well hold.
+    if (sent->answered.load(std::memory_order_acquire)) return sent->result;
     lock.lock();
     if (sent->done || (me && !me->sent.empty()) || target->killed || (me && me->killed)) {
       continue;
@@ -100,7 +104,8 @@ MRESULT SendInternal(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool queueles
 }
 
 bool PostInternal(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  Lock lock(State().mutex);
+  Lock lock(State().mutex, std::defer_lock);
+  LockAfterBriefSpin(lock);
   std::shared_ptr<ThreadQueue> queue;
   if (hwnd == NULLHANDLE) {
     lock.unlock();

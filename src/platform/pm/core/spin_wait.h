@@ -42,4 +42,13 @@ bool SpinBriefly(Ready&& ready,
   }
 }
 
+// Takes a lock that its holder usually lets go of within microseconds (the window
+// system's, between two messages) by trying for a moment before sleeping on it.
+template <typename UniqueLock>
+void LockAfterBriefSpin(UniqueLock& lock) {
+  if (!SpinBriefly([&] { return lock.try_lock(); }, std::chrono::microseconds(20))) {
+    lock.lock();
+  }
+}
+
 }  // namespace pm
