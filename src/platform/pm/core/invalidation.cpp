@@ -153,6 +153,9 @@ void AddDirtyLocked(TopLevelData& top, PixelRect area) {
 
 void InvalidateLocked(Window& w, const RECTL* rect, bool) {
   if (!IsShowingLocked(w) || w.handle == HWND_DESKTOP) return;
+  // A window whose updates are off is invalidated whole when they are turned on again,
+  // which also covers what overlaps it: a list filled line by line costs nothing here.
+  if (!UpdateEnabledLocked(w)) return;
   Window* top = FindLocked(TopLevelOfLocked(w.handle));
   if (!top) return;
   RECTL whole{0, 0, w.cx, w.cy};
