@@ -16,6 +16,7 @@
 #include "platform/dos/name_table.h"
 #include "platform/dos/resolve.h"
 #include "platform/dos/short_names.h"
+#include "platform/dos/walk_at.h"
 
 namespace {
 
@@ -301,6 +302,35 @@ TEST_F(NamesTest, ChangesThroughTheBaseServicesKeepEveryNameAsAListingShowsIt) {
     ASSERT_TRUE(listed.ok()) << step.what;
     EXPECT_EQ(*listed, dos::NameTable::From(HostNames(C())).Entries())
         << "after " << step.what << ", C:\\ shows other names than it holds";
+  }
+}
+
+// A copy's target folder keeps its own names while it fills; a table kept for the folder
+// (a pane's) is kept up to date, and a folder without one shows the copies when listed.
+TEST_F(NamesTest, CopiesIntoATargetFolderShowAsAListingShowsThem) {
+  for (const char* name : {"long name one.txt", "Makefile", "readme.txt", "x y.gz"}) {
+    Write(C(name), name);
+  }
+  for (bool listedBefore : {true, false}) {
+    SCOPED_TRACE(listedBefore ? "a folder listed before" : "a folder not listed before");
+    fs::remove_all(D());
+    fs::create_directories(D());
+    Write(D("README.TXT"), "twin of the copy");
+    Write(D("kept file.txt"), "kept");
+    LetTheFolderRest();
+    if (listedBefore) {
+      ASSERT_TRUE(dos::ListNamedEntries(D().string()).ok());
+    }
+    auto folder = dos::TargetFolder::Open("D:\\");
+    ASSERT_NE(folder, nullptr);
+    for (const char* name : {"long name one.txt", "Makefile", "readme.txt", "x y.gz"}) {
+      const std::string program = ListedName(name);
+      ASSERT_EQ(dos::CopyInto(("C:\\" + program).c_str(), folder.get()), NO_ERROR) << name;
+    }
+    auto listed = dos::ListNamedEntries(D().string());
+    ASSERT_TRUE(listed.ok());
+    EXPECT_EQ(*listed, dos::NameTable::From(HostNames(D())).Entries())
+        << "D:\\ shows other names than it holds after the copies";
   }
 }
 

@@ -303,7 +303,8 @@ size_t NameTables::KeyHash::operator()(const Key& key) const {
 }
 
 template <typename Fn>
-auto NameTables::WithTable(const std::string& hostDir, bool rebuild, Fn&& fn, int dirFd)
+auto NameTables::WithTable(const std::string& hostDir, bool rebuild, Fn&& fn, int dirFd,
+                           bool keep)
     -> Result<decltype(fn(std::declval<const NameTable&>()))> {
   struct stat st {};
   if ((dirFd >= 0 ? fstat(dirFd, &st) : stat(hostDir.c_str(), &st)) != 0) {
@@ -339,6 +340,7 @@ auto NameTables::WithTable(const std::string& hostDir, bool rebuild, Fn&& fn, in
     }
   }
   auto table = std::make_shared<NameTable>(NameTable::FromListing(std::move(names)));
+  if (!keep) return fn(*table);
 
   std::lock_guard lock(mutex_);
   auto it = tables_.find(key);
@@ -404,6 +406,11 @@ Result<std::vector<NamedEntry>> NameTables::EntriesOf(int dirFd, const std::stri
       hostDir, false, [&](const NameTable& table) { return table.Entries(types); }, dirFd);
 }
 
+Result<std::vector<NamedEntry>> NameTables::EntriesOnce(int dirFd, const std::string& hostDir) {
+  return WithTable(
+      hostDir, false, [](const NameTable& table) { return table.Entries(); }, dirFd, false);
+}
+
 std::optional<std::string> NameTables::ProgramName(const std::string& hostDir,
                                                    const std::string& hostName) {
   auto name = WithTable(hostDir, false,
@@ -442,12 +449,18 @@ ComponentMatch NameTables::Match(const std::string& hostDir, std::string_view cp
 
 void NameTables::Note(const std::string& hostPath, bool created, int folderFd) {
   auto [hostDir, name] = SplitHostPath(FolderKeyPath(hostPath));
+  {
+    std::lock_guard lock(mutex_);
+    // The entry's own path names another folder now, or none.
+    DropTree(FolderKeyPath(hostPath));
+    // No table of the folder is kept: there is nothing to update, and a table listed
+    // from now on already holds the change.
+    if (paths_.count(hostDir) == 0) return;
+  }
   struct stat st {};
   bool folderThere =
       folderFd >= 0 ? fstat(folderFd, &st) == 0 : stat(hostDir.c_str(), &st) == 0;
   std::lock_guard lock(mutex_);
-  // The entry's own path names another folder now, or none.
-  DropTree(FolderKeyPath(hostPath));
   if (!folderThere) return;
   auto it = tables_.find(Key{st.st_dev, st.st_ino, hostDir});
   if (it == tables_.end()) return;

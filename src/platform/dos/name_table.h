@@ -133,6 +133,10 @@ class NameTables {
   // The same for a folder held open (dirFd) whose path is hostDir.
   Result<std::vector<NamedEntry>> EntriesOf(int dirFd, const std::string& hostDir,
                                             std::vector<unsigned char>* types);
+  // The same without keeping a table for a folder that has none kept: for a caller that
+  // keeps the folder's names itself while it fills it (a copy's target folder), whose
+  // changes then need no note.
+  Result<std::vector<NamedEntry>> EntriesOnce(int dirFd, const std::string& hostDir);
   // The program name of an entry; std::nullopt when the folder cannot be listed or the
   // name is not in it.
   std::optional<std::string> ProgramName(const std::string& hostDir,
@@ -168,8 +172,8 @@ class NameTables {
     std::list<Key>::iterator age;
   };
   template <typename Fn>
-  auto WithTable(const std::string& hostDir, bool rebuild, Fn&& fn, int dirFd = -1)
-      -> Result<decltype(fn(std::declval<const NameTable&>()))>;
+  auto WithTable(const std::string& hostDir, bool rebuild, Fn&& fn, int dirFd = -1,
+                 bool keep = true) -> Result<decltype(fn(std::declval<const NameTable&>()))>;
   void Note(const std::string& hostPath, bool created, int folderFd = -1);
   void DropTree(const std::string& hostPath);
   void Drop(std::unordered_map<Key, Cached, KeyHash>::iterator it);

@@ -34,7 +34,9 @@ std::unique_ptr<TargetFolder> TargetFolder::Open(std::string_view programPath) {
   UniqueFd fd(open(resolved->hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   struct stat st {};
   if (!fd.valid() || fstat(fd.get(), &st) != 0) return nullptr;
-  auto entries = ListNamedEntries(resolved->hostPath);
+  // The folder's names are kept here as it fills: a table kept for it elsewhere (a
+  // pane's) is used, but none is made, so that the entries put in need no note.
+  auto entries = NameTables::Instance().EntriesOnce(fd.get(), resolved->hostPath);
   if (!entries.ok()) return nullptr;
   std::unique_ptr<TargetFolder> folder(new TargetFolder);
   folder->hostPath_ = resolved->hostPath;
