@@ -423,11 +423,13 @@ ComponentMatch NameTables::Match(const std::string& hostDir, std::string_view cp
   const std::string exact = Cp850ToUtf8Exact(cp850Component);
   const std::string exactPath = JoinHostPath(hostDir, {exact});
   // The table must agree with the host about the entry it names; a folder changed from
-  // outside within the table's stamp is listed again once.
-  auto agrees = [&](const ComponentMatch& match) {
+  // outside within the table's stamp is listed again once. What the host said of a found
+  // entry goes with the match.
+  auto agrees = [&](ComponentMatch& match) {
     switch (match.kind) {
       case ComponentMatch::kFound:
-        return Exists(JoinHostPath(hostDir, {match.host}));
+        match.seen = lstat(JoinHostPath(hostDir, {match.host}).c_str(), &match.status) == 0;
+        return match.seen;
       case ComponentMatch::kMissing:
         return !Exists(exactPath);
       case ComponentMatch::kTwins:
@@ -443,7 +445,11 @@ ComponentMatch NameTables::Match(const std::string& hostDir, std::string_view cp
     match = *found;
     if (agrees(match)) return match;
   }
-  if (Exists(exactPath)) return {ComponentMatch::kFound, exact};
+  ComponentMatch onDisk{ComponentMatch::kFound, exact};
+  if (lstat(exactPath.c_str(), &onDisk.status) == 0) {
+    onDisk.seen = true;
+    return onDisk;
+  }
   return {};
 }
 

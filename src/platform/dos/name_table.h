@@ -13,6 +13,7 @@
 // Entries(), Match() and ProgramName() answer as a listing of such a folder would.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -42,6 +43,9 @@ struct ComponentMatch {
   };
   Kind kind = kMissing;
   std::string host;
+  // The entry as lstat saw it when the match was checked against the disk (kFound only).
+  bool seen = false;
+  struct stat status {};
 };
 
 // The program names of a set of host names, built without touching the disk.

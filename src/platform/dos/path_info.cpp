@@ -71,7 +71,9 @@ APIRET DosQueryFileId(PCSZ pszPathName, FILEID* pId) {
   auto resolved = dos::ResolveName(pszPathName, dos::Resolve::kExisting);
   if (!resolved.ok()) return resolved.error();
   struct stat st {};
-  if (lstat(resolved->hostPath.c_str(), &st) != 0) {
+  if (resolved->status) {
+    st = *resolved->status;
+  } else if (lstat(resolved->hostPath.c_str(), &st) != 0) {
     return dos::ApiretFromErrno(errno, resolved->hostPath);
   }
   *pId = FILEID{static_cast<ULONGLONG>(st.st_dev), static_cast<ULONGLONG>(st.st_ino)};
@@ -84,7 +86,9 @@ APIRET dos::QueryAllocatedSpace(PCSZ name, ULONGLONG* allocated) {
   auto resolved = dos::ResolveName(name, dos::Resolve::kExisting);
   if (!resolved.ok()) return resolved.error();
   struct stat st {};
-  if (lstat(resolved->hostPath.c_str(), &st) != 0) {
+  if (resolved->status) {
+    st = *resolved->status;
+  } else if (lstat(resolved->hostPath.c_str(), &st) != 0) {
     return dos::ApiretFromErrno(errno, resolved->hostPath);
   }
   const std::string& path = resolved->hostPath;

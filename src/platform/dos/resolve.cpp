@@ -80,6 +80,7 @@ Result<ResolvedName> ResolveName(std::string_view name, Resolve how) {
     std::string_view part = parts[i];
     bool last = i + 1 == parts.size();
     lastSeen = false;
+    out.status.reset();
     if (part == ".") continue;
     if (part == "..") {
       if (out.components.empty()) return Fail{ERROR_PATH_NOT_FOUND};
@@ -104,10 +105,16 @@ Result<ResolvedName> ResolveName(std::string_view name, Resolve how) {
       return out;
     }
     out.components.push_back(host);
-    if (!last && !IsDirectory(JoinHostPath(out.root, out.components))) {
+    // A folder on the way: what the match saw answers unless it was a link.
+    const bool seenFolder = match.seen && S_ISDIR(match.status.st_mode);
+    const bool seenOther =
+        match.seen && !S_ISDIR(match.status.st_mode) && !S_ISLNK(match.status.st_mode);
+    if (!last &&
+        (seenOther || (!seenFolder && !IsDirectory(JoinHostPath(out.root, out.components))))) {
       return Fail{ERROR_PATH_NOT_FOUND};
     }
     lastSeen = last;
+    if (last && match.seen) out.status = match.status;
   }
   out.hostPath = JoinHostPath(out.root, out.components);
   struct stat st {};

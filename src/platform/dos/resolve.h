@@ -2,6 +2,9 @@
 // code page 850) resolved to host paths, case-insensitively.
 #pragma once
 
+#include <sys/stat.h>
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +25,9 @@ struct ResolvedName {
   HostComponents components;  // host names below the root
   std::string hostPath;       // root and components joined
   bool exists = false;        // the last component exists (always true for kExisting)
+  // The last component as lstat saw it while it was resolved, when it was looked at: a
+  // caller that needs its kind or mode need not look again.
+  std::optional<struct stat> status;
 };
 
 // Resolves a program name. Failures: ERROR_INVALID_DRIVE (letter not in the map),
