@@ -2,12 +2,15 @@
 // from lists of host names without touching the disk.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <algorithm>
 #include <random>
 #include <regex>
 #include <set>
 
 #include "dos/case_name.h"
+#include "platform/dos/codepage.h"
 #include "platform/dos/name_table.h"
 #include "platform/dos/short_names.h"
 
@@ -279,6 +282,67 @@ TEST(NameTable, ChangesInPlaceAlwaysMatchANewListing) {
         << "after " << (insert ? "adding " : "removing ") << host << " at step " << step;
   }
   EXPECT_GT(inPlace, 1000) << "most changes must not need a new listing";
+}
+
+// A folder of plain names only is kept without the maps until it changes; it must answer
+// every question as the same folder kept in the maps does (that one is made here by
+// listing one more name, a long one, and removing it again).
+TEST(NameTable, AFolderOfPlainNamesAnswersAsTheMapsWould) {
+  const std::vector<std::vector<std::string>> folders = {
+      {},
+      {"Makefile"},
+      {"README.TXT", "config.sys", "caf\xc3\xa9.txt", "$RECYCLE.BIN", "A", "x_y-z.c"},
+      {"DOCU~16L", "Makefile", "b.dat", "Z.DAT"},
+  };
+  const std::string decoy = "a decoy long name.txt";
+  struct Change {
+    bool insert;
+    std::string host;
+  };
+  const std::vector<Change> changes = {{true, "new.txt"},         {true, "MAKEFILE"},
+                                       {true, "long name 1.doc"}, {false, "new.txt"},
+                                       {true, "Readme.Txt"},      {false, "b.dat"}};
+  for (const auto& hosts : folders) {
+    SCOPED_TRACE(testing::PrintToString(hosts));
+    auto plain = dos::NameTable::From(hosts);
+    std::vector<std::string> withDecoy = hosts;
+    withDecoy.push_back(decoy);
+    auto maps = dos::NameTable::From(withDecoy);
+    ASSERT_TRUE(maps.Erase(decoy));
+    auto same = [&](const char* when) {
+      ASSERT_EQ(plain.Size(), maps.Size()) << when;
+      std::vector<unsigned char> plainTypes, mapTypes;
+      auto entries = plain.Entries(&plainTypes);
+      ASSERT_EQ(entries, maps.Entries(&mapTypes)) << when;
+      EXPECT_EQ(plainTypes, mapTypes) << when;
+      std::vector<std::string> asked = {"MISSING.TXT", decoy};
+      for (const auto& entry : entries) {
+        asked.push_back(entry.host);
+        asked.push_back(entry.program);
+        asked.push_back(dos::Cp850UpperText(entry.program));
+        std::string lower = entry.program;
+        for (char& c : lower)
+          c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        asked.push_back(lower);
+      }
+      for (const auto& name : asked) {
+        EXPECT_EQ(plain.ProgramName(name), maps.ProgramName(name)) << when << ": " << name;
+        auto a = plain.Match(name);
+        auto b = maps.Match(name);
+        EXPECT_EQ(a.kind, b.kind) << when << ": " << name;
+        EXPECT_EQ(a.host, b.host) << when << ": " << name;
+      }
+    };
+    same("as listed");
+    for (const Change& change : changes) {
+      const bool plainKept =
+          change.insert ? plain.Insert(change.host) : plain.Erase(change.host);
+      const bool mapsKept = change.insert ? maps.Insert(change.host) : maps.Erase(change.host);
+      ASSERT_EQ(plainKept, mapsKept) << change.host;
+      if (!plainKept) break;
+      same(change.host.c_str());
+    }
+  }
 }
 
 // A search takes each entry's type from the table's listing instead of reading the

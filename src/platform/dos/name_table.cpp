@@ -105,20 +105,35 @@ NameTable NameTable::FromListing(std::vector<Listed> listed) {
     types[i] = listed[byName[i]].type;
   }
   NameTable table;
-  table.byHost_.reserve(hostNames.size());
-  table.byFolded_.reserve(hostNames.size());
   std::vector<std::string> plains(hostNames.size());
   std::vector<std::string> folds(hostNames.size());
-  std::vector<Folded*> slots(hostNames.size(), nullptr);  // stay put as the map grows
-  std::vector<const std::string*> added(hostNames.size(), nullptr);
+  std::vector<bool> shown(hostNames.size(), false);  // has a code page 850 form
+  bool allPlain = true;
   for (size_t i = 0; i < hostNames.size(); ++i) {
     // One conversion gives both the plain form and the folded host name.
     auto cp850 = Utf8ToCp850Exact(hostNames[i]);
-    if (!cp850) continue;
+    if (!cp850) {
+      allPlain = false;
+      continue;
+    }
+    shown[i] = true;
     folds[i] = Cp850UpperText(*cp850);
+    if (IsPlainShortName(*cp850)) {
+      plains[i] = std::move(*cp850);
+    } else {
+      allPlain = false;
+    }
+  }
+  if (allPlain && table.TakePlain(hostNames, plains, folds, types)) return table;
+
+  table.byHost_.reserve(hostNames.size());
+  table.byFolded_.reserve(hostNames.size());
+  std::vector<Folded*> slots(hostNames.size(), nullptr);  // stay put as the map grows
+  std::vector<const std::string*> added(hostNames.size(), nullptr);
+  for (size_t i = 0; i < hostNames.size(); ++i) {
+    if (!shown[i]) continue;
     slots[i] = &table.byFolded_[folds[i]];
     ++slots[i]->count;
-    if (IsPlainShortName(*cp850)) plains[i] = std::move(*cp850);
   }
   // Plain names are shown as they are, unless another entry differs from one only in
   // case: then neither could be told apart, and both get aliases. A plain name folds
@@ -146,6 +161,53 @@ NameTable NameTable::FromListing(std::vector<Listed> listed) {
   }
   table.order_ = std::move(added);  // the host names are sorted, and each was added once
   return table;
+}
+
+bool NameTable::TakePlain(std::vector<std::string>& hostNames, std::vector<std::string>& plains,
+                          std::vector<std::string>& folds,
+                          const std::vector<unsigned char>& types) {
+  // No two names may be alike but for case: such twins both take aliases.
+  std::vector<uint32_t> byFolded(hostNames.size());
+  std::iota(byFolded.begin(), byFolded.end(), 0u);
+  std::sort(byFolded.begin(), byFolded.end(),
+            [&](uint32_t a, uint32_t b) { return folds[a] < folds[b]; });
+  for (size_t k = 1; k < byFolded.size(); ++k) {
+    if (folds[byFolded[k - 1]] == folds[byFolded[k]]) return false;
+  }
+  plain_.reserve(hostNames.size());
+  for (size_t i = 0; i < hostNames.size(); ++i) {
+    plain_.push_back(
+        {std::move(hostNames[i]), std::move(plains[i]), std::move(folds[i]), types[i]});
+  }
+  plainByFolded_ = std::move(byFolded);
+  plainOnly_ = true;
+  return true;
+}
+
+void NameTable::MakeMaps() {
+  if (!plainOnly_) return;
+  byHost_.reserve(plain_.size());
+  byFolded_.reserve(plain_.size());
+  order_.reserve(plain_.size());
+  for (PlainEntry& entry : plain_) {
+    Folded& slot = byFolded_[std::move(entry.folded)];
+    slot.count = 1;
+    slot.host =
+        AddAt(std::move(entry.host), {std::move(entry.program), 0, true, entry.type}, slot);
+    order_.push_back(slot.host);
+  }
+  plain_.clear();
+  plain_.shrink_to_fit();
+  plainByFolded_.clear();
+  plainByFolded_.shrink_to_fit();
+  plainOnly_ = false;
+}
+
+const NameTable::PlainEntry* NameTable::FindPlainHost(const std::string& hostName) const {
+  auto it = std::lower_bound(
+      plain_.begin(), plain_.end(), hostName,
+      [](const PlainEntry& entry, const std::string& host) { return entry.host < host; });
+  return it != plain_.end() && it->host == hostName ? &*it : nullptr;
 }
 
 bool NameTable::Taken(const std::string& folded) const { return byFolded_.count(folded) != 0; }
@@ -176,6 +238,17 @@ const std::string* NameTable::AddAt(std::string hostName, Entry entry, Folded& s
 }
 
 std::vector<NamedEntry> NameTable::Entries(std::vector<unsigned char>* types) const {
+  if (plainOnly_) {
+    std::vector<NamedEntry> out;
+    out.reserve(plain_.size());
+    for (const PlainEntry& entry : plain_) out.push_back({entry.host, entry.program});
+    if (types != nullptr) {
+      types->clear();
+      types->reserve(plain_.size());
+      for (const PlainEntry& entry : plain_) types->push_back(entry.type);
+    }
+    return out;
+  }
   std::vector<std::pair<const std::string*, const Entry*>> sorted;
   sorted.reserve(byHost_.size());
   if (order_.size() == byHost_.size()) {
@@ -197,6 +270,11 @@ std::vector<NamedEntry> NameTable::Entries(std::vector<unsigned char>* types) co
 }
 
 std::optional<std::string> NameTable::ProgramName(const std::string& hostName) const {
+  if (plainOnly_) {
+    const PlainEntry* entry = FindPlainHost(hostName);
+    if (entry == nullptr) return std::nullopt;
+    return entry->program;
+  }
   auto it = byHost_.find(hostName);
   if (it == byHost_.end()) return std::nullopt;
   return it->second.program;
@@ -204,6 +282,14 @@ std::optional<std::string> NameTable::ProgramName(const std::string& hostName) c
 
 ComponentMatch NameTable::Match(std::string_view cp850Component) const {
   std::string folded = Cp850UpperText(cp850Component);
+  if (plainOnly_) {
+    // Each entry's program name and host name fold to the same text, its own.
+    auto it = std::lower_bound(
+        plainByFolded_.begin(), plainByFolded_.end(), folded,
+        [&](uint32_t index, const std::string& text) { return plain_[index].folded < text; });
+    if (it == plainByFolded_.end() || plain_[*it].folded != folded) return {};
+    return {ComponentMatch::kFound, plain_[*it].host};
+  }
   auto it = byFolded_.find(folded);
   if (it == byFolded_.end()) return {};
   if (it->second.program != nullptr) return {ComponentMatch::kFound, *it->second.program};
@@ -212,6 +298,7 @@ ComponentMatch NameTable::Match(std::string_view cp850Component) const {
 }
 
 bool NameTable::Insert(const std::string& hostName) {
+  MakeMaps();
   if (auto it = byHost_.find(hostName); it != byHost_.end()) {
     it->second.type = 0;  // replaced, perhaps by an entry of another type
     return true;
@@ -241,6 +328,7 @@ bool NameTable::Insert(const std::string& hostName) {
 }
 
 bool NameTable::Erase(const std::string& hostName) {
+  MakeMaps();
   auto it = byHost_.find(hostName);
   if (it == byHost_.end()) return true;
   order_.clear();

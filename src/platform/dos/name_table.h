@@ -17,6 +17,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <list>
 #include <memory>
@@ -64,7 +65,7 @@ class NameTable {
   NameTable(NameTable&&) = default;
   NameTable& operator=(NameTable&&) = default;
 
-  size_t Size() const { return byHost_.size(); }
+  size_t Size() const { return plainOnly_ ? plain_.size() : byHost_.size(); }
 
   // Every entry in the byte order of the host names; with the listing's type of each
   // (0 for one not listed, such as a name inserted since) in *types when given.
@@ -99,6 +100,22 @@ class NameTable {
     size_t count = 0;                      // host names that fold to this text
     const std::string* host = nullptr;     // one of them
   };
+  // A folder of plain names only, none alike but for case, as most folders are: its
+  // entries kept in the listing's order and found by halves, without the maps below,
+  // until the first change makes them.
+  struct PlainEntry {
+    std::string host;
+    std::string program;  // the host name in code page 850
+    std::string folded;   // upper-cased: program and host name alike
+    unsigned char type = 0;
+  };
+  // Takes sorted host names with their plain forms and folded names as a plain folder;
+  // false (nothing taken) when two of them are alike but for case.
+  bool TakePlain(std::vector<std::string>& hostNames, std::vector<std::string>& plains,
+                 std::vector<std::string>& folds, const std::vector<unsigned char>& types);
+  void MakeMaps();
+  const PlainEntry* FindPlainHost(const std::string& hostName) const;
+
   bool Taken(const std::string& folded) const;
   const std::string* Add(std::string hostName, Entry entry);
   // The same with the program name already upper-cased, or its slot already found.
@@ -114,6 +131,9 @@ class NameTable {
   // The keys of byHost_ in byte order as the listing was sorted; empty once an entry was
   // added or removed since.
   std::vector<const std::string*> order_;
+  bool plainOnly_ = false;
+  std::vector<PlainEntry> plain_;        // a plain folder's entries, by host name
+  std::vector<uint32_t> plainByFolded_;  // their indexes in the order of folded names
 };
 
 // True when a listing taken at `listedAt` can be trusted for a folder whose last change
