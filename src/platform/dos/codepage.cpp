@@ -76,7 +76,14 @@ bool Cp850EqualsIgnoringCase(std::string_view a, std::string_view b) {
 
 std::string Cp850UpperText(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = static_cast<char>(Cp850Upper(static_cast<unsigned char>(c)));
+  for (char& c : out) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 'a' && byte <= 'z') {
+      c = static_cast<char>(byte - 'a' + 'A');
+    } else if (byte >= 0x80) {
+      c = static_cast<char>(Cp850Upper(byte));
+    }
+  }
   return out;
 }
 
