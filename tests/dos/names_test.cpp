@@ -334,6 +334,32 @@ TEST_F(NamesTest, CopiesIntoATargetFolderShowAsAListingShowsThem) {
   }
 }
 
+// A file another program makes in a copy's target folder while the copy fills it is
+// shown by the next listing, though the folder's kept table followed every copy.
+TEST_F(NamesTest, AFileMadeFromOutsideDuringACopyIsListedAfterIt) {
+  for (int i = 0; i < 5; ++i) Write(C("F" + std::to_string(i) + ".TXT"), std::string(100, 'x'));
+  Write(D("OLD.TXT"), "old");
+  LetTheFolderRest();
+  ASSERT_TRUE(dos::ListNamedEntries(D().string()).ok());
+  auto folder = dos::TargetFolder::Open("D:\\");
+  ASSERT_NE(folder, nullptr);
+  for (int i = 0; i < 5; ++i) {
+    // The outside file comes between two copies, a tick after the last one.
+    if (i == 2) {
+      LetTheFolderRest();
+      Write(D("outside.txt"), "made elsewhere");
+      LetTheFolderRest();
+    }
+    const std::string name = "C:\\F" + std::to_string(i) + ".TXT";
+    ASSERT_EQ(dos::CopyInto(name.c_str(), folder.get()), NO_ERROR) << name;
+  }
+  folder.reset();
+  auto listed = dos::ListNamedEntries(D().string());
+  ASSERT_TRUE(listed.ok());
+  EXPECT_EQ(*listed, dos::NameTable::From(HostNames(D())).Entries())
+      << "the pane of D:\\ would not show the file made there during the copy";
+}
+
 TEST_F(NamesTest, ManyFoldersAndTwoThreadsKeepTheirNames) {
   for (int i = 0; i < 80; ++i) Write(C("Folder " + std::to_string(i) + "/long file name.txt"));
   for (int i = 0; i < 80; ++i) {

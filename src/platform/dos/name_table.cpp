@@ -571,6 +571,15 @@ void NameTables::Note(const std::string& hostPath, bool created, int folderFd) {
   cached.changed = st.st_ctim;
 }
 
+void NameTables::Distrust(const std::string& hostDir) {
+  const std::string path = FolderKeyPath(hostDir);
+  std::lock_guard lock(mutex_);
+  if (paths_.count(path) == 0) return;
+  for (auto& [key, cached] : tables_) {
+    if (key.path == path) cached.trusted = false;
+  }
+}
+
 void NameTables::NoteCreated(const std::string& hostPath) { Note(hostPath, true); }
 
 void NameTables::NoteCreatedIn(int folderFd, const std::string& hostPath) {

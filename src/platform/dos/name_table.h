@@ -177,6 +177,9 @@ class NameTables {
   void NoteRemoved(const std::string& hostPath);
   void NoteRemovedIn(int folderFd, const std::string& hostPath);
   void NoteRenamed(const std::string& fromHostPath, const std::string& toHostPath);
+  // The kept table of a folder may have missed a change from outside: it is listed again
+  // at its next use.
+  void Distrust(const std::string& hostDir);
 
  private:
   struct Key {

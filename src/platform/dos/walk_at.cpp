@@ -57,6 +57,10 @@ std::unique_ptr<TargetFolder> TargetFolder::Open(std::string_view programPath) {
   return folder;
 }
 
+TargetFolder::~TargetFolder() {
+  if (!hostPath_.empty()) NameTables::Instance().Distrust(hostPath_);
+}
+
 std::string TargetFolder::TargetName(const std::string& hostName, std::string_view programName,
                                      bool* exists) const {
   *exists = true;

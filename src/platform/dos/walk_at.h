@@ -24,6 +24,11 @@ class TargetFolder {
  public:
   // Opens the folder a program path names; nullptr when it cannot be resolved or listed.
   static std::unique_ptr<TargetFolder> Open(std::string_view programPath);
+  // A table kept for the folder followed the entries put in, not what others did there
+  // meanwhile: the next use lists the folder again.
+  ~TargetFolder();
+  TargetFolder(const TargetFolder&) = delete;
+  TargetFolder& operator=(const TargetFolder&) = delete;
 
   const std::string& hostPath() const { return hostPath_; }
   int fd() const { return fd_.get(); }
@@ -42,6 +47,7 @@ class TargetFolder {
   void Note(const std::string& hostName, std::string_view programName);
 
  private:
+  TargetFolder() = default;
   std::string hostPath_;
   UniqueFd fd_;
   dev_t device_ = 0;
