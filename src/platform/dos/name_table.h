@@ -1,6 +1,7 @@
 // platform/dos/name_table.h: the names of one host folder as the program sees them (plain
-// names and aliases), looked up both ways through hash maps, and the process-wide cache
-// that keeps one table per folder between listings.
+// names and aliases), looked up both ways through hash maps (a folder of plain names
+// only, through sorted lists until it changes), and the process-wide cache that keeps
+// one table per folder between listings.
 //
 // For the file operations: once the platform itself has created, removed or renamed an
 // entry on disk, call NoteCreated, NoteRemoved or NoteRenamed with the entry's full host
