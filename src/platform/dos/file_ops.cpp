@@ -147,11 +147,7 @@ APIRET DosDelete(PCSZ pszFile) {
   auto file = dos::ResolveName(pszFile, dos::Resolve::kExisting);
   if (!file.ok()) return file.error();
   struct stat st {};
-  if (file->status) {
-    st = *file->status;
-  } else if (lstat(file->hostPath.c_str(), &st) != 0) {
-    return dos::ApiretFromErrno(errno, file->hostPath);
-  }
+  if (APIRET rc = dos::StatusOf(*file, &st); rc != NO_ERROR) return rc;
   if (S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
   if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return ERROR_ACCESS_DENIED;
   if (unlink(file->hostPath.c_str()) != 0) return dos::ApiretFromErrno(errno, file->hostPath);

@@ -515,9 +515,12 @@ ComponentMatch NameTables::Match(const std::string& hostDir, std::string_view cp
   // entry goes with the match.
   auto agrees = [&](ComponentMatch& match) {
     switch (match.kind) {
-      case ComponentMatch::kFound:
-        match.seen = lstat(JoinHostPath(hostDir, {match.host}).c_str(), &match.status) == 0;
-        return match.seen;
+      case ComponentMatch::kFound: {
+        struct stat st {};
+        if (lstat(JoinHostPath(hostDir, {match.host}).c_str(), &st) != 0) return false;
+        match.status = st;
+        return true;
+      }
       case ComponentMatch::kMissing:
         return !Exists(exactPath);
       case ComponentMatch::kTwins:
@@ -533,20 +536,18 @@ ComponentMatch NameTables::Match(const std::string& hostDir, std::string_view cp
     match = *found;
     if (agrees(match)) return match;
   }
-  ComponentMatch onDisk{ComponentMatch::kFound, exact};
-  if (lstat(exactPath.c_str(), &onDisk.status) == 0) {
-    onDisk.seen = true;
-    return onDisk;
-  }
+  struct stat st {};
+  if (lstat(exactPath.c_str(), &st) == 0) return {ComponentMatch::kFound, exact, st};
   return {};
 }
 
 void NameTables::Note(const std::string& hostPath, bool created, int folderFd) {
-  auto [hostDir, name] = SplitHostPath(FolderKeyPath(hostPath));
+  const std::string entryPath = FolderKeyPath(hostPath);
+  auto [hostDir, name] = SplitHostPath(entryPath);
   {
     std::lock_guard lock(mutex_);
     // The entry's own path names another folder now, or none.
-    DropTree(FolderKeyPath(hostPath));
+    DropTree(entryPath);
     // No table of the folder is kept: there is nothing to update, and a table listed
     // from now on already holds the change.
     if (paths_.count(hostDir) == 0) return;

@@ -46,8 +46,7 @@ struct ComponentMatch {
   Kind kind = kMissing;
   std::string host;
   // The entry as lstat saw it when the match was checked against the disk (kFound only).
-  bool seen = false;
-  struct stat status {};
+  std::optional<struct stat> status;
 };
 
 // The program names of a set of host names, built without touching the disk.

@@ -71,11 +71,7 @@ APIRET DosQueryFileId(PCSZ pszPathName, FILEID* pId) {
   auto resolved = dos::ResolveName(pszPathName, dos::Resolve::kExisting);
   if (!resolved.ok()) return resolved.error();
   struct stat st {};
-  if (resolved->status) {
-    st = *resolved->status;
-  } else if (lstat(resolved->hostPath.c_str(), &st) != 0) {
-    return dos::ApiretFromErrno(errno, resolved->hostPath);
-  }
+  if (APIRET rc = dos::StatusOf(*resolved, &st); rc != NO_ERROR) return rc;
   *pId = FILEID{static_cast<ULONGLONG>(st.st_dev), static_cast<ULONGLONG>(st.st_ino)};
   return NO_ERROR;
 }
@@ -86,11 +82,7 @@ APIRET dos::QueryAllocatedSpace(PCSZ name, ULONGLONG* allocated) {
   auto resolved = dos::ResolveName(name, dos::Resolve::kExisting);
   if (!resolved.ok()) return resolved.error();
   struct stat st {};
-  if (resolved->status) {
-    st = *resolved->status;
-  } else if (lstat(resolved->hostPath.c_str(), &st) != 0) {
-    return dos::ApiretFromErrno(errno, resolved->hostPath);
-  }
+  if (APIRET rc = dos::StatusOf(*resolved, &st); rc != NO_ERROR) return rc;
   const std::string& path = resolved->hostPath;
   *allocated = dos::KindAndSizeOf(st, [&](struct stat* target) {
                  return stat(path.c_str(), target);

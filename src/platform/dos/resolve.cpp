@@ -4,10 +4,12 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/dos/codepage.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/errors.h"
 #include "platform/dos/host_paths.h"
 #include "platform/dos/name_table.h"
 #include "platform/dos/thread_control.h"
@@ -106,15 +108,15 @@ Result<ResolvedName> ResolveName(std::string_view name, Resolve how) {
     }
     out.components.push_back(host);
     // A folder on the way: what the match saw answers unless it was a link.
-    const bool seenFolder = match.seen && S_ISDIR(match.status.st_mode);
+    const bool seenFolder = match.status && S_ISDIR(match.status->st_mode);
     const bool seenOther =
-        match.seen && !S_ISDIR(match.status.st_mode) && !S_ISLNK(match.status.st_mode);
+        match.status && !S_ISDIR(match.status->st_mode) && !S_ISLNK(match.status->st_mode);
     if (!last &&
         (seenOther || (!seenFolder && !IsDirectory(JoinHostPath(out.root, out.components))))) {
       return Fail{ERROR_PATH_NOT_FOUND};
     }
     lastSeen = last;
-    if (last && match.seen) out.status = match.status;
+    if (last) out.status = match.status;
   }
   out.hostPath = JoinHostPath(out.root, out.components);
   struct stat st {};
@@ -124,6 +126,15 @@ Result<ResolvedName> ResolveName(std::string_view name, Resolve how) {
     return Fail{ERROR_PATH_NOT_FOUND};
   }
   return out;
+}
+
+APIRET StatusOf(const ResolvedName& name, struct stat* status) {
+  if (name.status) {
+    *status = *name.status;
+    return NO_ERROR;
+  }
+  if (lstat(name.hostPath.c_str(), status) != 0) return ApiretFromErrno(errno, name.hostPath);
+  return NO_ERROR;
 }
 
 std::string ProgramRelativePath(const std::string& root, const HostComponents& components) {

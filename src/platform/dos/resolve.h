@@ -42,6 +42,9 @@ Result<ResolvedName> ResolveName(std::string_view name, Resolve how);
 // says so. In a folder that cannot be listed only the exact host name matches.
 ComponentMatch MatchComponent(const std::string& hostDir, std::string_view cp850Component);
 
+// The resolved entry as lstat sees it: what the resolution saw, else a look now.
+APIRET StatusOf(const ResolvedName& name, struct stat* status);
+
 // The program form of a drive and host components: "C:\DIR\SUB".
 std::string ProgramPath(ULONG drive, const std::string& root, const HostComponents& components);
 

@@ -27,7 +27,7 @@ enum class QueueEnd {
 void DropPendingLocked(ThreadQueue& queue) {
   for (auto& sent : queue.sent) {
     sent->result = nullptr;
-    sent->done = true;
+    sent->answered.store(true, std::memory_order_release);
     sent->waker->notify_all();
   }
   queue.sent.clear();

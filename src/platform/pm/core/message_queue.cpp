@@ -22,7 +22,6 @@ void AnswerSent(Lock& lock, ThreadQueue& queue) {
   MRESULT result = CallProc(sent->hwnd, sent->msg, sent->mp1, sent->mp2);
   LockAfterBriefSpin(lock);
   sent->result = result;
-  sent->done = true;
   sent->answered.store(true, std::memory_order_release);
   sent->waker->notify_all();
   NotifyChangedLocked();
@@ -71,7 +70,7 @@ MRESULT SendInternal(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool queueles
   sent->waker = me ? me->cv : std::make_shared<std::condition_variable>();
   target->sent.push_back(sent);
   WakeLocked(*target);
-  while (!sent->done) {
+  while (!sent->answered.load(std::memory_order_acquire)) {
     if (me) {
       RaiseIfKilled(lock, *me);
       if (!me->sent.empty()) {
@@ -95,7 +94,8 @@ MRESULT SendInternal(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool queueles
     // which the receiving thread's loop may well hold.
     if (sent->answered.load(std::memory_order_acquire)) return sent->result;
     lock.lock();
-    if (sent->done || (me && !me->sent.empty()) || target->killed || (me && me->killed)) {
+    if (sent->answered.load(std::memory_order_acquire) || (me && !me->sent.empty()) ||
+        target->killed || (me && me->killed)) {
       continue;
     }
     sent->waker->wait(lock);

@@ -23,8 +23,9 @@ struct SentMessage {
   MPARAM mp1 = nullptr;
   MPARAM mp2 = nullptr;
   MRESULT result = nullptr;
-  bool done = false;
-  std::atomic<bool> answered = false;  // done, for a sender that spins without the lock
+  // Set once result holds the answer (or none will come); a spinning sender reads it
+  // without the lock.
+  std::atomic<bool> answered = false;
   std::shared_ptr<std::condition_variable> waker;  // notified when done
 };
 
