@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev
   fonts-dejavu-core
   libx11-dev
-  xvfb xdotool xauth x11-apps x11-utils openbox
+  xvfb xdotool xauth x11-apps x11-utils openbox fluxbox icewm wmctrl
   util-linux mount
   clang-format clang-tidy
   desktop-file-utils man-db groff-base dpkg-dev

@@ -1,5 +1,5 @@
-// tests/desktop/desktop_test.cpp: the real program under a real window manager (openbox on
-// Xvfb), driven with xdotool, its windows read back with xprop and xwininfo: dialogs that
+// tests/desktop/desktop_test.cpp: the real program under a real window manager (on Xvfb),
+// driven with xdotool, its windows read back with xprop and xwininfo: dialogs that
 // keep the focus and stay above their frame, placement that holds over restarts at scale 1
 // and 2, a maximised frame that comes back maximised, the mouse wheel, and double clicks
 // that need both clicks on one line.
@@ -37,7 +37,7 @@ class DesktopTest : public testing::Test {
   void StartDesktop(int width = 1280, int height = 1024) {
     desktop_.emplace(width, height);
     ASSERT_TRUE(desktop_->ready())
-        << "Xvfb with openbox did not start on " << desktop_->display();
+        << "Xvfb with " << WindowManager() << " did not start on " << desktop_->display();
   }
 
   const Desktop& desk() const { return *desktop_; }
@@ -211,11 +211,7 @@ class PlacementTest : public DesktopTest, public testing::WithParamInterface<Pla
     lastMaximized_ =
         desk().property(*frame, "_NET_WM_STATE").find("MAXIMIZED_VERT") != std::string::npos;
     if (maximize && g) {
-      // Openbox maximises a window on a double click on its title bar.
-      const auto extents = desk().frameExtents(*frame);
-      const int titleY = g->y - static_cast<int>(extents.size() == 4 ? extents[2] / 2 : 10);
-      desk().tool({"xdotool", "mousemove", std::to_string(g->x + g->width / 2),
-                   std::to_string(titleY), "click", "--repeat", "2", "--delay", "80", "1"});
+      desk().setMaximized(*frame, true);
       WaitFor(
           [&] {
             return desk().property(*frame, "_NET_WM_STATE").find("MAXIMIZED_VERT") !=

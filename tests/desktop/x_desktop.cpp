@@ -1,5 +1,5 @@
-// tests/desktop/x_desktop.cpp: Xvfb, openbox, the program and the X tools for the desktop
-// tests.
+// tests/desktop/x_desktop.cpp: Xvfb, the window manager, the program and the X tools for
+// the desktop tests.
 #include "x_desktop.h"
 
 #include <fcntl.h>
@@ -86,10 +86,17 @@ int Field(const std::string& text, const std::string& name) {
 
 }  // namespace
 
+std::string WindowManager() {
+  const char* chosen = std::getenv("KESTRAND_DESKTOP_WM");
+  return chosen && *chosen ? chosen : "openbox";
+}
+
 std::string MissingTools() {
   std::string missing;
-  for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop", "xwininfo"}) {
-    if (!OnPath(tool)) missing += std::string(missing.empty() ? "" : ", ") + tool;
+  for (const std::string& tool :
+       {std::string("Xvfb"), WindowManager(), std::string("xdotool"), std::string("xprop"),
+        std::string("xwininfo"), std::string("wmctrl")}) {
+    if (!OnPath(tool)) missing += (missing.empty() ? "" : ", ") + tool;
   }
   return missing;
 }
@@ -168,8 +175,13 @@ Desktop::Desktop(int width, int height) {
   ::close(numberPipe[0]);
   if (number.empty()) return;
   display_ = ":" + number;
-  windowManager_.emplace(std::vector<std::string>{"openbox", "--sm-disable"},
-                         std::map<std::string, std::string>{{"DISPLAY", display_}});
+  char pattern[] = "/tmp/kestrand-wm-XXXXXX";
+  if (const char* made = ::mkdtemp(pattern)) home_ = made;
+  const std::string wm = WindowManager();
+  std::vector<std::string> argv{wm};
+  if (wm == "openbox") argv.push_back("--sm-disable");
+  windowManager_.emplace(argv, std::map<std::string, std::string>{{"DISPLAY", display_},
+                                                                  {"HOME", home_.string()}});
   ready_ = WaitFor(
       [&] {
         return tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
@@ -181,6 +193,8 @@ Desktop::Desktop(int width, int height) {
 Desktop::~Desktop() {
   windowManager_.reset();
   server_.reset();
+  std::error_code ec;
+  if (!home_.empty()) fs::remove_all(home_, ec);
 }
 
 std::vector<unsigned long> Desktop::windows(const std::string& nameRegex) const {
@@ -250,6 +264,11 @@ int Desktop::activeWindowChanges(std::chrono::milliseconds during) const {
   int lines = 0;
   for (char c : spied) lines += c == '\n';
   return lines - 1;
+}
+
+void Desktop::setMaximized(unsigned long window, bool maximized) const {
+  tool({"wmctrl", "-i", "-r", std::to_string(window), "-b",
+        std::string(maximized ? "add" : "remove") + ",maximized_vert,maximized_horz"});
 }
 
 void Desktop::click(int x, int y, const std::string& modifier) const {

@@ -1,6 +1,6 @@
-// tests/desktop/x_desktop.h: an Xvfb display with openbox on it, the program started on it,
-// and the X tools (xdotool, xprop, xwininfo) that drive it and read the window manager's
-// view of its windows.
+// tests/desktop/x_desktop.h: an Xvfb display with a window manager on it (openbox, fluxbox
+// or icewm, from KESTRAND_DESKTOP_WM), the program started on it, and the X tools (xdotool,
+// xprop, xwininfo, wmctrl) that drive it and read the window manager's view of its windows.
 #pragma once
 
 #include <sys/types.h>
@@ -16,6 +16,9 @@
 namespace desktop {
 
 namespace fs = std::filesystem;
+
+// The window manager the tests run under: KESTRAND_DESKTOP_WM, openbox when unset.
+std::string WindowManager();
 
 // The tools the tests need that are not on this machine (empty: all there).
 std::string MissingTools();
@@ -52,7 +55,7 @@ struct Geometry {
   bool operator==(const Geometry&) const = default;
 };
 
-// An X server (Xvfb) of its own with openbox managing it.
+// An X server (Xvfb) of its own with the window manager managing it.
 class Desktop {
  public:
   Desktop(int width, int height);
@@ -74,6 +77,8 @@ class Desktop {
   // How often the active window changes while the time passes.
   int activeWindowChanges(std::chrono::milliseconds during) const;
 
+  // Asks the window manager to maximise the window or to give it its place back.
+  void setMaximized(unsigned long window, bool maximized) const;
   void click(int x, int y, const std::string& modifier = "") const;
   void keys(const std::string& keys) const;
 
@@ -81,6 +86,7 @@ class Desktop {
   std::string display_;
   std::optional<Process> server_;
   std::optional<Process> windowManager_;
+  fs::path home_;  // the window manager's own settings, made afresh
   bool ready_ = false;
 };
 

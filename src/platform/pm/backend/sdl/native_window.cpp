@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include "platform/pm/backend/sdl/window_manager_hints.h"
+
 #include <algorithm>
 
 namespace pm::sdl {
@@ -147,6 +149,7 @@ void NativeWindow::setVisible(bool visible) {
     SDL_ShowWindow(window_);
   } else {
     SDL_HideWindow(window_);
+    focusPending_ = false;
   }
 }
 
@@ -189,8 +192,16 @@ Decorations NativeWindow::decorations() const {
 
 void NativeWindow::raise() {
   SDL_RaiseWindow(window_);
+  focusPending_ = true;
+  focusIfPending();
+}
+
+void NativeWindow::focusIfPending() {
   // The keyboard follows the window system's active window, with or without a window
-  // manager (without one, the keyboard would stay with a window that has gone).
+  // manager (without one, the keyboard would stay with a window that has gone). A window
+  // that is not viewable yet cannot take it: the X server refuses.
+  if (!focusPending_ || !visible_ || !ShownByWindowManager(window_)) return;
+  focusPending_ = false;
   SDL_SetWindowInputFocus(window_);
 }
 

@@ -55,8 +55,10 @@ class NativeWindow {
   bool maximized() const;
   // The window manager's decorations around the window, 0 where it has told nothing.
   Decorations decorations() const;
-  // Brings the window to the top and gives it the keyboard.
+  // Brings the window to the top and gives it the keyboard; a window that the window
+  // manager has not made viewable yet gets it once it is (focusIfPending).
   void raise();
+  void focusIfPending();
   // The icon the desktop shows for the window (none: its default).
   void setIcon(const std::shared_ptr<const IconPixels>& icon);
 
@@ -78,6 +80,7 @@ class NativeWindow {
   SDL_Surface* held_ = nullptr;  // the surface that holds it
   std::string title_;
   bool visible_ = false;
+  bool focusPending_ = false;  // raised before it was viewable
   std::shared_ptr<const IconPixels> icon_;
 };
 

@@ -29,6 +29,7 @@
 #include "platform/pm/backend/sdl/placement.h"
 #include "platform/pm/backend/sdl/sdl_keys.h"
 #include "platform/pm/backend/sdl/window_manager_hints.h"
+#include "platform/pm/backend/sdl/x11_errors.h"
 
 namespace pm {
 
@@ -66,6 +67,8 @@ class VideoSubsystem {
       if (error) *error = SDL_GetError();
       return nullptr;
     }
+    // After SDL's own handler, which ends the program on any X error.
+    sdl::TolerateWindowManagerTiming();
     return std::unique_ptr<VideoSubsystem>(new VideoSubsystem);
   }
   ~VideoSubsystem() { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
@@ -524,6 +527,7 @@ class SdlBackend final : public Backend {
         palettes_.erase(open->palette.kind());
       } else if (e.event == SDL_WINDOWEVENT_EXPOSED) {
         if (!open->native->refresh()) open->native->show(open->picture);
+        open->native->focusIfPending();
       }
       return;
     }
@@ -567,6 +571,10 @@ class SdlBackend final : public Backend {
         break;
       case SDL_WINDOWEVENT_EXPOSED:
         if (!top->native->refresh()) draw(*top);
+        top->native->focusIfPending();
+        break;
+      case SDL_WINDOWEVENT_SHOWN:
+        top->native->focusIfPending();
         break;
       default:
         break;

@@ -92,4 +92,13 @@ bool DescribeToWindowManager(SDL_Window* window, const WindowHints& hints) {
   return true;
 }
 
+bool ShownByWindowManager(SDL_Window* window) {
+  Display* display = nullptr;
+  ::Window x11 = 0;
+  if (!X11WindowOf(window, &display, &x11)) return true;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, x11, &attributes)) return false;
+  return attributes.map_state == IsViewable;
+}
+
 }  // namespace pm::sdl

@@ -25,4 +25,8 @@ struct WindowHints {
 // is no X11 window (the hints are then the window manager's own choice).
 bool DescribeToWindowManager(SDL_Window* window, const WindowHints& hints);
 
+// False while the window manager has not made the window viewable (it cannot take the
+// keyboard then); true for a window that is no X11 window.
+bool ShownByWindowManager(SDL_Window* window);
+
 }  // namespace pm::sdl
