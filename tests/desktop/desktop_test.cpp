@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "res/kestrand.h"
+#include "support/window_ids.h"
 #include "x_desktop.h"
 
 namespace {
@@ -301,8 +301,8 @@ TEST_F(DesktopTest, TheWheelScrollsAPaneThreeLinesANotch) {
   }
   ASSERT_NO_FATAL_FAILURE(StartDesktop());
   Program program(desk(), workspace_, 1,
-                  {"wait", "where " + std::to_string(ID_LEFTLIST), "dump 101",
-                   "await " + std::to_string(IDD_DRIVE), "dump 101"});
+                  {"wait", "where " + std::to_string(ID_LEFTLIST), "dump " ID(ID_LEFTLIST),
+                   "await " + std::to_string(IDD_DRIVE), "dump " ID(ID_LEFTLIST)});
   const auto frame = program.waitForFrame();
   ASSERT_TRUE(frame);
   const auto where = program.waitForLine("where ");
@@ -354,13 +354,13 @@ TEST_P(ClickTest, ADoubleClickNeedsBothClicksOnOneLine) {
     std::ofstream(workspace_.drive() / name) << name;
   }
   ASSERT_NO_FATAL_FAILURE(StartDesktop());
-  Program program(
-      desk(), workspace_, 1,
-      {"wait", "where 101 0", "where 101 1", "await " + std::to_string(IDD_DRIVE), "dump 101"});
+  Program program(desk(), workspace_, 1,
+                  {"wait", "where " ID(ID_LEFTLIST) " 0", "where " ID(ID_LEFTLIST) " 1",
+                   "await " + std::to_string(IDD_DRIVE), "dump " ID(ID_LEFTLIST)});
   const auto frame = program.waitForFrame();
   ASSERT_TRUE(frame);
-  const auto first = program.waitForLine("where 101 0");
-  const auto second = program.waitForLine("where 101 1");
+  const auto first = program.waitForLine("where " ID(ID_LEFTLIST) " 0");
+  const auto second = program.waitForLine("where " ID(ID_LEFTLIST) " 1");
   ASSERT_TRUE(first && second);
   const auto p0 = program.screenPoint(*frame, *first);
   const auto p1 = program.screenPoint(*frame, *(c.sameLine ? first : second));

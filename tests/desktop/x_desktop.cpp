@@ -14,6 +14,8 @@
 #include <sstream>
 #include <thread>
 
+#include "support/e2e.h"
+
 extern char** environ;
 
 namespace desktop {
@@ -69,13 +71,6 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, st
   if (posix_spawnp(&pid, cargv[0], &actions, nullptr, cargv.data(), cenv.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   return pid;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 int Field(const std::string& text, const std::string& name) {
@@ -362,7 +357,7 @@ std::optional<std::string> Program::waitForLine(const std::string& prefix,
   std::optional<std::string> found;
   WaitFor(
       [&] {
-        std::stringstream lines(ReadFile(workspace_.transcript()));
+        std::stringstream lines(e2e::ReadFile(workspace_.transcript()));
         for (std::string line; std::getline(lines, line);) {
           if (line.rfind(prefix, 0) == 0) {
             found = line;

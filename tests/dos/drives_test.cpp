@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dos/case_name.h"
 #include "drive_fixture.h"
 #include "platform/dos/drive_map.h"
 #include "platform/dos/host_paths.h"
+#include "support/case_name.h"
 
 namespace {
 

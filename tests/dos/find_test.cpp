@@ -10,9 +10,9 @@
 #include <ctime>
 #include <map>
 
-#include "dos/case_name.h"
 #include "drive_fixture.h"
 #include "platform/dos/drive_map.h"
+#include "support/case_name.h"
 
 namespace {
 

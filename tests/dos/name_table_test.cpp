@@ -9,10 +9,10 @@
 #include <regex>
 #include <set>
 
-#include "dos/case_name.h"
 #include "platform/dos/codepage.h"
 #include "platform/dos/name_table.h"
 #include "platform/dos/short_names.h"
+#include "support/case_name.h"
 
 namespace {
 

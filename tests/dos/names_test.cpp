@@ -9,7 +9,6 @@
 #include <set>
 #include <thread>
 
-#include "dos/case_name.h"
 #include "drive_fixture.h"
 #include "platform/dos/codepage.h"
 #include "platform/dos/host_paths.h"
@@ -17,6 +16,7 @@
 #include "platform/dos/resolve.h"
 #include "platform/dos/short_names.h"
 #include "platform/dos/walk_at.h"
+#include "support/case_name.h"
 
 namespace {
 

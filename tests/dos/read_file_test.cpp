@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dos/drive_fixture.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -78,6 +79,6 @@ INSTANTIATE_TEST_SUITE_P(
                  ERROR_ACCESS_DENIED, ""},
         ReadCase{"DevNull", [](const fs::path&) { return std::string("/dev/null"); }, 4,
                  ERROR_ACCESS_DENIED, ""}),
-    [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+    case_name::ByName());
 
 }  // namespace

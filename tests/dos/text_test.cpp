@@ -3,8 +3,8 @@
 
 #include <ctime>
 
-#include "dos/case_name.h"
 #include "platform/dos/dos.h"
+#include "support/case_name.h"
 
 namespace {
 

@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "support/e2e.h"
+#include "support/window_ids.h"
 
 namespace {
 
@@ -183,8 +185,8 @@ void LimitMemory(e2e::Options& options) {
 
 // Answers the prompt dialog with a text in place of what it was pre-filled with.
 std::string Prompt(const std::string& text) {
-  return "await 400\nwait\nkey End\nkey Shift+Home\nkey Delete\ntype " + text +
-         "\nwait\npush 403\n";
+  return "await " ID(IDD_PROMPT) "\nwait\nkey End\nkey Shift+Home\nkey Delete\ntype " + text +
+         "\nwait\npush " ID(IDC_PROMPTOK) "\n";
 }
 
 std::string Repeat(const std::string& line, int times) {
@@ -351,7 +353,8 @@ TEST_P(IoFaultTest, CopyReportsTheFaultAndKeepsTheOldTarget) {
   e2e::Options options;
   options.env = Preload(
       {{c.variable, c.onSource ? C("DATA.BIN").string() : tree_.path("d").string() + "/"}});
-  e2e::Result r = Play("click 101 0\nkey F5\n" + Prompt("D:") + "answer OK\n", options);
+  e2e::Result r =
+      Play("click " ID(ID_LEFTLIST) " 0\nkey F5\n" + Prompt("D:") + "answer OK\n", options);
   ExpectCleanEnd(r, c.what);
 
   const std::string box = BoxWith(r, Shown("copy C:\\DATA.BIN error = SYS") + c.code);
@@ -372,9 +375,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, IoFaultTest,
                                                 "0029", "writing the target fails"},
                                          IoCase{"CloseError", "KESTRAND_FAULT_CLOSE", false,
                                                 "0029", "closing the written target fails"}),
-                         [](const testing::TestParamInfo<IoCase>& info) {
-                           return info.param.name;
-                         });
+                         case_name::ByName());
 
 // ---------------------------------------------------------------------------------------
 // A full disk: D: is a small file system of its own, in a mount namespace of this run.
@@ -391,7 +392,8 @@ TEST_F(FaultTest, FullDiskKeepsTheOldTargetAndLeavesNoTemporaryFile) {
                      "ls -a \"$m\" > \"$out/listing\"; cp \"$m/BIG.BIN\" \"$out/after.bin\"")) {
     GTEST_SKIP() << kNoNamespace;
   }
-  e2e::Result r = Play("click 101 0\nkey F5\n" + Prompt("D:") + "answer OK\n", options);
+  e2e::Result r =
+      Play("click " ID(ID_LEFTLIST) " 0\nkey F5\n" + Prompt("D:") + "answer OK\n", options);
   ExpectCleanEnd(r, "copying onto a full disk");
 
   EXPECT_FALSE(BoxWith(r, Shown("copy C:\\BIG.BIN error = SYS0112")).empty())
@@ -452,7 +454,8 @@ TEST_F(FaultTest, CopyOfATreeWithALockedFolderReportsItAndCopiesTheRest) {
   options.args = {Ini()};
   if (!Unprivileged(options)) GTEST_SKIP() << "setpriv is missing, the test runs as root";
   Lock(C("TREE/LOCKED"));
-  e2e::Result r = Play("click 101 0\nkey F5\n" + Prompt("D:") + "answer OK\n", options);
+  e2e::Result r =
+      Play("click " ID(ID_LEFTLIST) " 0\nkey F5\n" + Prompt("D:") + "answer OK\n", options);
   ExpectCleanEnd(r, "copying a tree with a locked folder");
 
   EXPECT_FALSE(BoxWith(r, "invalid subdirectory = SYS0005").empty())
@@ -476,7 +479,8 @@ TEST_F(FaultTest, CopyOfATreeWithAMountPointReportsItAndCopiesTheRest) {
   if (!WithSmallDisk(options, C("TREE/LOCKED"), "echo other > \"$m/OTHER.TXT\"", "true")) {
     GTEST_SKIP() << kNoNamespace;
   }
-  e2e::Result r = Play("click 101 0\nkey F5\n" + Prompt("D:") + "answer OK\n", options);
+  e2e::Result r =
+      Play("click " ID(ID_LEFTLIST) " 0\nkey F5\n" + Prompt("D:") + "answer OK\n", options);
   ExpectCleanEnd(r, "copying a tree with a mount point");
 
   EXPECT_FALSE(BoxWith(r, "invalid subdirectory = SYS").empty())
@@ -499,7 +503,7 @@ TEST_F(FaultTest, SizeOfATreeWithALockedFolderReportsItAndCountsTheRest) {
   options.args = {Ini()};
   if (!Unprivileged(options)) GTEST_SKIP() << "setpriv is missing, the test runs as root";
   Lock(C("TREE/LOCKED"));
-  e2e::Result r = Play("click 101 0\nkey F4\nanswer OK\nanswer OK\n", options);
+  e2e::Result r = Play("click " ID(ID_LEFTLIST) " 0\nkey F4\nanswer OK\nanswer OK\n", options);
   ExpectCleanEnd(r, "sizing a tree with a locked folder");
 
   std::vector<std::string> boxes = Boxes(r);
@@ -518,7 +522,7 @@ TEST_F(FaultTest, EraseInAReadOnlyFolderReportsItAndKeepsTheFile) {
   options.args = {Ini("dirl: c:\\ro\n")};
   if (!Unprivileged(options)) GTEST_SKIP() << "setpriv is missing, the test runs as root";
   fs::permissions(C("RO"), fs::perms::owner_read | fs::perms::owner_exec);
-  e2e::Result r = Play("click 101 1\nkey F8\nanswer Yes\nanswer OK\n", options);
+  e2e::Result r = Play("click " ID(ID_LEFTLIST) " 1\nkey F8\nanswer Yes\nanswer OK\n", options);
   ExpectCleanEnd(r, "erasing in a read-only folder");
 
   EXPECT_FALSE(BoxWith(r, Shown("delete C:\\RO\\KEEP.TXT error = SYS0005")).empty())
@@ -552,7 +556,8 @@ TEST_F(FaultTest, KillInTheMiddleOfACopyLeavesNothingBehind) {
   e2e::Options options;
   options.env = Preload(
       {{"KESTRAND_FAULT_SLOW", C("BIG.BIN").string()}, {"KESTRAND_FAULT_MARK", mark.string()}});
-  e2e::Result r = Play("click 101 0\nkey F5\n" + Prompt("D:") + "wait\n", options);
+  e2e::Result r =
+      Play("click " ID(ID_LEFTLIST) " 0\nkey F5\n" + Prompt("D:") + "wait\n", options);
   killer.join();
   ASSERT_TRUE(killed) << "the copy was not seen under way, so it could not be killed:\n"
                       << r.transcript << r.errors;
@@ -568,7 +573,7 @@ TEST_F(FaultTest, KillInTheMiddleOfACopyLeavesNothingBehind) {
   EXPECT_EQ(Checksum(C("BIG.BIN")), sourceSum) << "kill -9 damaged the source";
 
   // At the next start, D:\ lists the old target alone.
-  e2e::Result next = Play("dump 102\n");
+  e2e::Result next = Play("dump " ID(ID_RIGHTLIST) "\n");
   ExpectCleanEnd(next, "the start after kill -9");
   std::vector<std::string> items = Items(next, 102);
   ASSERT_EQ(items.size(), 1u) << "the next start lists a leftover of the killed copy in D:\\:\n"
@@ -595,8 +600,9 @@ TEST_F(FaultTest, EraseDoesNotTakeACaseTwinThatAppearedAfterThePaneWasDrawn) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   });
-  e2e::Result r = Play("dump 101\nclick 101 0\nkey F8\n" + Repeat("wait\n", 20) +
-                       "answer Yes\nanswer OK\nwait\nkey F2\nwait\ndump 101\n");
+  e2e::Result r = Play("dump " ID(ID_LEFTLIST) "\nclick " ID(ID_LEFTLIST) " 0\nkey F8\n" +
+                       Repeat("wait\n", 20) +
+                       "answer Yes\nanswer OK\nwait\nkey F2\nwait\ndump " ID(ID_LEFTLIST) "\n");
   done = true;
   twin.join();
   ASSERT_TRUE(twinMade) << "the erase question never showed:\n" << r.transcript;
@@ -634,7 +640,7 @@ TEST_P(HostileNameTest, CopyAndMoveKeepTheNameExactly) {
   const std::vector<std::string> names = HostNames(C("HOSTILE"));
   ASSERT_EQ(names.size(), 3u) << "the host could not make the names";
 
-  e2e::Result copy = Play("click 101 0\nkey F5\n" + Prompt("D:\\COPY"));
+  e2e::Result copy = Play("click " ID(ID_LEFTLIST) " 0\nkey F5\n" + Prompt("D:\\COPY"));
   ExpectCleanEnd(copy, std::string("copying a folder named ") + c.name);
   EXPECT_EQ(Boxes(copy).size(), 0u) << Texts(Boxes(copy));
   EXPECT_EQ(HostNames(D("COPY/HOSTILE")), names)
@@ -642,7 +648,7 @@ TEST_P(HostileNameTest, CopyAndMoveKeepTheNameExactly) {
   EXPECT_EQ(ReadAll(D("COPY/HOSTILE/" + c.bytes + "/" + c.bytes)), "inner")
       << "the copied file named with " << c.name << " lost its contents";
 
-  e2e::Result move = Play("click 101 0\nkey F6\n" + Prompt("C:\\MOVED"));
+  e2e::Result move = Play("click " ID(ID_LEFTLIST) " 0\nkey F6\n" + Prompt("C:\\MOVED"));
   ExpectCleanEnd(move, std::string("moving a folder named ") + c.name);
   EXPECT_EQ(Boxes(move).size(), 0u) << Texts(Boxes(move));
   EXPECT_EQ(HostNames(C("MOVED/HOSTILE")), names)
@@ -657,7 +663,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"Chinese", "\xe6\x8a\xa5\xe5\x91\x8a"},
                     NameCase{"Japanese", "\xe3\x83\xac\xe3\x83\x9d\xe3\x83\xbc\xe3\x83\x88"},
                     NameCase{"Longest", std::string(251, 'n') + ".txt"}),
-    [](const testing::TestParamInfo<NameCase>& info) { return info.param.name; });
+    case_name::ByName());
 
 // ---------------------------------------------------------------------------------------
 // A configuration argument that is no regular file: the box, and start-up goes on.
@@ -686,7 +692,7 @@ TEST_P(ConfigFileTest, StartUpReportsItAndGoesOn) {
       << "with " << c.name << " as the configuration file, the user should have seen "
       << "\"error with configuration file: " << argument << "\"; the boxes were:\n"
       << Texts(Boxes(r));
-  EXPECT_FALSE(e2e::LinesStartingWith(r.transcript, "window 100 ").empty())
+  EXPECT_FALSE(e2e::LinesStartingWith(r.transcript, "window " ID(ID_RESOURCES) " ").empty())
       << "the main window did not come up:\n"
       << r.transcript;
 }
@@ -704,7 +710,7 @@ INSTANTIATE_TEST_SUITE_P(
                                [](const e2e::TempTree& tree) {
                                  return tree.dir("folder.ini").string();
                                }}),
-    [](const testing::TestParamInfo<ConfigCase>& info) { return info.param.name; });
+    case_name::ByName());
 
 // ---------------------------------------------------------------------------------------
 // Damaged stored positions: the program starts and shows its frame on the screen.
@@ -740,7 +746,7 @@ TEST_P(StoredPositionTest, FrameComesUpOnTheScreen) {
   e2e::Result r = Play("dump windows\n", options);
   ExpectCleanEnd(r, std::string("starting with the stored position ") + c.name);
 
-  auto frames = e2e::LinesStartingWith(r.transcript, "window 100 ");
+  auto frames = e2e::LinesStartingWith(r.transcript, "window " ID(ID_RESOURCES) " ");
   ASSERT_EQ(frames.size(), 1u) << "with the stored position " << c.name
                                << ", the frame did not come up:\n"
                                << r.transcript << r.errors;
@@ -765,6 +771,6 @@ INSTANTIATE_TEST_SUITE_P(
                                  "entry \"Kestrand/2\" \"SizePos\"\npos 12 x\xff\xfe 9\n"
                                  "pp 32776/101 3 zz\npp ../../1 15 ffff\x01\x02\nend\n"
                                  "\x7f\x45\x4c\x46\x00\x00garbage\nentry \"Kestrand/2\"\n"s}),
-    [](const testing::TestParamInfo<PositionCase>& info) { return info.param.name; });
+    case_name::ByName());
 
 }  // namespace

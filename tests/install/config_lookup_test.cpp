@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "program/program_run.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -127,8 +128,6 @@ INSTANTIATE_TEST_SUITE_P(
                    nullptr,
                    kSys1},
         LookupCase{"None", {}, kXdg, nullptr, nullptr, kSys2}),
-    [](const testing::TestParamInfo<LookupCase>& info) {
-      return std::string(info.param.name);
-    });
+    case_name::ByName());
 
 }  // namespace

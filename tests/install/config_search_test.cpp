@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dos/config_search.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -50,8 +51,6 @@ INSTANTIATE_TEST_SUITE_P(
             {nullptr, nullptr, "/a::b:/c/:/"},
             {"/a/kestrand/kestrand.ini", "/c/kestrand/kestrand.ini", "/kestrand/kestrand.ini"}},
         CandidateCase{"OnlyRelativeConfigDirs", "", {nullptr, nullptr, "a:b"}, {kSystem}}),
-    [](const testing::TestParamInfo<CandidateCase>& info) {
-      return std::string(info.param.name);
-    });
+    case_name::ByName());
 
 }  // namespace

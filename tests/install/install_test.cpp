@@ -13,13 +13,14 @@
 #include "install/tool_run.h"
 #include "platform/pm/resources.h"
 #include "res/kestrand.h"
+#include "support/case_name.h"
 #include "support/e2e.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::ReadFile;
 using install::FilesBelow;
-using install::ReadFile;
 using install::RunTool;
 using install::ToolResult;
 
@@ -88,9 +89,7 @@ INSTANTIATE_TEST_SUITE_P(All, InstallUnder,
                                          PrefixCase{"UsrLocal", "/usr/local", "/usr/local/etc"},
                                          PrefixCase{"Opt", "/opt/kestrand",
                                                     "/etc/opt/kestrand"}),
-                         [](const testing::TestParamInfo<PrefixCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         case_name::ByName());
 
 // The lines "Key=value" of a desktop entry's main group, the value of key.
 std::string EntryValue(const std::string& entry, const std::string& key) {
@@ -289,9 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(AnswerCase{"Help", "--help", "Usage: kestrand [CONFIGURATION-FILE]\n"},
                     AnswerCase{"Version", "--version",
                                "kestrand (Kestrand/2) " KESTRAND_VERSION "\n"}),
-    [](const testing::TestParamInfo<AnswerCase>& info) {
-      return std::string(info.param.name);
-    });
+    case_name::ByName());
 
 // The Debian package: built by cpack from this build, holding the same files as an
 // install under /usr, with the control fields apt needs.

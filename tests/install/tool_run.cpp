@@ -11,20 +11,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "support/e2e.h"
 
 extern char** environ;
 
 namespace install {
 namespace fs = std::filesystem;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 ToolResult RunTool(const std::vector<std::string>& argv,
                    const std::map<std::string, std::string>& env,
@@ -81,8 +74,8 @@ ToolResult RunTool(const std::vector<std::string>& argv,
   posix_spawn_file_actions_destroy(&actions);
   if (outFd >= 0) close(outFd);
   if (errFd >= 0) close(errFd);
-  result.out = ReadFile(outName);
-  result.err += ReadFile(errName);
+  result.out = e2e::ReadFile(outName);
+  result.err += e2e::ReadFile(errName);
   unlink(outName);
   unlink(errName);
   return result;

@@ -23,7 +23,4 @@ ToolResult RunTool(const std::vector<std::string>& argv,
 // Every regular file below root, as paths relative to it ("usr/bin/kestrand"), sorted.
 std::vector<std::string> FilesBelow(const std::string& root);
 
-// The text of a file.
-std::string ReadFile(const std::string& path);
-
 }  // namespace install

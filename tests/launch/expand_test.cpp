@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "dos/case_name.h"
 #include "launch/launch.h"
+#include "support/case_name.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-#include "dos/case_name.h"
+#include "support/case_name.h"
 #include "support/e2e.h"
 #include "support/window_ids.h"
 
@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The Win-OS/2 session needs Wine; without it the user is told, and nothing else changes.
 TEST_F(LaunchE2eTest, WinOs2WithoutWine) {
   if (OnPath("wine")) GTEST_SKIP() << "Wine is installed";
-  e2e::Result result = Play("key Ctrl+W\nanswer OK\nwait\ndump " ID(W_CUR_DIR));
+  e2e::Result result = Play("key Ctrl+W\nanswer OK\nwait\ndump " ID(ID_CURDIR));
   EXPECT_EQ(Sessions(), std::vector<std::string>{"program=\"winos2.com\" inputs=\"\""});
   EXPECT_EQ(Boxes(result),
             std::vector<std::string>{ErrorBox("error starting session = SYS0002")});
@@ -327,10 +327,10 @@ TEST_F(LaunchE2eTest, TypesNamesAndPathsAsThePaneShowsThem) {
   tree_.file("c/README.TXT", "");
   // At the root: the directory line, then the file. Below it: the parent line, the file.
   e2e::Result result = Play(
-      "key F9\nwait\ndump " ID(W_CMD_LINE) "\nkey F11\nwait\ndump " ID(W_CMD_LINE) "\n"
-      "key Down\nkey F9\nwait\ndump " ID(W_CMD_LINE) "\nkey F11\nwait\ndump " ID(W_CMD_LINE) "\n"
-      "key Up\nkey Enter\nwait\nkey F9\nwait\ndump " ID(W_CMD_LINE) "\nkey F11\nwait\ndump " ID(W_CMD_LINE) "\n"
-      "key Down\nkey F11\nwait\ndump " ID(W_CMD_LINE));
+      "key F9\nwait\ndump " ID(ID_CMDLINE) "\nkey F11\nwait\ndump " ID(ID_CMDLINE) "\n"
+      "key Down\nkey F9\nwait\ndump " ID(ID_CMDLINE) "\nkey F11\nwait\ndump " ID(ID_CMDLINE) "\n"
+      "key Up\nkey Enter\nwait\nkey F9\nwait\ndump " ID(ID_CMDLINE) "\nkey F11\nwait\ndump " ID(ID_CMDLINE) "\n"
+      "key Down\nkey F11\nwait\ndump " ID(ID_CMDLINE));
   EXPECT_EQ(DumpedTexts(result.transcript, 111),
             (std::vector<std::string>{
                 "SUB",
@@ -382,18 +382,18 @@ TEST_F(LaunchE2eTest, DriveChangesAndDirectoryChanges) {
   tree_.dir("d/DATA");
   e2e::Result result = Play(
       "key Esc\nwait\n"
-      "type d: anything\nkey Enter\nwait\ndump " ID(W_CUR_DIR) "\n"
-      "type C:\nkey Enter\nwait\ndump " ID(W_CUR_DIR) "\n"
-      "type cd sub\nkey Enter\nwait\ndump " ID(W_CUR_DIR) "\n"
-      "type CD DEEP\nkey Enter\nwait\ndump " ID(W_CUR_DIR) "\n"
-      "type cd..\nkey Enter\nwait\ndump " ID(W_CUR_DIR) "\n"
-      "type cd\\\nkey Enter\nwait\ndump " ID(W_CUR_DIR) "\n"
-      "type cd sub\\deep\nkey Enter\nwait\ndump " ID(W_CUR_DIR) "\n"
-      "type cd ..\nkey Enter\nwait\ndump " ID(W_CUR_DIR) "\n"
-      "type cd d:\\data\nkey Enter\nwait\ndump " ID(W_CUR_DIR) "\n"
-      "type c:\\\nkey Enter\nwait\ndump " ID(W_CUR_DIR) "\n"
-      "type cd nowhere\nkey Enter\nanswer OK\nwait\ndump " ID(W_CUR_DIR) "\n"
-      "type d:\nkey Enter\nwait\ndump " ID(W_CUR_DIR));
+      "type d: anything\nkey Enter\nwait\ndump " ID(ID_CURDIR) "\n"
+      "type C:\nkey Enter\nwait\ndump " ID(ID_CURDIR) "\n"
+      "type cd sub\nkey Enter\nwait\ndump " ID(ID_CURDIR) "\n"
+      "type CD DEEP\nkey Enter\nwait\ndump " ID(ID_CURDIR) "\n"
+      "type cd..\nkey Enter\nwait\ndump " ID(ID_CURDIR) "\n"
+      "type cd\\\nkey Enter\nwait\ndump " ID(ID_CURDIR) "\n"
+      "type cd sub\\deep\nkey Enter\nwait\ndump " ID(ID_CURDIR) "\n"
+      "type cd ..\nkey Enter\nwait\ndump " ID(ID_CURDIR) "\n"
+      "type cd d:\\data\nkey Enter\nwait\ndump " ID(ID_CURDIR) "\n"
+      "type c:\\\nkey Enter\nwait\ndump " ID(ID_CURDIR) "\n"
+      "type cd nowhere\nkey Enter\nanswer OK\nwait\ndump " ID(ID_CURDIR) "\n"
+      "type d:\nkey Enter\nwait\ndump " ID(ID_CURDIR));
   EXPECT_EQ(DumpedTexts(result.transcript, 103),
             (std::vector<std::string>{"[D:\\]", "[C:\\]", "[C:\\SUB]", "[C:\\SUB\\DEEP]",
                                       "[C:\\SUB]", "[C:\\]", "[C:\\SUB\\DEEP]", "[C:\\SUB]",
@@ -409,7 +409,7 @@ TEST_F(LaunchE2eTest, DriveChangesAndDirectoryChanges) {
 TEST_F(LaunchE2eTest, HistoryKeepsLinesAsTypedNewestFirst) {
   e2e::Result result = Play(
       "key Esc\nwait\ntype echo One\nkey Enter\nwait\ntype Cd \\\nkey Enter\nwait\n"
-      "type echo One\nkey Enter\nwait\ndump " ID(W_CMD_LINE),
+      "type echo One\nkey Enter\nwait\ndump " ID(ID_CMDLINE),
       "pcom: off\n");
   const std::vector<std::string> dump = e2e::LinesStartingWith(result.transcript, "  ");
   EXPECT_EQ(dump, (std::vector<std::string>{"  0 \"echo One\"", "  1 \"Cd \\\\\"",
@@ -424,7 +424,7 @@ TEST_F(LaunchE2eTest, HistoryKeepsLinesAsTypedNewestFirst) {
 TEST_F(LaunchE2eTest, ExitEndsTheProgramButExitingIsACommand) {
   e2e::Result result = Play(
       "key Esc\nwait\ntype exiting\nkey Enter\nwait\ntype exit now\nkey Enter\n"
-      "wait\ndump " ID(W_CUR_DIR));
+      "wait\ndump " ID(ID_CURDIR));
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(Sessions(),
             std::vector<std::string>{"program=\"cmd.exe\" inputs=\"/C exiting & pause\""});

@@ -1,6 +1,7 @@
 // What the attribute and date and time dialogs hand to their file steps, and Find's
 // match of a name against a pattern.
 #include "ops/choices.h"
+#include "support/case_name.h"
 
 #include <ostream>
 
@@ -51,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"AllOn", {{1, 1, 1, 1}}, 0, 0x27},
         // System and hidden off leave archive and read-only as they were.
         MaskCase{"SystemHiddenOff", {{2, 0, 0, 2}}, 0x27, 0x21}),
-    [](const testing::TestParamInfo<MaskCase>& info) { return info.param.name; });
+    case_name::ByName());
 
 struct FieldCase {
   const char* name;
@@ -133,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"Year1980", TF_YEAR, FALSE, 1980, FALSE, kMarch, kMarch},
         FieldCase{"Day32", TF_DAY, FALSE, 32, FALSE, kMarch, kMarch},
         FieldCase{"Minute60", TF_MINUTE, FALSE, 60, FALSE, kMarch, kMarch}),
-    [](const testing::TestParamInfo<FieldCase>& info) { return info.param.name; });
+    case_name::ByName());
 
 TEST(TimeChoiceTest, BlankDateWithTwelveOClockKeepsEachFilesDate) {
   TIMECHOICE choice = {};

@@ -17,6 +17,7 @@
 #include "panes/panes.h"
 #include "res/kestrand.h"
 #include "shell/shell.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -238,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ButtonCase{"Closed", WM_CLOSE, 0, {"dismiss 0"}},
                     ButtonCase{"EnterKey", WM_COMMAND, DID_OK, {}},
                     ButtonCase{"LegendClicked", WM_COMMAND, IDC_LEGENDON, {}}),
-    [](const testing::TestParamInfo<ButtonCase>& info) { return info.param.name; });
+    case_name::ByName());
 
 TEST_F(DialogTest, DialogThatCannotBeMadeChangesNothing) {
   SetAttributes(ListOfPane(0), "C:\\", &g_panes[0].table);
@@ -352,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
                                0,
                                {},
                                {}}),
-    [](const testing::TestParamInfo<DateOkCase>& info) { return info.param.name; });
+    case_name::ByName());
 
 class DateButtonTest : public DialogTest, public testing::WithParamInterface<ButtonCase> {};
 
@@ -370,7 +371,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ButtonCase{"Cancel", WM_COMMAND, IDC_TIMECANCEL, {"dismiss 707"}},
                     ButtonCase{"Closed", WM_CLOSE, 0, {"dismiss 0"}},
                     ButtonCase{"EscapeKey", WM_COMMAND, DID_CANCEL, {}}),
-    [](const testing::TestParamInfo<ButtonCase>& info) { return info.param.name; });
+    case_name::ByName());
 
 // ---------------------------------------------------------------------------------------
 // Template 500, UM_PROGRESS and Abort
@@ -534,6 +535,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {"next", "open", "publish 4 D:\\OLD", "deliver", "close", "next", "open",
                    "publish 2 erasing", "deliver"},
                   {"text of 504 \"D:\\OLD\"", "text of 502 \"erasing\""}}),
-    [](const testing::TestParamInfo<ShownCase>& info) { return info.param.name; });
+    case_name::ByName());
 
 }  // namespace

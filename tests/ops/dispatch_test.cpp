@@ -13,6 +13,7 @@
 #include "ops/walk.h"
 #include "panes/panes.h"
 #include "shell/shell.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -72,6 +73,10 @@ void PostProgressText(ULONG line, PCSZ text) {
   Record("line " + std::to_string(line - PRG_LINE1 + 1) + " \"" + text + "\"");
 }
 
+// The operations the dispatcher's command table names. The test links dispatch.cpp without
+// the files of the operations, so that it sees only the frame around them: each operation
+// of the table has its recorder here, and an operation added to the table without one
+// fails the link of this test with the operation's name.
 void CopySelection(HWND list, PCSZ panePath, const LINETABLE* table, PCSZ target) {
   Record("copy from " + Source(list, panePath, table) + " to " + target);
 }
@@ -331,6 +336,6 @@ INSTANTIATE_TEST_SUITE_P(
                      {"open", "line 2 \"please wait\"", "line 3 \"setting timestamps\"",
                       "timestamps in left", "close", "refresh active"}},
         DispatchCase{"UpdateIsNoWorkerCommand", IDM_UPDATE, 0, 1, 1, "X", MBID_OK, {}}),
-    [](const testing::TestParamInfo<DispatchCase>& info) { return info.param.name; });
+    case_name::ByName());
 
 }  // namespace

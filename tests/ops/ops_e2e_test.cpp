@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "support/e2e.h"
 #include "support/window_ids.h"
 
@@ -35,9 +36,9 @@ std::string Shown(const std::string& text) {
 
 // Answers the prompt dialog with a text in place of what it was pre-filled with.
 std::string Prompt(const std::string& text) {
-  std::string script = "await " ID(W_PROMPT) "\nwait\nkey End\nkey Shift+Home\nkey Delete\n";
+  std::string script = "await " ID(IDD_PROMPT) "\nwait\nkey End\nkey Shift+Home\nkey Delete\n";
   if (!text.empty()) script += "type " + text + "\n";
-  return script + "wait\npush 403\n";
+  return script + "wait\npush " ID(IDC_PROMPTOK) "\n";
 }
 
 // Selects pane items: the first alone, the others added.
@@ -170,15 +171,15 @@ TEST_P(CopyTargetTest, FilesAndTreeArriveComplete) {
   EXPECT_EQ(Contents(C("TREE")), expected) << "copying changed the source tree";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Targets, CopyTargetTest,
-    testing::Values(CopyCase{"NewFolder", "D:\\NEW", "d/NEW", false},
-                    CopyCase{"ExistingFolder", "D:\\OLD", "d/OLD", true},
-                    CopyCase{"TrailingBackslash", "D:\\NEW\\", "d/NEW", false},
-                    CopyCase{"BareDrive", "D:", "d", false},
-                    CopyCase{"RootTyped", "D:\\", "d", false},
-                    CopyCase{"Relative", "BACKUP", "c/BACKUP", false}),
-    [](const testing::TestParamInfo<CopyCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Targets, CopyTargetTest,
+                         testing::Values(CopyCase{"NewFolder", "D:\\NEW", "d/NEW", false},
+                                         CopyCase{"ExistingFolder", "D:\\OLD", "d/OLD", true},
+                                         CopyCase{"TrailingBackslash", "D:\\NEW\\", "d/NEW",
+                                                  false},
+                                         CopyCase{"BareDrive", "D:", "d", false},
+                                         CopyCase{"RootTyped", "D:\\", "d", false},
+                                         CopyCase{"Relative", "BACKUP", "c/BACKUP", false}),
+                         case_name::ByName());
 
 TEST_F(OpsTest, CopyReplacesExistingFilesWithoutAsking) {
   File("c/A.TXT", "new");
@@ -322,10 +323,13 @@ TEST_F(OpsTest, MoveOntoAnExistingFileIsRefused) {
 
 TEST_F(OpsTest, CancelledOrEmptyPromptDoesNothing) {
   File("c/A.TXT", "a");
-  e2e::Result r = Play(Select(101, {0}) + "key F5\nawait 400\npush 404\nwait\n" + "key F6\n" +
-                       Prompt("") + "wait\ndump 101\n");
+  e2e::Result r =
+      Play(Select(101, {0}) +
+           "key F5\nawait " ID(IDD_PROMPT) "\npush " ID(IDC_PROMPTCANCEL) "\nwait\n" +
+           "key F6\n" + Prompt("") + "wait\ndump " ID(ID_LEFTLIST) "\n");
   EXPECT_TRUE(Boxes(r).empty()) << Texts(Boxes(r));
-  EXPECT_FALSE(Saw(r, "dialog open 500")) << "the progress dialog opened without a target";
+  EXPECT_FALSE(Saw(r, "dialog open " ID(IDD_PROGRESS)))
+      << "the progress dialog opened without a target";
   EXPECT_EQ(Contents(D()), (std::map<std::string, std::string>{}))
       << "a cancelled command wrote to D:";
   EXPECT_NE(e2e::LinesStartingWith(r.transcript, "101 ").back().find("enabled"),
@@ -378,9 +382,11 @@ TEST_P(SelectedFilesTest, PanesShowWhatTheFoldersHold) {
   // Listings taken by the program at start are trusted: the folders' last change is over.
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   const std::string config = "dirl: c:\\SRC\ndele: off\n";
-  e2e::Result r = Play(std::string(c.script) + "wait\ndump 101\ndump 102\n", config);
+  e2e::Result r = Play(
+      std::string(c.script) + "wait\ndump " ID(ID_LEFTLIST) "\ndump " ID(ID_RIGHTLIST) "\n",
+      config);
   EXPECT_EQ(Boxes(r).size(), c.boxes) << Texts(Boxes(r));
-  e2e::Result fresh = Play("dump " ID(W_LEFT_LIST) "\ndump 102\n", config);
+  e2e::Result fresh = Play("dump " ID(ID_LEFTLIST) "\ndump " ID(ID_RIGHTLIST) "\n", config);
   for (int list : {101, 102}) {
     std::vector<std::string> shown = PaneLines(r, list);
     EXPECT_FALSE(shown.empty()) << "pane " << list << " was not dumped";
@@ -392,24 +398,29 @@ TEST_P(SelectedFilesTest, PanesShowWhatTheFoldersHold) {
 INSTANTIATE_TEST_SUITE_P(
     Operations, SelectedFilesTest,
     testing::Values(
-        SelectedCase{
-            "Copy",
-            "click " ID(W_LEFT_LIST) " 0\nkey Ctrl+s\nkey F5\nawait 400\nwait\nkey End\n"
-                                     "key Shift+Home\nkey Delete\ntype D:\\\nwait\npush 403\n",
-            0},
+        SelectedCase{"Copy",
+                     "click " ID(ID_LEFTLIST) " 0\nkey Ctrl+s\nkey F5\nawait " ID(
+                         IDD_PROMPT) "\nwait\nkey End\n"
+                                     "key Shift+Home\nkey Delete\ntype D:\\\nwait\npush " ID(
+                                         IDC_PROMPTOK) "\n",
+                     0},
         // All but one of the twins: the other takes back its plain name. The
         // move onto readme.txt is refused.
         SelectedCase{
             "Move",
-            "click " ID(W_LEFT_LIST) " 0\nkey Ctrl+s\nclick 101 7 +ctrl\nkey F6\n"
-                                     "await " ID(W_PROMPT) "\nwait\nkey End\n"
-                                                           "key Shift+Home\nkey Delete\ntype "
-                                                           "D:\\\nwait\npush 403\n"
-                                                           "answer OK\n",
+            "click " ID(ID_LEFTLIST) " 0\nkey Ctrl+s\nclick " ID(
+                ID_LEFTLIST) " 7 +ctrl\nkey F6\n"
+                             "await " ID(IDD_PROMPT) "\nwait\nkey End\n"
+                                                     "key Shift+Home\nkey Delete\ntype "
+                                                     "D:\\\nwait\npush " ID(
+                                                         IDC_PROMPTOK) "\n"
+                                                                       "answer OK\n",
             1},
         // longna~1 and one of the twins.
-        SelectedCase{"Erase", "click " ID(W_LEFT_LIST) " 3\nclick 101 6 +ctrl\nkey F8\n", 0}),
-    [](const testing::TestParamInfo<SelectedCase>& info) { return info.param.name; });
+        SelectedCase{"Erase",
+                     "click " ID(ID_LEFTLIST) " 3\nclick " ID(ID_LEFTLIST) " 6 +ctrl\nkey F8\n",
+                     0}),
+    case_name::ByName());
 
 // ---------------------------------------------------------------------------------------
 // Erase
@@ -445,7 +456,7 @@ TEST_P(EraseQuestionTest, EraseAsksOnlyWhenTheOptionIsOn) {
   EXPECT_EQ(fs::exists(C("A.TXT")), !c.erased) << (c.erased ? "a.txt stayed" : "a.txt went");
   EXPECT_EQ(fs::exists(C("TREE")), !c.erased)
       << (c.erased ? "the tree with a dot folder was not erased" : "the tree went");
-  EXPECT_EQ(Saw(r, "dialog open 500"), c.erased)
+  EXPECT_EQ(Saw(r, "dialog open " ID(IDD_PROGRESS)), c.erased)
       << (c.erased ? "no progress dialog" : "a progress dialog after No");
 }
 
@@ -453,9 +464,7 @@ INSTANTIATE_TEST_SUITE_P(Question, EraseQuestionTest,
                          testing::Values(EraseCase{"AskedYes", "", "answer Yes\n", true, true},
                                          EraseCase{"AskedNo", "", "answer No\n", true, false},
                                          EraseCase{"NotAsked", "dele: off\n", "", false, true}),
-                         [](const testing::TestParamInfo<EraseCase>& info) {
-                           return info.param.name;
-                         });
+                         case_name::ByName());
 
 TEST_F(OpsTest, EraseWithAReadOnlyFileGoesOnOrStops) {
   for (const char* answer : {"OK", "Cancel"}) {
@@ -519,7 +528,7 @@ TEST_F(OpsTest, SizeAddsUpWhatIsSelected) {
   struct {
     std::string select;
     unsigned long long total;
-  } cases[] = {{"click " ID(W_LEFT_LIST) " 0 +ctrl\n", 0},
+  } cases[] = {{"click " ID(ID_LEFTLIST) " 0 +ctrl\n", 0},
                {Select(101, {1}), one},
                {Select(101, {0}), tree},
                {Select(101, {0, 1}), tree + one}};
@@ -604,7 +613,7 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"QuestionMark", "R?ADME.TXT", {"\\README.TXT", "\\SUB\\readme.txt"}},
         FindCase{"LowerCaseTyped", "readme.txt", {"\\README.TXT", "\\SUB\\readme.txt"}},
         FindCase{"LongPattern", "ABCDEFGHIJKLMNOPQRSTUVWXYZ.TXT", {}}),
-    [](const testing::TestParamInfo<FindCase>& info) { return info.param.name; });
+    case_name::ByName());
 
 TEST_F(OpsTest, FindStopsAtNoAndCountsThatHit) {
   File("c/A.TXT", "a");
@@ -648,8 +657,11 @@ TEST_F(OpsTest, AttributesOnFilesAndTrees) {
   }
   // Read-only: one click (left unchanged to off). Then the legend as the dialog shows it.
   e2e::Result r =
-      Play(Select(101, {0, 1}) + "menu 206\nawait 600\nwait\ndump 609\ndump 610\ndump 611\n" +
-           "click " ID(W_READ_ONLY) "\nwait\npush 605\nwait\ndump 101\n");
+      Play(Select(101, {0, 1}) +
+           "menu " ID(IDM_ATTRIBUTES) "\nawait " ID(IDD_ATTRIBUTES) "\nwait\ndump " ID(
+               IDC_LEGENDON) "\ndump " ID(IDC_LEGENDOFF) "\ndump " ID(IDC_LEGENDLEAVE) "\n" +
+           "click " ID(IDC_READONLY) "\nwait\npush " ID(IDC_ATTROK) "\nwait\ndump " ID(
+               ID_LEFTLIST) "\n");
   EXPECT_TRUE(Boxes(r).empty()) << Texts(Boxes(r));
   EXPECT_TRUE(Saw(r, "609 ")) << r.transcript;
   for (const char* legend : {"609 ", "610 ", "611 "}) {
@@ -671,7 +683,9 @@ TEST_F(OpsTest, AttributesCancelledChangeNothing) {
   File("c/A.TXT", "a");
   fs::permissions(C("A.TXT"), fs::perms::owner_read);
   e2e::Result r =
-      Play(Select(101, {0}) + "menu 206\nawait 600\nwait\nclick 604\nwait\npush 606\nwait\n");
+      Play(Select(101, {0}) +
+           "menu " ID(IDM_ATTRIBUTES) "\nawait " ID(IDD_ATTRIBUTES) "\nwait\nclick " ID(
+               IDC_READONLY) "\nwait\npush " ID(IDC_ATTRCANCEL) "\nwait\n");
   EXPECT_TRUE(ReadOnly(C("A.TXT"))) << "Cancel changed the file";
   EXPECT_TRUE(Boxes(r).empty()) << Texts(Boxes(r));
 }
@@ -681,9 +695,9 @@ TEST_F(OpsTest, ArchiveAndSystemAreStoredForTheFilesOfATree) {
   File("c/TREE/SUB/B.TXT", "b");
   // Archive: two clicks (off, then on); system: two clicks.
   e2e::Result r = Play(Select(101, {0}) +
-                       "menu 206\nawait 600\nwait\nclick 601\nwait\nclick 601\nwait\nclick "
-                       "602\nwait\nclick 602\nwait\n"
-                       "push " ID(W_ATTRIBUTES_OK) "\nwait\n");
+                       "menu " ID(IDM_ATTRIBUTES) "\nawait " ID(IDD_ATTRIBUTES) "\nwait\nclick " ID(IDC_ARCHIVE) "\nwait\nclick " ID(IDC_ARCHIVE) "\nwait\nclick "
+                       "602\nwait\nclick " ID(IDC_SYSTEM) "\nwait\n"
+                       "push " ID(IDC_ATTROK) "\nwait\n");
   EXPECT_TRUE(Boxes(r).empty()) << Texts(Boxes(r));
   for (const char* file : {"c/TREE/A.TXT", "c/TREE/SUB/B.TXT"}) {
     std::string stored = StoredAttributes(tree_.path(file));
@@ -735,8 +749,9 @@ TEST_P(TimestampTest, EachPartChangesOrStays) {
   const StampCase& c = GetParam();
   File("c/A.TXT", "a", "1996-03-05 14:07:20");
   File("c/TREE/SUB/B.TXT", "b", "1996-03-05 14:07:20");
-  e2e::Result r = Play(Select(101, {0, 1}) + "menu 239\nawait 700\nwait\n" + c.fields +
-                       "push " + c.button + "\nwait\n");
+  e2e::Result r = Play(Select(101, {0, 1}) +
+                       "menu " ID(IDM_TIMESTAMPS) "\nawait " ID(IDD_TIMESTAMPS) "\nwait\n" +
+                       c.fields + "push " + c.button + "\nwait\n");
   EXPECT_TRUE(Boxes(r).empty()) << Texts(Boxes(r));
   EXPECT_EQ(Stamp(C("A.TXT")), c.expected) << "a.txt after " << c.name;
   EXPECT_EQ(Stamp(C("TREE/SUB/B.TXT")), c.expected) << "b.txt in the tree after " << c.name;
@@ -761,11 +776,14 @@ INSTANTIATE_TEST_SUITE_P(
                               "706", "1996-03-05 14:07:20"},
                     StampCase{"InvalidField", Field(701, "45"), "706", "1996-03-05 14:07:20"},
                     StampCase{"Cancel", Field(704, "3"), "707", "1996-03-05 14:07:20"}),
-    [](const testing::TestParamInfo<StampCase>& info) { return info.param.name; });
+    case_name::ByName());
 
 TEST_F(OpsTest, DateFieldsStartAtTodayWithTheFullYear) {
   File("c/A.TXT", "a");
-  e2e::Result r = Play(Select(101, {0}) + "menu 239\nawait 700\nwait\ndump 703\npush 707\n");
+  e2e::Result r =
+      Play(Select(101, {0}) +
+           "menu " ID(IDM_TIMESTAMPS) "\nawait " ID(IDD_TIMESTAMPS) "\nwait\ndump " ID(
+               IDC_YEAR) "\npush " ID(IDC_TIMECANCEL) "\n");
   time_t now = time(nullptr);
   struct tm local {};
   localtime_r(&now, &local);
@@ -796,8 +814,8 @@ TEST_P(ProgressTextTest, DialogShowsTheLinesOfTheOption) {
   File("c/TREE/A.TXT", "a");
   e2e::Result r =
       Play(Select(101, {0}) +
-               "key F4\nwait\ndump 501\ndump 502\ndump 503\ndump 504\ndump 505\n"
-               "dump " ID(W_LEFT_LIST) "\ndump 111\nanswer OK\nwait\ndump 101\ndump 111\n",
+               "key F4\nwait\ndump " ID(IDC_PROGLINE1) "\ndump " ID(IDC_PROGLINE2) "\ndump " ID(IDC_PROGLINE3) "\ndump " ID(IDC_PROGLINE4) "\ndump " ID(IDC_ABORT) "\n"
+               "dump " ID(ID_LEFTLIST) "\ndump " ID(ID_CMDLINE) "\nanswer OK\nwait\ndump " ID(ID_LEFTLIST) "\ndump " ID(ID_CMDLINE) "\n",
            c.config);
   for (int i = 0; i < 4; ++i) {
     std::string id = std::to_string(501 + i) + " ";
@@ -823,14 +841,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ProgressCase{"NamesOn", "", {"", "checking size of", "C:\\TREE\\A.TXT", ""}},
         ProgressCase{"NamesOff", "fils: off\n", {"", "please wait", "counting bytes", ""}}),
-    [](const testing::TestParamInfo<ProgressCase>& info) { return info.param.name; });
+    case_name::ByName());
 
 // Many names go by faster than the dialog shows them; the one the walk ended on (the
 // file selected after the folder) is what the dialog shows while the total box waits.
 TEST_F(OpsTest, SizeOfManyFilesShowsTheLastNameAtTheTotalBox) {
   for (int i = 0; i < 400; ++i) File("c/TREE/F" + std::to_string(1000 + i) + ".TXT", "f");
   File("c/Z.TXT", "z");
-  e2e::Result r = Play(Select(101, {0, 1}) + "key F4\nwait\ndump 503\nanswer OK\n");
+  e2e::Result r =
+      Play(Select(101, {0, 1}) + "key F4\nwait\ndump " ID(IDC_PROGLINE3) "\nanswer OK\n");
   auto lines = e2e::LinesStartingWith(r.transcript, "503 ");
   ASSERT_EQ(lines.size(), 1u) << r.transcript;
   EXPECT_NE(lines[0].find("text=\"" + Shown("C:\\Z.TXT") + "\""), std::string::npos)
@@ -842,7 +861,8 @@ TEST_F(OpsTest, CopyProgressReadsSourceToTarget) {
   File("c/A.TXT", "a");
   Dir("d/NEW/A.TXT");  // a folder in the way makes the copy fail, so the lines can be read
   e2e::Result r = Play(Select(101, {0}) + "key F5\n" + Prompt("D:\\NEW") +
-                       "wait\ndump 501\ndump 502\ndump 503\ndump 504\nanswer OK\n");
+                       "wait\ndump " ID(IDC_PROGLINE1) "\ndump " ID(IDC_PROGLINE2) "\ndump " ID(
+                           IDC_PROGLINE3) "\ndump " ID(IDC_PROGLINE4) "\nanswer OK\n");
   const char* expected[] = {"copying", "C:\\A.TXT", "to", "D:\\NEW"};
   for (int i = 0; i < 4; ++i) {
     auto lines = e2e::LinesStartingWith(r.transcript, std::to_string(501 + i) + " ");
@@ -858,11 +878,11 @@ TEST_F(OpsTest, CopyProgressReadsSourceToTarget) {
 // Enter in it.
 TEST_F(OpsTest, EnterAndEscapeLeaveTheProgressDialog) {
   File("c/A.TXT", "a");
-  e2e::Result r =
-      Play(Select(101, {0}) +
-           "key F4\nwait\nclick 502\nwait\nkey Esc\nkey Enter\nwait\ndump windows\n" +
-           "answer OK\n");
-  auto windows = e2e::LinesStartingWith(r.transcript, "window 500 ");
+  e2e::Result r = Play(Select(101, {0}) +
+                       "key F4\nwait\nclick " ID(
+                           IDC_PROGLINE2) "\nwait\nkey Esc\nkey Enter\nwait\ndump windows\n" +
+                       "answer OK\n");
+  auto windows = e2e::LinesStartingWith(r.transcript, "window " ID(IDD_PROGRESS) " ");
   ASSERT_EQ(windows.size(), 1u) << "the progress dialog went away:\n" << r.transcript;
   EXPECT_NE(windows[0].find("focus"), std::string::npos) << "the keys went elsewhere";
 }
@@ -872,14 +892,18 @@ TEST_F(OpsTest, AbortThenTheNextCommandWorks) {
   File("c/TREE/SUB/A.TXT", "a");
   File("c/TREE/SUB/B.TXT", "b");
   fs::permissions(C("TREE/SUB/A.TXT"), fs::perms::owner_read);
-  e2e::Result r =
-      Play(Select(101, {0}) + "menu 206\nawait 600\nwait\nclick 604\nwait\npush 505\nwait\n" +
-           "dump windows\ndump 101\n" + Select(101, {0}) + "key F4\nanswer OK\n");
+  e2e::Result r = Play(
+      Select(101, {0}) +
+      "menu " ID(IDM_ATTRIBUTES) "\nawait " ID(IDD_ATTRIBUTES) "\nwait\nclick " ID(
+          IDC_READONLY) "\nwait\npush " ID(IDC_ABORT) "\nwait\n" +
+      "dump windows\ndump " ID(ID_LEFTLIST) "\n" + Select(101, {0}) + "key F4\nanswer OK\n");
   EXPECT_TRUE(ReadOnly(C("TREE/SUB/A.TXT"))) << "the aborted operation changed a file";
   auto windows = e2e::LinesStartingWith(r.transcript, "window ");
   for (const auto& line : windows) {
-    EXPECT_EQ(line.find("window 500 "), std::string::npos) << "progress dialog still shown";
-    EXPECT_EQ(line.find("window 600 "), std::string::npos) << "attributes dialog still shown";
+    EXPECT_EQ(line.find("window " ID(IDD_PROGRESS) " "), std::string::npos)
+        << "progress dialog still shown";
+    EXPECT_EQ(line.find("window " ID(IDD_ATTRIBUTES) " "), std::string::npos)
+        << "attributes dialog still shown";
   }
   auto pane = e2e::LinesStartingWith(r.transcript, "101 ");
   ASSERT_FALSE(pane.empty());
@@ -900,10 +924,10 @@ TEST_F(OpsTest, AbortInTheMiddleOfACopyLeavesNoPartialFile) {
   for (int i = 0; i < 300; ++i) File("c/BIG/SUB/F" + std::to_string(1000 + i) + ".BIN", block);
   File("c/Z.TXT", "z");
   // BIG, z.txt
-  e2e::Result r =
-      Play(Select(101, {0}) + "key F5\n" + Prompt("D:\\COPY") +
-           "await " ID(W_PROGRESS) "\npush 505\nwait\n" + "key F2\nwait\ndump 107\ndump 103\n" +
-           Select(101, {1}) + "key F4\nanswer OK\n");
+  e2e::Result r = Play(Select(101, {0}) + "key F5\n" + Prompt("D:\\COPY") +
+                       "await " ID(IDD_PROGRESS) "\npush " ID(IDC_ABORT) "\nwait\n" +
+                       "key F2\nwait\ndump " ID(ID_LEFTPATH) "\ndump " ID(ID_CURDIR) "\n" +
+                       Select(101, {1}) + "key F4\nanswer OK\n");
   for (const char* label : {"107 ", "103 "}) {
     auto lines = e2e::LinesStartingWith(r.transcript, label);
     ASSERT_EQ(lines.size(), 1u) << r.transcript;
@@ -1013,13 +1037,15 @@ INSTANTIATE_TEST_SUITE_P(
         TwinCase{"Copy", "key F5\n" + Prompt("D:\\"), "copy C:\\REPORT.TXT error = SYS0002"},
         TwinCase{"Move", "key F6\n" + Prompt("C:\\MOVED"),
                  "move C:\\REPORT.TXT error = SYS0002"},
-        TwinCase{"Attributes",
-                 "menu 206\nawait 600\nwait\nclick 604\nwait\nclick 604\nwait\npush 605\n",
-                 "invalid file info in C:\\REPORT.TXT error = SYS0002"},
+        TwinCase{
+            "Attributes",
+            "menu " ID(IDM_ATTRIBUTES) "\nawait " ID(IDD_ATTRIBUTES) "\nwait\nclick " ID(
+                IDC_READONLY) "\nwait\nclick " ID(IDC_READONLY) "\nwait\npush " ID(IDC_ATTROK) "\n",
+            "invalid file info in C:\\REPORT.TXT error = SYS0002"},
         TwinCase{"Dates",
-                 "menu 239\nawait 700\nwait\n" + Field(703, "2024") +
-                     "push " ID(W_TIMESTAMPS_OK) "\n",
+                 "menu " ID(IDM_TIMESTAMPS) "\nawait " ID(IDD_TIMESTAMPS) "\nwait\n" +
+                     Field(703, "2024") + "push " ID(IDC_TIMEOK) "\n",
                  "invalid file info in C:\\REPORT.TXT error = SYS0002"}),
-    [](const testing::TestParamInfo<TwinCase>& info) { return info.param.name; });
+    case_name::ByName());
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "platform/dos/copy_hooks.h"
 #include "platform/dos/drive_map.h"
 #include "shell/shell.h"
+#include "support/case_name.h"
 #include "support/e2e.h"
 
 namespace {
@@ -226,9 +227,7 @@ TEST_P(EraseWalkTest, ReadOnlyFileStopsOrSkipsAndTheWalkComesBackUp) {
 INSTANTIATE_TEST_SUITE_P(Answer, EraseWalkTest,
                          testing::Values(AnswerCase{"OK", MBID_OK},
                                          AnswerCase{"Cancel", MBID_CANCEL}),
-                         [](const testing::TestParamInfo<AnswerCase>& info) {
-                           return info.param.name;
-                         });
+                         case_name::ByName());
 
 TEST_F(WalkTest, EraseOfASelectedLinkRemovesTheLinkOnly) {
   File("d/OUT/KEEP.TXT", "kept");
@@ -595,7 +594,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "NoListing",
                         fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
                         "error opening directory search = SYS0005"}),
-    [](const testing::TestParamInfo<LockedCase>& info) { return info.param.name; });
+    case_name::ByName());
 
 // Find looks at the real name behind an alias as well, without regard to case, and
 // names each hit by the path the program shows.

@@ -7,6 +7,7 @@
 
 #include "platform/pm/paint/painter.h"
 #include "platform/pm/paint/surface.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -43,6 +44,6 @@ INSTANTIATE_TEST_SUITE_P(
                     FillCase{"InvertedUpDown", RECTL{2, 10, 8, 4}, 0},
                     FillCase{"InsetOfAVanishedWindow", RECTL{1, 1, -1, -1}, 0},
                     FillCase{"InvertedAndOutsideTheClip", RECTL{100, -50, -100, 50}, 0}),
-    [](const testing::TestParamInfo<FillCase>& info) { return info.param.name; });
+    case_name::ByName());
 
 }  // namespace

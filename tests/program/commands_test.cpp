@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "program/program_run.h"
+#include "support/case_name.h"
 #include "support/window_ids.h"
 
 namespace {
@@ -45,10 +46,10 @@ TEST_P(Selection, SelectsWhatTheOptionSays) {
   MakeSelectionTree(tree);
   const e2e::Result r =
       program::RunWithIni(tree, std::string(kSelectionIni) + c.options,
-                          std::string("wait\nclick " ID(W_LEFT_LIST) " 1\nwait\n") + c.keys +
-                              "wait\ndump " ID(W_LEFT_LIST) "\n");
+                          std::string("wait\nclick " ID(ID_LEFTLIST) " 1\nwait\n") + c.keys +
+                              "wait\ndump " ID(ID_LEFTLIST) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
-  const Dump d = LastDump(r.transcript, W_LEFT_LIST);
+  const Dump d = LastDump(r.transcript, ID_LEFTLIST);
   ASSERT_EQ(d.names(),
             (std::vector<std::string>{"..", "D1", "D2", "f1.txt", "f2.txt", "f3.txt"}));
   EXPECT_EQ(d.selected(), c.selected) << d.head;
@@ -62,9 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "WithDirectories", "plus: off\n", "key Ctrl+s\n", {1, 2, 3, 4, 5}},
                     SelectCase{"UnselectAll", "", "key Ctrl+s\nwait\nkey Ctrl+u\n", {}},
                     SelectCase{"UnselectNothing", "", "key Ctrl+u\nwait\nkey Ctrl+u\n", {}}),
-    [](const testing::TestParamInfo<SelectCase>& info) {
-      return std::string(info.param.name);
-    });
+    case_name::ByName());
 
 // Compare: C:\L against D:\R. Each file is given with its last-write time and size.
 struct FileSpec {
@@ -113,7 +112,7 @@ TEST_P(Compare, SelectsWhatDiffers) {
   const e2e::Result r =
       program::RunWithIni(tree, c.ini,
                           std::string("wait\nkey Ctrl+c\n") + (identical ? "answer OK\n" : "") +
-                              "wait\ndump " ID(W_LEFT_LIST) "\ndump " ID(W_RIGHT_LIST) "\n");
+                              "wait\ndump " ID(ID_LEFTLIST) "\ndump " ID(ID_RIGHTLIST) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   const std::vector<std::string> boxes = program::Boxes(r.transcript);
   if (identical) {
@@ -123,8 +122,8 @@ TEST_P(Compare, SelectsWhatDiffers) {
   } else {
     EXPECT_TRUE(boxes.empty()) << r.transcript;
   }
-  EXPECT_EQ(SelectedNames(LastDump(r.transcript, W_LEFT_LIST)), c.left);
-  EXPECT_EQ(SelectedNames(LastDump(r.transcript, W_RIGHT_LIST)), c.right);
+  EXPECT_EQ(SelectedNames(LastDump(r.transcript, ID_LEFTLIST)), c.left);
+  EXPECT_EQ(SelectedNames(LastDump(r.transcript, ID_RIGHTLIST)), c.right);
 }
 
 const char kOld[] = "2001-02-03 04:05:00";
@@ -173,9 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     {},
                     "dirl: c:\\l\ndirr: c:\\l\n"}),
-    [](const testing::TestParamInfo<CompareCase>& info) {
-      return std::string(info.param.name);
-    });
+    case_name::ByName());
 
 // A directory made on the right side while the left pane is active shows in the compare
 // only when both panes are read again first.
@@ -189,10 +186,10 @@ TEST(Compare, UpdatesBothPanesFirstWhenAsked) {
     const e2e::Result r = program::RunWithIni(
         tree, ini,
         std::string("wait\nkey F7\nawait " ID(
-            W_PROMPT) "\ntype D:\\R\\NEW\nkey Enter\nwait\nkey Ctrl+c\n") +
-            (update ? "" : "answer OK\n") + "wait\ndump " ID(W_RIGHT_LIST) "\n");
+            IDD_PROMPT) "\ntype D:\\R\\NEW\nkey Enter\nwait\nkey Ctrl+c\n") +
+            (update ? "" : "answer OK\n") + "wait\ndump " ID(ID_RIGHTLIST) "\n");
     ASSERT_EQ(r.status, 0) << r.errors;
-    EXPECT_EQ(SelectedNames(LastDump(r.transcript, W_RIGHT_LIST)),
+    EXPECT_EQ(SelectedNames(LastDump(r.transcript, ID_RIGHTLIST)),
               update ? std::vector<std::string>{"NEW"} : std::vector<std::string>{})
         << (update ? "with" : "without") << " update before compare:\n"
         << r.transcript;
@@ -204,14 +201,14 @@ TEST(DriveDialog, WithoutFullInformationTouchesNoDrive) {
   e2e::TempTree tree;
   const e2e::Result r =
       program::RunWithIni(tree, "info: off\n",
-                          "wait\nkey F12\nawait " ID(W_DRIVE_DIALOG) "\ndump " ID(
-                              W_DRIVE_LIST) "\nkey Esc\nwait\ndump " ID(W_LEFT_PATH) "\n");
+                          "wait\nkey F12\nawait " ID(IDD_DRIVE) "\ndump " ID(
+                              IDC_DRIVELIST) "\nkey Esc\nwait\ndump " ID(ID_LEFTPATH) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
-  const Dump list = LastDump(r.transcript, W_DRIVE_LIST);
+  const Dump list = LastDump(r.transcript, IDC_DRIVELIST);
   ASSERT_EQ(list.items.size(), 2u) << list.head;
   EXPECT_EQ(list.items[0].text, NoInformation('C'));
   EXPECT_EQ(list.items[1].text, NoInformation('D'));
-  EXPECT_EQ(LastDump(r.transcript, W_LEFT_PATH).text(), "C:\\") << "Esc changed the pane";
+  EXPECT_EQ(LastDump(r.transcript, ID_LEFTPATH).text(), "C:\\") << "Esc changed the pane";
 }
 
 TEST(DriveDialog, FullInformationAndADriveWithoutMedium) {
@@ -224,13 +221,13 @@ TEST(DriveDialog, FullInformationAndADriveWithoutMedium) {
   options.workingDirectory = tree.path("os2_system");
   const e2e::Result r = program::RunWithIni(
       tree, "",
-      "wait\nkey F12\nawait " ID(W_DRIVE_DIALOG) "\ndump " ID(W_DRIVE_LIST) "\nkey Down\nkey Down\nkey Down\nkey Enter\nwait\n"
-      "dump " ID(W_LEFT_PATH) "\ndump " ID(W_CUR_DIR) "\nkey F12\nawait " ID(W_DRIVE_DIALOG) "\nkey Down\nkey Down\nkey Enter\nwait\n"
-      "dump " ID(W_LEFT_PATH) "\ndump " ID(W_CUR_DIR) "\n",
+      "wait\nkey F12\nawait " ID(IDD_DRIVE) "\ndump " ID(IDC_DRIVELIST) "\nkey Down\nkey Down\nkey Down\nkey Enter\nwait\n"
+      "dump " ID(ID_LEFTPATH) "\ndump " ID(ID_CURDIR) "\nkey F12\nawait " ID(IDD_DRIVE) "\nkey Down\nkey Down\nkey Enter\nwait\n"
+      "dump " ID(ID_LEFTPATH) "\ndump " ID(ID_CURDIR) "\n",
       options);
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_TRUE(program::Boxes(r.transcript).empty()) << r.transcript;
-  const Dump list = LastDump(r.transcript, W_DRIVE_LIST);
+  const Dump list = LastDump(r.transcript, IDC_DRIVELIST);
   ASSERT_EQ(list.items.size(), 3u) << list.head;
   const std::string& c = list.items[0].text;
   ASSERT_GE(c.size(), 14u);
@@ -241,8 +238,8 @@ TEST(DriveDialog, FullInformationAndADriveWithoutMedium) {
       << "the size and free space do not keep their nine columns: " << c;
   EXPECT_EQ(list.items[2].text, NoInformation('E'))
       << "a drive without a medium shows an empty label and zero sizes";
-  const std::vector<Dump> paths = program::DumpsOf(r.transcript, W_LEFT_PATH);
-  const std::vector<Dump> current = program::DumpsOf(r.transcript, W_CUR_DIR);
+  const std::vector<Dump> paths = program::DumpsOf(r.transcript, ID_LEFTPATH);
+  const std::vector<Dump> current = program::DumpsOf(r.transcript, ID_CURDIR);
   ASSERT_EQ(paths.size(), 2u);
   ASSERT_EQ(current.size(), 2u);
   EXPECT_EQ(paths[0].text(), "C:\\") << "choosing a drive without a medium changed the pane";
@@ -259,18 +256,18 @@ TEST(DriveDialog, ChoosingTheShownDriveRereadsThePane) {
   tree.file("c/sub/a.txt");
   const e2e::Result r = program::RunWithIni(
       tree, "dirl: c:\\sub\ndirr: d:\\\ninfo: off\n",
-      "wait\nkey Tab\nwait\nkey F7\nawait " ID(W_PROMPT) "\ntype C:\\SUB\\NEW\nkey Enter\nwait\nkey Tab\n"
-      "wait\ndump " ID(W_LEFT_LIST) "\nkey F12\nawait " ID(W_DRIVE_DIALOG) "\nkey Down\nkey Enter\nwait\ndump " ID(W_LEFT_LIST) "\ndump " ID(W_LEFT_PATH) "\n"
-      "dump " ID(W_CUR_DIR) "\n");
+      "wait\nkey Tab\nwait\nkey F7\nawait " ID(IDD_PROMPT) "\ntype C:\\SUB\\NEW\nkey Enter\nwait\nkey Tab\n"
+      "wait\ndump " ID(ID_LEFTLIST) "\nkey F12\nawait " ID(IDD_DRIVE) "\nkey Down\nkey Enter\nwait\ndump " ID(ID_LEFTLIST) "\ndump " ID(ID_LEFTPATH) "\n"
+      "dump " ID(ID_CURDIR) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_TRUE(program::Boxes(r.transcript).empty()) << r.transcript;
-  const std::vector<Dump> left = program::DumpsOf(r.transcript, W_LEFT_LIST);
+  const std::vector<Dump> left = program::DumpsOf(r.transcript, ID_LEFTLIST);
   ASSERT_EQ(left.size(), 2u) << r.transcript;
   EXPECT_EQ(left[0].names(), (std::vector<std::string>{"..", "a.txt"}));
   EXPECT_EQ(left[1].names(), (std::vector<std::string>{"..", "NEW", "a.txt"}))
       << "choosing the pane's own drive did not read the pane again";
-  EXPECT_EQ(LastDump(r.transcript, W_LEFT_PATH).text(), "C:\\sub");
-  EXPECT_EQ(LastDump(r.transcript, W_CUR_DIR).text(), "[C:\\sub]");
+  EXPECT_EQ(LastDump(r.transcript, ID_LEFTPATH).text(), "C:\\sub");
+  EXPECT_EQ(LastDump(r.transcript, ID_CURDIR).text(), "[C:\\sub]");
 }
 
 // Make directory and Create new file ask for a name in the prompt dialog.
@@ -294,8 +291,8 @@ TEST_P(Prompt, MakesWhatIsNamed) {
   const e2e::Result r = program::RunWithIni(
       tree, "dirl: c:\\\ndirr: c:\\\n",
       std::string("wait\n") + c.command +
-          "await " ID(W_PROMPT) "\ndump " ID(W_PROMPT_TEXT) "\n" + c.answer +
-          (boxed ? "answer OK\n" : "") + "wait\ndump " ID(W_LEFT_LIST) "\n");
+          "await " ID(IDD_PROMPT) "\ndump " ID(IDC_PROMPTTEXT) "\n" + c.answer +
+          (boxed ? "answer OK\n" : "") + "wait\ndump " ID(ID_LEFTLIST) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   const std::vector<std::string> boxes = program::Boxes(r.transcript);
   if (boxed) {
@@ -316,7 +313,7 @@ TEST_P(Prompt, MakesWhatIsNamed) {
   EXPECT_EQ(e2e::ReadFile(tree.path("c/old.txt")), "keep");
   EXPECT_EQ(e2e::fs::last_write_time(tree.path("c/old.txt")), stamp);
   if (c.made[0]) {
-    const std::vector<std::string> shown = LastDump(r.transcript, W_LEFT_LIST).names();
+    const std::vector<std::string> shown = LastDump(r.transcript, ID_LEFTLIST).names();
     bool listed = false;
     for (const std::string& n : shown) listed = listed || n == c.made || n == "NEWDIR";
     EXPECT_TRUE(listed) << "the active pane does not list the new entry";
@@ -326,7 +323,7 @@ TEST_P(Prompt, MakesWhatIsNamed) {
 INSTANTIATE_TEST_SUITE_P(
     All, Prompt,
     testing::Values(PromptCase{"DirectoryCancel", "key F7\n",
-                               "type X\npush " ID(W_PROMPT_CANCEL) "\n", "", ""},
+                               "type X\npush " ID(IDC_PROMPTCANCEL) "\n", "", ""},
                     PromptCase{"DirectoryEmpty", "key F7\n", "key Enter\n", "", ""},
                     PromptCase{"DirectoryTrailingBackslash", "key F7\n",
                                "type NEWDIR\\\nkey Enter\n", "", "NEWDIR"},
@@ -334,28 +331,27 @@ INSTANTIATE_TEST_SUITE_P(
                                "error creating subdirectory = ", ""},
                     PromptCase{"DirectoryBackslashOnly", "key F7\n", "type \\\nkey Enter\n",
                                "error creating subdirectory = ", ""},
-                    PromptCase{"FileCancel", "menu 254\n",
-                               "type X\npush " ID(W_PROMPT_CANCEL) "\n", "", ""},
-                    PromptCase{"FileEmpty", "menu 254\n", "push " ID(W_PROMPT_OK) "\n", "", ""},
-                    PromptCase{"FileTrailingBackslash", "menu 254\n",
+                    PromptCase{"FileCancel", "menu " ID(IDM_NEWFILE) "\n",
+                               "type X\npush " ID(IDC_PROMPTCANCEL) "\n", "", ""},
+                    PromptCase{"FileEmpty", "menu " ID(IDM_NEWFILE) "\n",
+                               "push " ID(IDC_PROMPTOK) "\n", "", ""},
+                    PromptCase{"FileTrailingBackslash", "menu " ID(IDM_NEWFILE) "\n",
                                "type new.txt\\\nkey Enter\n", "", "new.txt"},
-                    PromptCase{"FileExists", "menu 254\n", "type OLD.TXT\nkey Enter\n",
-                               "file OLD.TXT already exists", ""},
-                    PromptCase{"FileInMissingFolder", "menu 254\n",
+                    PromptCase{"FileExists", "menu " ID(IDM_NEWFILE) "\n",
+                               "type OLD.TXT\nkey Enter\n", "file OLD.TXT already exists", ""},
+                    PromptCase{"FileInMissingFolder", "menu " ID(IDM_NEWFILE) "\n",
                                "type NOPE\\NEW.TXT\nkey Enter\n",
                                "error creating file NOPE\\NEW.TXT", ""}),
-    [](const testing::TestParamInfo<PromptCase>& info) {
-      return std::string(info.param.name);
-    });
+    case_name::ByName());
 
 TEST(Prompt, AsksForWhatItMakes) {
   e2e::TempTree tree;
   const e2e::Result r =
       program::RunWithIni(tree, "",
-                          "wait\nkey F7\nawait " ID(W_PROMPT) "\ndump " ID(W_PROMPT_TEXT) "\npush " ID(W_PROMPT_CANCEL) "\nwait\nmenu 254\nawait "
-                          "400\ndump " ID(W_PROMPT_TEXT) "\npush " ID(W_PROMPT_CANCEL) "\nwait\n");
+                          "wait\nkey F7\nawait " ID(IDD_PROMPT) "\ndump " ID(IDC_PROMPTTEXT) "\npush " ID(IDC_PROMPTCANCEL) "\nwait\nmenu " ID(IDM_NEWFILE) "\nawait "
+                          "400\ndump " ID(IDC_PROMPTTEXT) "\npush " ID(IDC_PROMPTCANCEL) "\nwait\n");
   ASSERT_EQ(r.status, 0) << r.errors;
-  const std::vector<Dump> prompts = program::DumpsOf(r.transcript, W_PROMPT_TEXT);
+  const std::vector<Dump> prompts = program::DumpsOf(r.transcript, IDC_PROMPTTEXT);
   ASSERT_EQ(prompts.size(), 2u) << r.transcript;
   EXPECT_EQ(prompts[0].text(), "enter name of subdirectory");
   EXPECT_EQ(prompts[1].text(), "enter name of new file");
@@ -368,10 +364,10 @@ TEST(WorkerLock, DisablesTheWindowUntilTheWorkerEnds) {
   tree.file("c/a.txt");
   const e2e::Result r = program::RunWithIni(
       tree, "dirl: c:\\\ndirr: d:\\\n",
-      "wait\nkey F5\nawait " ID(W_PROMPT) "\ndump " ID(W_LEFT_LIST) "\ndump " ID(W_RIGHT_LIST) "\ndump " ID(W_CMD_LINE) "\npush " ID(W_PROMPT_CANCEL) "\nwait\n"
-      "dump " ID(W_LEFT_LIST) "\ndump " ID(W_RIGHT_LIST) "\ndump " ID(W_CMD_LINE) "\nkey F2\nwait\ndump " ID(W_CUR_DIR) "\n");
+      "wait\nkey F5\nawait " ID(IDD_PROMPT) "\ndump " ID(ID_LEFTLIST) "\ndump " ID(ID_RIGHTLIST) "\ndump " ID(ID_CMDLINE) "\npush " ID(IDC_PROMPTCANCEL) "\nwait\n"
+      "dump " ID(ID_LEFTLIST) "\ndump " ID(ID_RIGHTLIST) "\ndump " ID(ID_CMDLINE) "\nkey F2\nwait\ndump " ID(ID_CURDIR) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
-  for (int id : {W_LEFT_LIST, W_RIGHT_LIST, W_CMD_LINE}) {
+  for (int id : {ID_LEFTLIST, ID_RIGHTLIST, ID_CMDLINE}) {
     const std::vector<Dump> dumps = program::DumpsOf(r.transcript, id);
     ASSERT_EQ(dumps.size(), 2u) << r.transcript;
     EXPECT_TRUE(dumps[0].has("disabled")) << "control " << id << " while the worker runs";
@@ -390,10 +386,10 @@ TEST(SetAttributes, KeepsTheTimesToTheNanosecond) {
   e2e::fs::permissions(file, e2e::fs::perms::owner_read);
   const timespec times[2] = {{1500000001, 111111111}, {1600000001, 987654321}};
   ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
-  const e2e::Result r =
-      program::RunWithIni(tree, "dirl: c:\\\ndirr: c:\\\n",
-                          "wait\nmenu 206\nawait " ID(W_ATTRIBUTES) "\nwait\nclick " ID(
-                              W_READ_ONLY) "\nwait\npush " ID(W_ATTRIBUTES_OK) "\nwait\n");
+  const e2e::Result r = program::RunWithIni(
+      tree, "dirl: c:\\\ndirr: c:\\\n",
+      "wait\nmenu " ID(IDM_ATTRIBUTES) "\nawait " ID(IDD_ATTRIBUTES) "\nwait\nclick " ID(
+          IDC_READONLY) "\nwait\npush " ID(IDC_ATTROK) "\nwait\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   struct stat st {};
   ASSERT_EQ(stat(file.c_str(), &st), 0);
@@ -427,10 +423,10 @@ TEST(SetTimestamps, ANewDateKeepsTheTimeOfDayToTheNanosecond) {
     if (!text.empty()) fields += "type " + text + "\n";
     fields += "wait\n";
   }
-  const e2e::Result r =
-      program::RunWithIni(tree, "dirl: c:\\\ndirr: c:\\\n",
-                          "wait\nmenu 239\nawait " ID(W_TIMESTAMPS) "\nwait\n" + fields +
-                              "push " ID(W_TIMESTAMPS_OK) "\nwait\n");
+  const e2e::Result r = program::RunWithIni(
+      tree, "dirl: c:\\\ndirr: c:\\\n",
+      "wait\nmenu " ID(IDM_TIMESTAMPS) "\nawait " ID(IDD_TIMESTAMPS) "\nwait\n" + fields +
+          "push " ID(IDC_TIMEOK) "\nwait\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_TRUE(program::Boxes(r.transcript).empty()) << r.transcript;
   struct stat st {};

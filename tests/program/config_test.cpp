@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "program/program_run.h"
+#include "support/case_name.h"
 #include "support/window_ids.h"
 
 namespace {
@@ -70,91 +71,101 @@ std::string Garbage() {
 }
 
 const ConfigCase kCases[] = {
-    {"KeyInUpperCase", "DELE: Off\n", {{241, 0, nullptr}}},
-    {"NoIsOn", "dele: off\ndele: no\n", {{241, 1, nullptr}}},
-    {"ZeroIsOn", "dele: off\ndele: 0\n", {{241, 1, nullptr}}},
-    {"EmptyIsOn", "dele: off\ndele:\n", {{241, 1, nullptr}}},
-    {"OfflineIsOff", "upco: offline\n", {{242, 0, nullptr}}},
-    {"NoBlankAfterColon", "dele: off\ndele:off\n", {{241, 1, nullptr}}},
-    {"ColonInColumnSix", "dele : off\n", {{241, 1, nullptr}}},
-    {"PlusOffTurnsOn", "plus: off\n", {{243, 1, nullptr}}},
-    {"PlusOnTurnsOff", "plus: off\nplus: on\n", {{243, 0, nullptr}}},
+    {"KeyInUpperCase", "DELE: Off\n", {{IDM_CHECKERASE, 0, nullptr}}},
+    {"NoIsOn", "dele: off\ndele: no\n", {{IDM_CHECKERASE, 1, nullptr}}},
+    {"ZeroIsOn", "dele: off\ndele: 0\n", {{IDM_CHECKERASE, 1, nullptr}}},
+    {"EmptyIsOn", "dele: off\ndele:\n", {{IDM_CHECKERASE, 1, nullptr}}},
+    {"OfflineIsOff", "upco: offline\n", {{IDM_UPDATECOMPARE, 0, nullptr}}},
+    {"NoBlankAfterColon", "dele: off\ndele:off\n", {{IDM_CHECKERASE, 1, nullptr}}},
+    {"ColonInColumnSix", "dele : off\n", {{IDM_CHECKERASE, 1, nullptr}}},
+    {"PlusOffTurnsOn", "plus: off\n", {{IDM_SELECTSUBDIRS, 1, nullptr}}},
+    {"PlusOnTurnsOff", "plus: off\nplus: on\n", {{IDM_SELECTSUBDIRS, 0, nullptr}}},
     {"EveryOptionOff",
      "dele: off\nupco: off\ninfo: off\nfils: off\nppro: on\npcom: off\nplus: off\n",
-     {{241, 0, nullptr},
-      {242, 0, nullptr},
-      {243, 1, nullptr},
-      {246, 0, nullptr},
-      {255, 0, nullptr},
-      {256, 1, nullptr},
-      {257, 0, nullptr}}},
+     {{IDM_CHECKERASE, 0, nullptr},
+      {IDM_UPDATECOMPARE, 0, nullptr},
+      {IDM_SELECTSUBDIRS, 1, nullptr},
+      {IDM_FULLDRIVEINFO, 0, nullptr},
+      {IDM_DISPLAYNAMES, 0, nullptr},
+      {IDM_PAUSEPROGRAMS, 1, nullptr},
+      {IDM_PAUSECOMMANDS, 0, nullptr}}},
     {"Defaults",
      "",
-     {{234, 0, nullptr},
-      {235, 0, nullptr},
-      {236, 1, nullptr},
-      {237, 0, nullptr},
-      {238, 0, nullptr},
-      {241, 1, nullptr},
-      {242, 1, nullptr},
-      {243, 0, nullptr},
-      {246, 1, nullptr},
-      {255, 1, nullptr},
-      {256, 0, nullptr},
-      {257, 1, nullptr},
-      {217, -1, "Program  1\tCtrl+F1"},
-      {225, -1, "Program  9\tCtrl+F9"},
-      {226, -1, "Program 10\tCtrl+F10"}}},
+     {{IDM_UNSORTED, 0, nullptr},
+      {IDM_SORTNAME, 0, nullptr},
+      {IDM_SORTEXT, 1, nullptr},
+      {IDM_SORTSIZE, 0, nullptr},
+      {IDM_SORTDATE, 0, nullptr},
+      {IDM_CHECKERASE, 1, nullptr},
+      {IDM_UPDATECOMPARE, 1, nullptr},
+      {IDM_SELECTSUBDIRS, 0, nullptr},
+      {IDM_FULLDRIVEINFO, 1, nullptr},
+      {IDM_DISPLAYNAMES, 1, nullptr},
+      {IDM_PAUSEPROGRAMS, 0, nullptr},
+      {IDM_PAUSECOMMANDS, 1, nullptr},
+      {IDM_PROGRAM1, -1, "Program  1\tCtrl+F1"},
+      {IDM_PROGRAM1 + 8, -1, "Program  9\tCtrl+F9"},
+      {IDM_PROGRAM1 + 9, -1, "Program 10\tCtrl+F10"}}},
     {"LongTitleIsCut",
      "cn05: ABCDEFGHIJKLMNOPQRSTUVWXYZ\n",
-     {{221, -1, "ABCDEFGHIJKLMNOPQRST\tCtrl+F5"}}},
-    {"TitleOfTwelve", "cn12: Last\n", {{228, -1, "Last\tCtrl+F12"}}},
+     {{IDM_PROGRAM1 + 4, -1, "ABCDEFGHIJKLMNOPQRST\tCtrl+F5"}}},
+    {"TitleOfTwelve", "cn12: Last\n", {{IDM_PROGRAM12, -1, "Last\tCtrl+F12"}}},
     {"TrailingBlanksAndHighBytes",
      "cn01: Tool\x82s  \x82\xff\t \r\n",
-     {{217, -1, "Tool\u00e9s\tCtrl+F1"}}},
+     {{IDM_PROGRAM1, -1, "Tool\u00e9s\tCtrl+F1"}}},
     {"LongLineIsReadInPieces",
      LongPieces(),
-     {{217, -1, "xxxxxxxxxxxxxxxxxxxx\tCtrl+F1"}, {218, -1, "Second\tCtrl+F2"}}},
-    {"BinaryBytesAndEndlessLines", Garbage(), {{219, -1, "Survivor\tCtrl+F3"}}},
-    {"SortWordIgnoresCase", "sort: SIZE\n", {{236, 0, nullptr}, {237, 1, nullptr}}},
-    {"SortWordMayGoOn", "sort: sized\n", {{237, 1, nullptr}}},
-    {"SortNamesIsName", "sort: Names\n", {{235, 1, nullptr}, {236, 0, nullptr}}},
-    {"SortDatetime", "sort: datetime\n", {{238, 1, nullptr}}},
-    {"SortUnsorted", "sort: unsorted\n", {{234, 1, nullptr}}},
-    {"LastSortWins", "sort: size\nsort: name\n", {{235, 1, nullptr}, {237, 0, nullptr}}},
+     {{IDM_PROGRAM1, -1, "xxxxxxxxxxxxxxxxxxxx\tCtrl+F1"},
+      {IDM_PROGRAM1 + 1, -1, "Second\tCtrl+F2"}}},
+    {"BinaryBytesAndEndlessLines", Garbage(), {{IDM_PROGRAM1 + 2, -1, "Survivor\tCtrl+F3"}}},
+    {"SortWordIgnoresCase",
+     "sort: SIZE\n",
+     {{IDM_SORTEXT, 0, nullptr}, {IDM_SORTSIZE, 1, nullptr}}},
+    {"SortWordMayGoOn", "sort: sized\n", {{IDM_SORTSIZE, 1, nullptr}}},
+    {"SortNamesIsName",
+     "sort: Names\n",
+     {{IDM_SORTNAME, 1, nullptr}, {IDM_SORTEXT, 0, nullptr}}},
+    {"SortDatetime", "sort: datetime\n", {{IDM_SORTDATE, 1, nullptr}}},
+    {"SortUnsorted", "sort: unsorted\n", {{IDM_UNSORTED, 1, nullptr}}},
+    {"LastSortWins",
+     "sort: size\nsort: name\n",
+     {{IDM_SORTNAME, 1, nullptr}, {IDM_SORTSIZE, 0, nullptr}}},
     {"InvalidSortKeepsTheLastValid",
      "sort: size\nsort: random\n",
-     {{236, 0, nullptr}, {237, 1, nullptr}},
+     {{IDM_SORTEXT, 0, nullptr}, {IDM_SORTSIZE, 1, nullptr}},
      1},
-    {"EachInvalidSortHasItsBox", "sort: random\nsort: dates\n", {{236, 1, nullptr}}, 2},
-    {"TwiceTheSameKey", "cn02: First\ncn02: Again\n", {{218, -1, "Again\tCtrl+F2"}}},
+    {"EachInvalidSortHasItsBox", "sort: random\nsort: dates\n", {{IDM_SORTEXT, 1, nullptr}}, 2},
+    {"TwiceTheSameKey",
+     "cn02: First\ncn02: Again\n",
+     {{IDM_PROGRAM1 + 1, -1, "Again\tCtrl+F2"}}},
     {"ReReadKeepsMenuChoice",
      "cn01: Only\n",
-     {{241, 0, nullptr}},
+     {{IDM_CHECKERASE, 0, nullptr}},
      0,
-     "menu 241\nwait\nkey Ctrl+r\nwait\n"},
+     "menu " ID(IDM_CHECKERASE) "\nwait\nkey Ctrl+r\nwait\n"},
     {"ReReadRestoresConfiguredSort",
      "cn01: Only\n",
-     {{235, 0, nullptr}, {236, 1, nullptr}},
+     {{IDM_SORTNAME, 0, nullptr}, {IDM_SORTEXT, 1, nullptr}},
      0,
-     "menu 235\nwait\nkey Ctrl+R\nwait\n"},
-    {"ToggleTwice", "", {{241, 1, nullptr}}, 0, "menu 241\nwait\nmenu 241\nwait\n"},
+     "menu " ID(IDM_SORTNAME) "\nwait\nkey Ctrl+R\nwait\n"},
+    {"ToggleTwice",
+     "",
+     {{IDM_CHECKERASE, 1, nullptr}},
+     0,
+     "menu " ID(IDM_CHECKERASE) "\nwait\nmenu " ID(IDM_CHECKERASE) "\nwait\n"},
     {"ToggleOnce",
      "",
-     {{241, 0, nullptr}, {256, 1, nullptr}},
+     {{IDM_CHECKERASE, 0, nullptr}, {IDM_PAUSEPROGRAMS, 1, nullptr}},
      0,
-     "menu 241\nwait\nmenu 256\nwait\n"},
+     "menu " ID(IDM_CHECKERASE) "\nwait\nmenu " ID(IDM_PAUSEPROGRAMS) "\nwait\n"},
     {"SortFromMenuMovesTheMark",
      "sort: extension\n",
-     {{235, 1, nullptr}, {236, 0, nullptr}},
+     {{IDM_SORTNAME, 1, nullptr}, {IDM_SORTEXT, 0, nullptr}},
      0,
-     "menu 235\nwait\n"},
+     "menu " ID(IDM_SORTNAME) "\nwait\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(All, ConfigFile, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<ConfigCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(All, ConfigFile, testing::ValuesIn(kCases), case_name::ByName());
 
 TEST(ConfigFile, InvalidSortNamesTheFileNotTheValue) {
   e2e::TempTree tree;
@@ -170,9 +181,9 @@ TEST(ConfigFile, AssociationsAreKeptInFileOrderAndRebuilt) {
   e2e::TempTree tree;
   const e2e::Result r = program::RunWithIni(
       tree, ".txt: editor.exe\nnote: ignored\n.c  : cc.exe  \n",
-      "wait\ndump " ID(W_ASSOC_LIST) "\nkey Ctrl+r\nwait\ndump " ID(W_ASSOC_LIST) "\n");
+      "wait\ndump " ID(ID_ASSOCLIST) "\nkey Ctrl+r\nwait\ndump " ID(ID_ASSOCLIST) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
-  const std::vector<program::Dump> dumps = program::DumpsOf(r.transcript, W_ASSOC_LIST);
+  const std::vector<program::Dump> dumps = program::DumpsOf(r.transcript, ID_ASSOCLIST);
   ASSERT_EQ(dumps.size(), 2u) << r.transcript;
   for (const program::Dump& d : dumps) {
     ASSERT_EQ(d.items.size(), 2u) << "the association list after a read: " << d.head;
@@ -189,12 +200,12 @@ TEST(ConfigFile, DirectoriesAreOpenedWhateverTheirCase) {
   tree.dir("d/work");
   const e2e::Result r = program::RunWithIni(
       tree, "dirl: c:\\Temp\ndirr: d:\\work\\\n",
-      "wait\ndump " ID(W_LEFT_PATH) "\ndump " ID(W_RIGHT_PATH) "\ndump " ID(W_CUR_DIR) "\n");
+      "wait\ndump " ID(ID_LEFTPATH) "\ndump " ID(ID_RIGHTPATH) "\ndump " ID(ID_CURDIR) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_TRUE(program::Boxes(r.transcript).empty()) << r.transcript;
-  EXPECT_EQ(program::LastDump(r.transcript, W_LEFT_PATH).text(), "C:\\temp");
-  EXPECT_EQ(program::LastDump(r.transcript, W_RIGHT_PATH).text(), "D:\\work");
-  EXPECT_EQ(program::LastDump(r.transcript, W_CUR_DIR).text(), "[C:\\temp]");
+  EXPECT_EQ(program::LastDump(r.transcript, ID_LEFTPATH).text(), "C:\\temp");
+  EXPECT_EQ(program::LastDump(r.transcript, ID_RIGHTPATH).text(), "D:\\work");
+  EXPECT_EQ(program::LastDump(r.transcript, ID_CURDIR).text(), "[C:\\temp]");
 }
 
 }  // namespace
@@ -209,13 +220,15 @@ TEST(ConfigFile, ReReadKeepsWhatTheFileNoLongerSays) {
   tree.file("c/k.ini", "cn04: Other\ndirl: c:\\\ndirr: d:\\\n");
   e2e::Options options;
   options.args = {"D:\\K.INI"};
-  options.script =
-      "wait\nkey F5\nawait " ID(W_PROMPT) "\npush " ID(W_PROMPT_OK) "\nwait\nkey Ctrl+r\nwait\ndump menu 219\n"
-      "dump menu 220\n";
+  options.script = std::string("wait\nkey F5\nawait " ID(IDD_PROMPT) "\npush " ID(
+                       IDC_PROMPTOK) "\nwait\nkey Ctrl+r\nwait\ndump menu ") +
+                   std::to_string(IDM_PROGRAM1 + 2) + "\ndump menu " +
+                   std::to_string(IDM_PROGRAM1 + 3) + "\n";
   const e2e::Result r = program::Run(tree, options);
   ASSERT_EQ(r.status, 0) << r.errors;
-  ASSERT_EQ(MenuText(r.transcript, 220), "Other\tCtrl+F4") << "the new file was not read";
-  EXPECT_EQ(MenuText(r.transcript, 219), "Tools\tCtrl+F3");
+  ASSERT_EQ(MenuText(r.transcript, IDM_PROGRAM1 + 3), "Other\tCtrl+F4")
+      << "the new file was not read";
+  EXPECT_EQ(MenuText(r.transcript, IDM_PROGRAM1 + 2), "Tools\tCtrl+F3");
 }
 
 // A Re-read that cannot open the file gives no start folders: the panes stay where the user
@@ -228,12 +241,12 @@ TEST(ConfigFile, AFailedReReadLeavesThePanesWhereTheyAre) {
   e2e::Options options;
   options.args = {"C:\\K.INI"};
   options.script =
-      "wait\nclick " ID(W_LEFT_LIST) " 1\nkey F8\nwait\nclick " ID(W_LEFT_LIST) " 0\nkey Enter\nwait\ndump " ID(W_LEFT_PATH) "\n"
-      "key Ctrl+r\nanswer OK\nwait\ndump " ID(W_LEFT_PATH) "\n";
+      "wait\nclick " ID(ID_LEFTLIST) " 1\nkey F8\nwait\nclick " ID(ID_LEFTLIST) " 0\nkey Enter\nwait\ndump " ID(ID_LEFTPATH) "\n"
+      "key Ctrl+r\nanswer OK\nwait\ndump " ID(ID_LEFTPATH) "\n";
   const e2e::Result r = program::Run(tree, options);
   ASSERT_EQ(r.status, 0) << r.errors;
   ASSERT_FALSE(e2e::fs::exists(tree.path("c/k.ini"))) << "the file was not erased";
-  const std::vector<program::Dump> paths = program::DumpsOf(r.transcript, W_LEFT_PATH);
+  const std::vector<program::Dump> paths = program::DumpsOf(r.transcript, ID_LEFTPATH);
   ASSERT_EQ(paths.size(), 2u) << r.transcript;
   ASSERT_EQ(paths[0].text(), "C:\\SUB") << "the left pane did not enter SUB";
   EXPECT_EQ(paths[1].text(), "C:\\SUB") << "a failed Re-read sent the left pane back to C:\\";

@@ -4,6 +4,7 @@
 
 #include "program/program_run.h"
 #include "program/screen_pixels.h"
+#include "support/case_name.h"
 #include "support/window_ids.h"
 
 namespace {
@@ -19,12 +20,12 @@ TEST(PaneSummary, CountsLinesAndAllocatedBytes) {
   tree.file("d/one/only.txt", std::string(5000, 'a'));
   const e2e::Result r =
       program::RunWithIni(tree, "dirl: c:\\empty\ndirr: d:\\one\n",
-                          "wait\ndump " ID(W_LEFT_SUM) "\ndump " ID(W_RIGHT_SUM) "\n");
+                          "wait\ndump " ID(ID_LEFTSUM) "\ndump " ID(ID_RIGHTSUM) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   const unsigned long long one = program::AllocatedBytes(tree.path("d/one/only.txt"));
-  EXPECT_EQ(LastDump(r.transcript, W_LEFT_SUM).text(), Summary("1 file uses 0 bytes"))
+  EXPECT_EQ(LastDump(r.transcript, ID_LEFTSUM).text(), Summary("1 file uses 0 bytes"))
       << "a subdirectory that holds nothing shows its parent line";
-  EXPECT_EQ(LastDump(r.transcript, W_RIGHT_SUM).text(),
+  EXPECT_EQ(LastDump(r.transcript, ID_RIGHTSUM).text(),
             Summary("2 files use " + std::to_string(one) + " bytes"));
 }
 
@@ -33,16 +34,16 @@ TEST(PaneSummary, RootsShowNoParentLine) {
   tree.file("d/top.txt", std::string(100, 'b'));
   const e2e::Result r =
       program::RunWithIni(tree, "dirl: c:\\\ndirr: d:\n",
-                          "wait\ndump " ID(W_LEFT_SUM) "\ndump " ID(W_RIGHT_SUM) "\ndump " ID(W_LEFT_LIST) "\ndump " ID(W_LEFT_PATH) "\ndump " ID(W_RIGHT_PATH) "\ndump " ID(W_CUR_DIR) "\n");
+                          "wait\ndump " ID(ID_LEFTSUM) "\ndump " ID(ID_RIGHTSUM) "\ndump " ID(ID_LEFTLIST) "\ndump " ID(ID_LEFTPATH) "\ndump " ID(ID_RIGHTPATH) "\ndump " ID(ID_CURDIR) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   const unsigned long long top = program::AllocatedBytes(tree.path("d/top.txt"));
-  EXPECT_EQ(LastDump(r.transcript, W_LEFT_SUM).text(), Summary("0 files use 0 bytes"));
-  EXPECT_EQ(LastDump(r.transcript, W_RIGHT_SUM).text(),
+  EXPECT_EQ(LastDump(r.transcript, ID_LEFTSUM).text(), Summary("0 files use 0 bytes"));
+  EXPECT_EQ(LastDump(r.transcript, ID_RIGHTSUM).text(),
             Summary("1 file uses " + std::to_string(top) + " bytes"));
-  EXPECT_EQ(LastDump(r.transcript, W_LEFT_LIST).field("count"), 0);
-  EXPECT_EQ(LastDump(r.transcript, W_LEFT_PATH).text(), "C:\\");
-  EXPECT_EQ(LastDump(r.transcript, W_RIGHT_PATH).text(), "D:\\");
-  EXPECT_EQ(LastDump(r.transcript, W_CUR_DIR).text(), "[C:\\]");
+  EXPECT_EQ(LastDump(r.transcript, ID_LEFTLIST).field("count"), 0);
+  EXPECT_EQ(LastDump(r.transcript, ID_LEFTPATH).text(), "C:\\");
+  EXPECT_EQ(LastDump(r.transcript, ID_RIGHTPATH).text(), "D:\\");
+  EXPECT_EQ(LastDump(r.transcript, ID_CURDIR).text(), "[C:\\]");
 }
 
 // Reading tens of thousands of entries takes a sanitizer build longer than a script step's
@@ -61,9 +62,9 @@ TEST(PaneSummary, SaysHowManyEntriesAreNotShown) {
   for (int i = 0; i < 32819; ++i) tree.file("c/many/f" + std::to_string(i) + ".txt");
   const e2e::Result r =
       program::RunWithIni(tree, "dirl: c:\\many\ndirr: d:\\\n",
-                          "wait\ndump " ID(W_LEFT_SUM) "\n", BigFolderOptions());
+                          "wait\ndump " ID(ID_LEFTSUM) "\n", BigFolderOptions());
   ASSERT_EQ(r.status, 0) << r.errors;
-  EXPECT_EQ(LastDump(r.transcript, W_LEFT_SUM).text(),
+  EXPECT_EQ(LastDump(r.transcript, ID_LEFTSUM).text(),
             Summary("32767 files use 0 bytes (53 more not shown)"))
       << "32,819 files and the parent line";
 }
@@ -75,13 +76,13 @@ TEST(PaneSummary, ShowsAndSelectsEveryEntryOfABigFolder) {
   tree.file("d/f9999.txt");
   const e2e::Result r =
       program::RunWithIni(tree, "dirl: c:\\many\ndirr: d:\\\nsort: name\n",
-                          "wait\ndump " ID(W_LEFT_SUM) "\nkey Ctrl+s\nwait\ndump " ID(
-                              W_LEFT_LIST) "\nkey Ctrl+c\nwait\ndump " ID(W_LEFT_LIST) "\n",
+                          "wait\ndump " ID(ID_LEFTSUM) "\nkey Ctrl+s\nwait\ndump " ID(
+                              ID_LEFTLIST) "\nkey Ctrl+c\nwait\ndump " ID(ID_LEFTLIST) "\n",
                           BigFolderOptions());
   ASSERT_EQ(r.status, 0) << r.errors;
-  EXPECT_EQ(program::DumpsOf(r.transcript, W_LEFT_SUM).front().text(),
+  EXPECT_EQ(program::DumpsOf(r.transcript, ID_LEFTSUM).front().text(),
             Summary("10001 files use 0 bytes"));
-  const std::vector<Dump> left = program::DumpsOf(r.transcript, W_LEFT_LIST);
+  const std::vector<Dump> left = program::DumpsOf(r.transcript, ID_LEFTLIST);
   ASSERT_EQ(left.size(), 2u) << "the pane was not dumped twice";
   EXPECT_EQ(left[0].field("count"), 10001);
   EXPECT_EQ(left[0].selected().size(), 10000u) << "Select all left lines unselected";
@@ -98,12 +99,12 @@ TEST(PaneRefresh, UpdateRereadsOnlyTheActivePane) {
   tree.file("c/a.txt");
   const e2e::Result r = program::RunWithIni(
       tree, "dirl: c:\\\ndirr: c:\\\n",
-      "wait\nkey F7\nawait " ID(W_PROMPT) "\ntype NEW\nkey Enter\nwait\ndump " ID(W_LEFT_LIST) "\ndump " ID(W_RIGHT_LIST) "\n"
-      "key Tab\nwait\nkey F2\nwait\ndump " ID(W_RIGHT_LIST) "\n");
+      "wait\nkey F7\nawait " ID(IDD_PROMPT) "\ntype NEW\nkey Enter\nwait\ndump " ID(ID_LEFTLIST) "\ndump " ID(ID_RIGHTLIST) "\n"
+      "key Tab\nwait\nkey F2\nwait\ndump " ID(ID_RIGHTLIST) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
-  const std::vector<Dump> right = program::DumpsOf(r.transcript, W_RIGHT_LIST);
+  const std::vector<Dump> right = program::DumpsOf(r.transcript, ID_RIGHTLIST);
   ASSERT_EQ(right.size(), 2u) << r.transcript;
-  EXPECT_EQ(LastDump(r.transcript, W_LEFT_LIST).names(),
+  EXPECT_EQ(LastDump(r.transcript, ID_LEFTLIST).names(),
             (std::vector<std::string>{"NEW", "a.txt"}));
   EXPECT_EQ(right[0].names(), (std::vector<std::string>{"a.txt"}))
       << "the inactive pane was read again";
@@ -117,16 +118,16 @@ TEST(PaneRefresh, SortChoiceResortsTheActivePane) {
   tree.file("c/a.zz");
   tree.file("c/b.aa");
   const e2e::Result r = program::RunWithIni(tree, "dirl: c:\\\ndirr: c:\\\n",
-                                            "wait\nmenu 235\nwait\ndump " ID(W_LEFT_LIST) "\ndump " ID(W_RIGHT_LIST) "\n"
-                                            "dump menu 235\ndump menu 236\n");
+                                            "wait\nmenu " ID(IDM_SORTNAME) "\nwait\ndump " ID(ID_LEFTLIST) "\ndump " ID(ID_RIGHTLIST) "\n"
+                                            "dump menu " ID(IDM_SORTNAME) "\ndump menu " ID(IDM_SORTEXT) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
-  EXPECT_EQ(LastDump(r.transcript, W_LEFT_LIST).names(),
+  EXPECT_EQ(LastDump(r.transcript, ID_LEFTLIST).names(),
             (std::vector<std::string>{"a.zz", "b.aa"}));
-  EXPECT_EQ(LastDump(r.transcript, W_RIGHT_LIST).names(),
+  EXPECT_EQ(LastDump(r.transcript, ID_RIGHTLIST).names(),
             (std::vector<std::string>{"b.aa", "a.zz"}))
       << "the inactive pane was re-sorted";
-  EXPECT_TRUE(program::MenuChecked(r.transcript, 235));
-  EXPECT_FALSE(program::MenuChecked(r.transcript, 236));
+  EXPECT_TRUE(program::MenuChecked(r.transcript, IDM_SORTNAME));
+  EXPECT_FALSE(program::MenuChecked(r.transcript, IDM_SORTEXT));
 }
 
 // The user chooses name order, then Re-read with a file that names the size order: the
@@ -137,17 +138,17 @@ TEST(PaneRefresh, ReReadSortsByTheConfiguredOrder) {
   tree.file("c/small.bb", "x");
   const e2e::Result r =
       program::RunWithIni(tree, "sort: size\ndirl: c:\\\ndirr: c:\\\n",
-                          "wait\nmenu 235\nwait\ndump " ID(W_LEFT_LIST) "\nkey Ctrl+r\nwait\n"
-                          "dump " ID(W_LEFT_LIST) "\ndump " ID(W_RIGHT_LIST) "\ndump menu 235\ndump menu 237\n");
+                          "wait\nmenu " ID(IDM_SORTNAME) "\nwait\ndump " ID(ID_LEFTLIST) "\nkey Ctrl+r\nwait\n"
+                          "dump " ID(ID_LEFTLIST) "\ndump " ID(ID_RIGHTLIST) "\ndump menu " ID(IDM_SORTNAME) "\ndump menu " ID(IDM_SORTSIZE) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
-  const std::vector<Dump> left = program::DumpsOf(r.transcript, W_LEFT_LIST);
+  const std::vector<Dump> left = program::DumpsOf(r.transcript, ID_LEFTLIST);
   ASSERT_EQ(left.size(), 2u) << r.transcript;
   EXPECT_EQ(left[0].names(), (std::vector<std::string>{"big.aa", "small.bb"}));
   EXPECT_EQ(left[1].names(), (std::vector<std::string>{"small.bb", "big.aa"}));
-  EXPECT_EQ(LastDump(r.transcript, W_RIGHT_LIST).names(),
+  EXPECT_EQ(LastDump(r.transcript, ID_RIGHTLIST).names(),
             (std::vector<std::string>{"small.bb", "big.aa"}));
-  EXPECT_TRUE(program::MenuChecked(r.transcript, 237));
-  EXPECT_FALSE(program::MenuChecked(r.transcript, 235));
+  EXPECT_TRUE(program::MenuChecked(r.transcript, IDM_SORTSIZE));
+  EXPECT_FALSE(program::MenuChecked(r.transcript, IDM_SORTNAME));
 }
 
 // Choosing the sort order already in force keeps its check mark and reads the active pane
@@ -158,18 +159,18 @@ TEST(PaneRefresh, SortOrderInForceRereadsTheActivePane) {
   tree.file("c/a.txt");
   const e2e::Result r = program::RunWithIni(
       tree, "dirl: c:\\\ndirr: d:\\\n",
-      "wait\nkey F7\nawait " ID(W_PROMPT) "\ntype D:\\NEW\nkey Enter\nwait\ndump " ID(W_RIGHT_LIST) "\nkey Tab\nwait\n"
-      "menu 236\nwait\ndump " ID(W_RIGHT_LIST) "\ndump " ID(W_LEFT_LIST) "\ndump menu 235\ndump menu 236\n");
+      "wait\nkey F7\nawait " ID(IDD_PROMPT) "\ntype D:\\NEW\nkey Enter\nwait\ndump " ID(ID_RIGHTLIST) "\nkey Tab\nwait\n"
+      "menu " ID(IDM_SORTEXT) "\nwait\ndump " ID(ID_RIGHTLIST) "\ndump " ID(ID_LEFTLIST) "\ndump menu " ID(IDM_SORTNAME) "\ndump menu " ID(IDM_SORTEXT) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_TRUE(program::Boxes(r.transcript).empty()) << r.transcript;
-  const std::vector<Dump> right = program::DumpsOf(r.transcript, W_RIGHT_LIST);
+  const std::vector<Dump> right = program::DumpsOf(r.transcript, ID_RIGHTLIST);
   ASSERT_EQ(right.size(), 2u) << r.transcript;
   EXPECT_TRUE(right[0].names().empty()) << "the inactive pane was read by Make directory";
   EXPECT_EQ(right[1].names(), (std::vector<std::string>{"NEW"}))
       << "choosing the sort order in force did not read the active pane again";
-  EXPECT_EQ(LastDump(r.transcript, W_LEFT_LIST).names(), (std::vector<std::string>{"a.txt"}));
-  EXPECT_TRUE(program::MenuChecked(r.transcript, 236)) << "the check mark went";
-  EXPECT_FALSE(program::MenuChecked(r.transcript, 235));
+  EXPECT_EQ(LastDump(r.transcript, ID_LEFTLIST).names(), (std::vector<std::string>{"a.txt"}));
+  EXPECT_TRUE(program::MenuChecked(r.transcript, IDM_SORTEXT)) << "the check mark went";
+  EXPECT_FALSE(program::MenuChecked(r.transcript, IDM_SORTNAME));
 }
 
 // Hidden entries (host names that begin with a dot) are listed, with the h attribute.
@@ -179,9 +180,9 @@ TEST(PaneRefresh, HiddenEntriesAreListed) {
   tree.dir("c/.cache");
   tree.file("c/plain.txt");
   const e2e::Result r =
-      program::RunWithIni(tree, "dirl: c:\\\ndirr: c:\\\n", "wait\ndump " ID(W_LEFT_LIST) "\n");
+      program::RunWithIni(tree, "dirl: c:\\\ndirr: c:\\\n", "wait\ndump " ID(ID_LEFTLIST) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
-  const Dump d = LastDump(r.transcript, W_LEFT_LIST);
+  const Dump d = LastDump(r.transcript, ID_LEFTLIST);
   ASSERT_EQ(d.items.size(), 3u) << d.head;
   std::vector<std::string> attributes;
   for (const program::Item& item : d.items) {
@@ -204,16 +205,16 @@ TEST(PaneRefresh, DirectoryTooDeepForThePaneIsReported) {
   ASSERT_GT(deep.size(), 79u);
   const e2e::Result r =
       program::RunWithIni(tree, "dirl: c:\\" + deep + "\ndirr: d:\\\n",
-                          "answer OK\nwait\ndump " ID(W_LEFT_PATH) "\ndump " ID(
-                              W_RIGHT_PATH) "\ndump " ID(W_CUR_DIR) "\n");
+                          "answer OK\nwait\ndump " ID(ID_LEFTPATH) "\ndump " ID(
+                              ID_RIGHTPATH) "\ndump " ID(ID_CURDIR) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   const std::vector<std::string> boxes = program::Boxes(r.transcript);
   ASSERT_EQ(boxes.size(), 1u) << r.transcript;
   EXPECT_EQ(program::QuotedOf(boxes[0], "text"), "directory error = SYS0111");
-  EXPECT_EQ(LastDump(r.transcript, W_LEFT_PATH).text(), "c:\\left\\directory\\files")
+  EXPECT_EQ(LastDump(r.transcript, ID_LEFTPATH).text(), "c:\\left\\directory\\files")
       << "the left pane changed although it could not be read";
-  EXPECT_EQ(LastDump(r.transcript, W_RIGHT_PATH).text(), "D:\\");
-  EXPECT_EQ(LastDump(r.transcript, W_CUR_DIR).text(), "[C:\\" + deep + "]");
+  EXPECT_EQ(LastDump(r.transcript, ID_RIGHTPATH).text(), "D:\\");
+  EXPECT_EQ(LastDump(r.transcript, ID_CURDIR).text(), "[C:\\" + deep + "]");
 }
 
 struct IniDirectoriesCase {
@@ -239,7 +240,7 @@ TEST_P(IniDirectories, OpenInBothPanes) {
   const e2e::Result r = program::RunWithIni(
       tree, c.ini,
       script +
-          "wait\ndump " ID(W_LEFT_PATH) "\ndump " ID(W_RIGHT_PATH) "\ndump " ID(W_CUR_DIR) "\n",
+          "wait\ndump " ID(ID_LEFTPATH) "\ndump " ID(ID_RIGHTPATH) "\ndump " ID(ID_CURDIR) "\n",
       options);
   ASSERT_EQ(r.status, 0) << r.errors;
   const std::vector<std::string> boxes = program::Boxes(r.transcript);
@@ -248,9 +249,9 @@ TEST_P(IniDirectories, OpenInBothPanes) {
     EXPECT_EQ(program::QuotedOf(boxes[0], "text"),
               "one or both directories in ini file invalid");
   }
-  EXPECT_EQ(LastDump(r.transcript, W_LEFT_PATH).text(), c.left);
-  EXPECT_EQ(LastDump(r.transcript, W_RIGHT_PATH).text(), c.right);
-  EXPECT_EQ(LastDump(r.transcript, W_CUR_DIR).text(), c.current);
+  EXPECT_EQ(LastDump(r.transcript, ID_LEFTPATH).text(), c.left);
+  EXPECT_EQ(LastDump(r.transcript, ID_RIGHTPATH).text(), c.right);
+  EXPECT_EQ(LastDump(r.transcript, ID_CURDIR).text(), c.current);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -266,9 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        "C:\\WORK", "[C:\\WORK]", 0},
                     IniDirectoriesCase{"LoneBackslashIsNoDirectory", "dirl: \\\ndirr: d:\n",
                                        "C:\\WORK", "C:\\WORK", "[C:\\WORK]", 0}),
-    [](const testing::TestParamInfo<IniDirectoriesCase>& info) {
-      return std::string(info.param.name);
-    });
+    case_name::ByName());
 
 // Tab moves between the panes, Esc between the panes and the command line box; the pane
 // that gets the focus becomes the active one.
@@ -276,13 +275,13 @@ TEST(PaneFocus, TabAndEscMoveTheFocus) {
   e2e::TempTree tree;
   const e2e::Result r = program::RunWithIni(
       tree, "dirl: c:\\\ndirr: d:\\\n",
-      "wait\ndump " ID(W_LEFT_LIST) "\nkey Tab\nwait\ndump " ID(W_RIGHT_LIST) "\ndump " ID(W_CUR_DIR) "\nkey Esc\nwait\ndump " ID(W_RIGHT_LIST) "\n"
-      "dump windows\nkey Tab\nwait\ndump " ID(W_LEFT_LIST) "\ndump " ID(W_RIGHT_LIST) "\nkey Esc\nwait\ndump " ID(W_RIGHT_LIST) "\ndump " ID(W_CUR_DIR) "\n"
-      "key Tab\nwait\ndump " ID(W_LEFT_LIST) "\ndump " ID(W_CUR_DIR) "\n");
+      "wait\ndump " ID(ID_LEFTLIST) "\nkey Tab\nwait\ndump " ID(ID_RIGHTLIST) "\ndump " ID(ID_CURDIR) "\nkey Esc\nwait\ndump " ID(ID_RIGHTLIST) "\n"
+      "dump windows\nkey Tab\nwait\ndump " ID(ID_LEFTLIST) "\ndump " ID(ID_RIGHTLIST) "\nkey Esc\nwait\ndump " ID(ID_RIGHTLIST) "\ndump " ID(ID_CURDIR) "\n"
+      "key Tab\nwait\ndump " ID(ID_LEFTLIST) "\ndump " ID(ID_CURDIR) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
-  const std::vector<Dump> left = program::DumpsOf(r.transcript, W_LEFT_LIST);
-  const std::vector<Dump> right = program::DumpsOf(r.transcript, W_RIGHT_LIST);
-  const std::vector<Dump> current = program::DumpsOf(r.transcript, W_CUR_DIR);
+  const std::vector<Dump> left = program::DumpsOf(r.transcript, ID_LEFTLIST);
+  const std::vector<Dump> right = program::DumpsOf(r.transcript, ID_RIGHTLIST);
+  const std::vector<Dump> current = program::DumpsOf(r.transcript, ID_CURDIR);
   ASSERT_EQ(left.size(), 3u) << r.transcript;
   ASSERT_EQ(right.size(), 4u) << r.transcript;
   ASSERT_EQ(current.size(), 3u) << r.transcript;
@@ -311,10 +310,10 @@ TEST(PaneColours, AtTheirDefaultStayPutOnActivation) {
   const e2e::Result r = program::RunWithIni(
       tree, "dirl: c:\\\ndirr: d:\\\n",
       "wait\nscreenshot " + before + "\nkey Tab\nwait\nscreenshot " + after +
-          "\ndump windows\ndump " ID(W_CLIENT) "\ndump " ID(W_LEFT_LIST) "\ndump " ID(
-              W_RIGHT_LIST) "\n");
+          "\ndump windows\ndump " ID(FID_CLIENT) "\ndump " ID(ID_LEFTLIST) "\ndump " ID(
+              ID_RIGHTLIST) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
-  for (int id : {W_LEFT_LIST, W_RIGHT_LIST}) {
+  for (int id : {ID_LEFTLIST, ID_RIGHTLIST}) {
     const std::optional<uint32_t> shown = program::ColourInside(before, r.transcript, id);
     ASSERT_TRUE(shown) << r.transcript;
     EXPECT_EQ(program::ColourInside(after, r.transcript, id), shown)
@@ -329,31 +328,31 @@ TEST(PaneColours, FollowTheRoleAndComeBackRestored) {
   const std::string before = tree.path("before.png").string();
   const std::string after = tree.path("after.png").string();
   const std::string restored = tree.path("restored.png").string();
-  const char kDumps[] = "dump windows\ndump " ID(W_CLIENT) "\ndump " ID(
-      W_LEFT_LIST) "\ndump " ID(W_RIGHT_LIST) "\n";
+  const char kDumps[] = "dump windows\ndump " ID(FID_CLIENT) "\ndump " ID(
+      ID_LEFTLIST) "\ndump " ID(ID_RIGHTLIST) "\n";
   const e2e::Result first =
       program::RunWithIni(tree, "dirl: c:\\\ndirr: d:\\\n",
-                          std::string("wait\ndrop " ID(W_RIGHT_LIST) " color 00FF00\ndrop " ID(
-                              W_CLIENT) " color 336699\nwait\nscreenshot ") +
+                          std::string("wait\ndrop " ID(ID_RIGHTLIST) " color 00FF00\ndrop " ID(
+                              FID_CLIENT) " color 336699\nwait\nscreenshot ") +
                               before + "\nkey Tab\nwait\nscreenshot " + after + "\n" + kDumps);
   ASSERT_EQ(first.status, 0) << first.errors;
-  EXPECT_EQ(program::ColourInside(before, first.transcript, W_RIGHT_LIST), 0x00FF00u)
+  EXPECT_EQ(program::ColourInside(before, first.transcript, ID_RIGHTLIST), 0x00FF00u)
       << "the dropped colour is not shown on the right pane";
-  EXPECT_EQ(program::ColourInside(after, first.transcript, W_RIGHT_LIST), 0xFFFFCCu)
+  EXPECT_EQ(program::ColourInside(after, first.transcript, ID_RIGHTLIST), 0xFFFFCCu)
       << "after Tab the active right pane must show the active-pane colour";
-  EXPECT_EQ(program::ColourInside(after, first.transcript, W_LEFT_LIST), 0x00FF00u)
+  EXPECT_EQ(program::ColourInside(after, first.transcript, ID_LEFTLIST), 0x00FF00u)
       << "after Tab the inactive left pane must show the dropped colour";
-  EXPECT_EQ(program::ColourInside(after, first.transcript, W_CLIENT), 0x336699u)
+  EXPECT_EQ(program::ColourInside(after, first.transcript, FID_CLIENT), 0x336699u)
       << "the client does not show the colour dropped on it";
 
   const e2e::Result second = program::RunWithIni(
       tree, "dirl: c:\\\ndirr: d:\\\n", "wait\nscreenshot " + restored + "\n" + kDumps);
   ASSERT_EQ(second.status, 0) << second.errors;
-  EXPECT_EQ(program::ColourInside(restored, second.transcript, W_CLIENT), 0x336699u)
+  EXPECT_EQ(program::ColourInside(restored, second.transcript, FID_CLIENT), 0x336699u)
       << "the client colour did not come back";
   // Leaving gave the left pane the focus, so it was stored as the active pane.
-  EXPECT_EQ(program::ColourInside(restored, second.transcript, W_LEFT_LIST), 0xFFFFCCu);
-  EXPECT_EQ(program::ColourInside(restored, second.transcript, W_RIGHT_LIST), 0x00FF00u);
+  EXPECT_EQ(program::ColourInside(restored, second.transcript, ID_LEFTLIST), 0xFFFFCCu);
+  EXPECT_EQ(program::ColourInside(restored, second.transcript, ID_RIGHTLIST), 0x00FF00u);
 }
 
 }  // namespace

@@ -17,7 +17,9 @@
 #include "config/config.h"
 #include "panes/panes.h"
 #include "platform/pm/resources.h"
+#include "res/kestrand.h"
 #include "shell/shell.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -60,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"DriveWithoutDirectory", "C:PROG.EXE", "C:PROG.ini"},
         NameCase{"LongerThan79", kDeepProgram.c_str(), kDeepIni.c_str()},
         NameCase{"TooLong", kTooLong.c_str(), nullptr}),
-    [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
+    case_name::ByName());
 
 // The configuration reader on a real file, for the stores that only a launch would show.
 class ConfigStore : public testing::Test {
@@ -322,7 +324,7 @@ TEST_F(MainWindow, BusyClientSwallowsKeysAndNotifications) {
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), g_hwndLeftList) << "Tab moved the focus while busy";
   EXPECT_EQ(LONGFROMMR(WinSendMsg(g_hwndClient, WM_CHAR, KeyFlags(1), MPVOID)), (ULONG)TRUE);
   EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), g_hwndLeftList) << "Esc moved the focus while busy";
-  WinSendMsg(g_hwndClient, WM_CONTROL, MPFROM2SHORT(102, LN_SETFOCUS),
+  WinSendMsg(g_hwndClient, WM_CONTROL, MPFROM2SHORT(ID_RIGHTLIST, LN_SETFOCUS),
              MPFROMHWND(g_hwndRightList));
   EXPECT_EQ(g_activePane, 0) << "a pane became active while busy";
 

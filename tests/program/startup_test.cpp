@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "program/program_run.h"
+#include "support/case_name.h"
 #include "support/window_ids.h"
 
 namespace {
@@ -17,7 +18,7 @@ using program::DumpsOf;
 using program::LastDump;
 using program::MenuText;
 
-const char kProgram1[] = "menu 217\n";
+const char kProgram1[] = "menu " ID(IDM_PROGRAM1) "\n";
 const int PP_FONT = 15;  // the presentation parameters as the store numbers them
 const int PP_BACKGROUND = 3;
 
@@ -46,7 +47,7 @@ TEST_P(ConfigBesideProgram, IsReadWithoutArgument) {
   EXPECT_TRUE(program::Boxes(r.transcript).empty())
       << "the user saw a message box at start-up:\n"
       << r.transcript;
-  EXPECT_EQ(MenuText(r.transcript, 217), std::string(c.label) + "\tCtrl+F1")
+  EXPECT_EQ(MenuText(r.transcript, IDM_PROGRAM1), std::string(c.label) + "\tCtrl+F1")
       << "the Programs menu does not show the name set beside the program";
 }
 
@@ -66,18 +67,22 @@ TEST(Startup, ShippedSampleFileReadsCleanly) {
   e2e::TempTree tree;
   e2e::Options options;
   options.script = "wait\n";
-  for (int id : {217, 218, 236, 241, 242, 243, 246, 255, 256, 257}) {
+  for (int id : {IDM_PROGRAM1, IDM_PROGRAM1 + 1, IDM_SORTEXT, IDM_CHECKERASE, IDM_UPDATECOMPARE,
+                 IDM_SELECTSUBDIRS, IDM_FULLDRIVEINFO, IDM_DISPLAYNAMES, IDM_PAUSEPROGRAMS,
+                 IDM_PAUSECOMMANDS}) {
     options.script += "dump menu " + std::to_string(id) + "\n";
   }
   const e2e::Result r = program::Run(tree, options);
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_TRUE(program::Boxes(r.transcript).empty()) << r.transcript;
-  EXPECT_EQ(MenuText(r.transcript, 217), "List entry\tCtrl+F1");
-  EXPECT_EQ(MenuText(r.transcript, 218), "Echo name\tCtrl+F2");
-  for (int id : {236, 241, 242, 246, 255, 257}) {
+  EXPECT_EQ(MenuText(r.transcript, IDM_PROGRAM1), "List entry\tCtrl+F1");
+  EXPECT_EQ(MenuText(r.transcript, IDM_PROGRAM1 + 1), "Echo name\tCtrl+F2");
+  for (int id : {IDM_SORTEXT, IDM_CHECKERASE, IDM_UPDATECOMPARE, IDM_FULLDRIVEINFO,
+                 IDM_DISPLAYNAMES, IDM_PAUSECOMMANDS}) {
     EXPECT_TRUE(program::MenuChecked(r.transcript, id)) << "menu item " << id;
   }
-  for (int id : {243, 256}) EXPECT_FALSE(program::MenuChecked(r.transcript, id)) << id;
+  for (int id : {IDM_SELECTSUBDIRS, IDM_PAUSEPROGRAMS})
+    EXPECT_FALSE(program::MenuChecked(r.transcript, id)) << id;
 }
 
 // One argument names the configuration file, as a user types it.
@@ -107,7 +112,8 @@ TEST_P(ConfigArgument, IsReadUnchanged) {
   EXPECT_TRUE(program::Boxes(r.transcript).empty())
       << "argument " << argument << " was not read at start-up or on Re-read:\n"
       << r.transcript;
-  EXPECT_EQ(MenuText(r.transcript, 217), "FromArgument\tCtrl+F1") << "argument " << argument;
+  EXPECT_EQ(MenuText(r.transcript, IDM_PROGRAM1), "FromArgument\tCtrl+F1")
+      << "argument " << argument;
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ConfigArgument,
@@ -117,9 +123,7 @@ INSTANTIATE_TEST_SUITE_P(All, ConfigArgument,
                                          ArgumentCase{"DrivePath", "D:\\CFG\\MY.CFG", "c"},
                                          ArgumentCase{"DrivePathLowerCase", "d:\\cfg\\my.cfg",
                                                       "c"}),
-                         [](const testing::TestParamInfo<ArgumentCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         case_name::ByName());
 
 TEST(Startup, TwoArgumentsShowTheBoxAndEndWithoutWindow) {
   e2e::TempTree tree;
@@ -143,14 +147,14 @@ TEST(Startup, DirectoryAsConfigurationFileIsReported) {
   tree.file("c/k.ini", "cn01: Elsewhere\n");
   e2e::Options options;
   options.args = {tree.path("c").string()};
-  options.script = "answer OK\nwait\ndump menu 217\n";
+  options.script = "answer OK\nwait\ndump menu " ID(IDM_PROGRAM1) "\n";
   const e2e::Result r = program::Run(tree, options);
   EXPECT_EQ(r.status, 0) << r.errors;
   const std::vector<std::string> boxes = program::Boxes(r.transcript);
   ASSERT_EQ(boxes.size(), 1u) << r.transcript;
   EXPECT_EQ(program::QuotedOf(boxes[0], "text"),
             "error with configuration file: " + tree.path("c").string());
-  EXPECT_EQ(MenuText(r.transcript, 217), "Program  1\tCtrl+F1");
+  EXPECT_EQ(MenuText(r.transcript, IDM_PROGRAM1), "Program  1\tCtrl+F1");
 }
 
 // Only a regular file of at most 4 MiB is read: a FIFO would hang the start, /dev/zero
@@ -182,7 +186,8 @@ TEST_P(ConfigSourceTest, OnlyARegularFileOfAFewMegabytesIsRead) {
   e2e::Options options;
   const std::string name = c.make(tree);
   options.args = {name};
-  options.script = std::string(c.read ? "" : "answer OK\n") + "wait\ndump menu 217\n";
+  options.script =
+      std::string(c.read ? "" : "answer OK\n") + "wait\ndump menu " ID(IDM_PROGRAM1) "\n";
   options.timeoutSeconds = 30;
   const e2e::Result r = program::Run(tree, options);
   ASSERT_EQ(r.status, 0) << "the program did not start and end on " << name << ": " << r.errors
@@ -190,11 +195,11 @@ TEST_P(ConfigSourceTest, OnlyARegularFileOfAFewMegabytesIsRead) {
   const std::vector<std::string> boxes = program::Boxes(r.transcript);
   if (c.read) {
     EXPECT_TRUE(boxes.empty()) << r.transcript;
-    EXPECT_EQ(MenuText(r.transcript, 217), "Big\tCtrl+F1");
+    EXPECT_EQ(MenuText(r.transcript, IDM_PROGRAM1), "Big\tCtrl+F1");
   } else {
     ASSERT_EQ(boxes.size(), 1u) << r.transcript;
     EXPECT_EQ(program::QuotedOf(boxes[0], "text"), "error with configuration file: " + name);
-    EXPECT_EQ(MenuText(r.transcript, 217), "Program  1\tCtrl+F1")
+    EXPECT_EQ(MenuText(r.transcript, IDM_PROGRAM1), "Program  1\tCtrl+F1")
         << "a file that was refused still changed the settings";
   }
 }
@@ -223,9 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                        return tree.file("k.ini", FileOfSize(kLongestFile)).string();
                      },
                      true}),
-    [](const testing::TestParamInfo<ConfigSource>& info) {
-      return std::string(info.param.name);
-    });
+    case_name::ByName());
 
 TEST(Startup, MissingConfigurationFileIsReportedOnceAndDefaultsHold) {
   e2e::TempTree tree;
@@ -233,17 +236,17 @@ TEST(Startup, MissingConfigurationFileIsReportedOnceAndDefaultsHold) {
   const std::string missing = tree.path("none.ini").string();
   options.args = {missing};
   options.script =
-      "answer OK\nwait\ndump windows\ndump menu 217\ndump menu 228\ndump menu 236\n"
-      "dump menu 241\n";
+      "answer OK\nwait\ndump windows\ndump menu " ID(IDM_PROGRAM1) "\ndump menu " ID(IDM_PROGRAM12) "\ndump menu " ID(IDM_SORTEXT) "\n"
+      "dump menu " ID(IDM_CHECKERASE) "\n";
   const e2e::Result r = program::Run(tree, options);
   EXPECT_EQ(r.status, 0) << r.errors;
   const std::vector<std::string> boxes = program::Boxes(r.transcript);
   ASSERT_EQ(boxes.size(), 1u) << r.transcript;
   EXPECT_EQ(program::QuotedOf(boxes[0], "text"), "error with configuration file: " + missing);
-  EXPECT_EQ(MenuText(r.transcript, 217), "Program  1\tCtrl+F1");
-  EXPECT_EQ(MenuText(r.transcript, 228), "Program 12\tCtrl+F12");
-  EXPECT_TRUE(program::MenuChecked(r.transcript, 236));
-  EXPECT_TRUE(program::MenuChecked(r.transcript, 241));
+  EXPECT_EQ(MenuText(r.transcript, IDM_PROGRAM1), "Program  1\tCtrl+F1");
+  EXPECT_EQ(MenuText(r.transcript, IDM_PROGRAM12), "Program 12\tCtrl+F12");
+  EXPECT_TRUE(program::MenuChecked(r.transcript, IDM_SORTEXT));
+  EXPECT_TRUE(program::MenuChecked(r.transcript, IDM_CHECKERASE));
   EXPECT_EQ(program::FrameRect(r.transcript), (program::Rect{128, 96, 768, 576}))
       << "a 1024 x 768 screen gives a 768 x 576 frame at (128, 96):\n"
       << r.transcript;
@@ -305,7 +308,7 @@ struct FontRun {
 TEST(Startup, PanesGetCourierAtTheDefaultPlacementOnly) {
   const FontRun runs[] = {
       {"first start", "", "wait\nkey Tab\nwait\n", "8.Courier", "8.Courier"},
-      {"a font dropped", "", "wait\ndrop " ID(W_LEFT_LIST) " font 12.Helv\nwait\n", "12.Helv",
+      {"a font dropped", "", "wait\ndrop " ID(ID_LEFTLIST) " font 12.Helv\nwait\n", "12.Helv",
        "8.Courier"},
       {"restored start", "", "wait\n", "12.Helv", "8.Courier"},
       {"para: off", "para: off\n", "wait\n", "8.Courier", "8.Courier"},
@@ -316,9 +319,9 @@ TEST(Startup, PanesGetCourierAtTheDefaultPlacementOnly) {
         program::RunWithIni(tree, std::string("dirl: c:\\\ndirr: d:\\\n") + run.ini,
                             std::string(run.script) + "close\n");
     ASSERT_EQ(r.status, 0) << run.what << ": " << r.errors;
-    EXPECT_EQ(StoredPresParam(tree, "101", PP_FONT), run.left)
+    EXPECT_EQ(StoredPresParam(tree, ID(ID_LEFTLIST), PP_FONT), run.left)
         << "left pane after " << run.what;
-    EXPECT_EQ(StoredPresParam(tree, "102", PP_FONT), run.right)
+    EXPECT_EQ(StoredPresParam(tree, ID(ID_RIGHTLIST), PP_FONT), run.right)
         << "right pane after " << run.what;
   }
 }
@@ -327,8 +330,8 @@ TEST(Startup, PanesGetCourierAtTheDefaultPlacementOnly) {
 // last save, not where the frame was when the user left.
 TEST(Startup, ExitYesEndsAtOnceWithoutStoring) {
   e2e::TempTree tree;
-  const e2e::Result first =
-      program::RunWithIni(tree, "", "wait\nresize 500 300\nwait\nmenu 230\nanswer Yes\n");
+  const e2e::Result first = program::RunWithIni(
+      tree, "", "wait\nresize 500 300\nwait\nmenu " ID(IDM_EXIT) "\nanswer Yes\n");
   EXPECT_EQ(first.status, 0) << first.errors;
   const std::vector<std::string> boxes = program::Boxes(first.transcript);
   ASSERT_EQ(boxes.size(), 1u) << first.transcript;
@@ -343,8 +346,8 @@ TEST(Startup, ExitYesEndsAtOnceWithoutStoring) {
 
 TEST(Startup, ExitNoChangesNothing) {
   e2e::TempTree tree;
-  const e2e::Result r =
-      program::RunWithIni(tree, "", "wait\nmenu 230\nanswer No\nwait\ndump windows\n");
+  const e2e::Result r = program::RunWithIni(
+      tree, "", "wait\nmenu " ID(IDM_EXIT) "\nanswer No\nwait\ndump windows\n");
   EXPECT_EQ(r.status, 0) << r.errors;
   EXPECT_TRUE(program::FrameRect(r.transcript)) << "the program ended on No:\n" << r.transcript;
 }
@@ -362,17 +365,18 @@ TEST_P(Layout, PlacesEveryControl) {
   const e2e::Result r = program::RunWithIni(
       tree, "",
       "wait\nresize " + std::to_string(c.w) + " " + std::to_string(c.h) +
-          "\nwait\ndump " ID(W_LEFT_LIST) "\ndump " ID(W_RIGHT_LIST) "\ndump " ID(W_LEFT_SUM) "\ndump " ID(W_RIGHT_SUM) "\ndump " ID(W_LEFT_PATH) "\ndump " ID(W_RIGHT_PATH) "\ndump " ID(W_CMD_LINE) "\n"
-          "dump " ID(W_CUR_DIR) "\n");
+          "\nwait\ndump " ID(ID_LEFTLIST) "\ndump " ID(ID_RIGHTLIST) "\ndump " ID(ID_LEFTSUM) "\ndump " ID(ID_RIGHTSUM) "\ndump " ID(ID_LEFTPATH) "\ndump " ID(ID_RIGHTPATH) "\ndump " ID(ID_CMDLINE) "\n"
+          "dump " ID(ID_CURDIR) "\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   struct Expected {
     int id;
     program::Rect rect;
   };
   const Expected expected[] = {
-      {101, {3, 3, 295, 266}},    {102, {302, 3, 295, 266}}, {109, {3, 271, 295, 24}},
-      {110, {302, 271, 295, 24}}, {107, {3, 295, 295, 24}},  {106, {302, 295, 295, 24}},
-      {111, {3, 271, 400, 100}},  {103, {3, 373, 400, 24}},
+      {ID_LEFTLIST, {3, 3, 295, 266}},  {ID_RIGHTLIST, {302, 3, 295, 266}},
+      {ID_LEFTSUM, {3, 271, 295, 24}},  {ID_RIGHTSUM, {302, 271, 295, 24}},
+      {ID_LEFTPATH, {3, 295, 295, 24}}, {ID_RIGHTPATH, {302, 295, 295, 24}},
+      {ID_CMDLINE, {3, 271, 400, 100}}, {ID_CURDIR, {3, 373, 400, 24}},
   };
   for (const Expected& e : expected) {
     const program::Dump d = LastDump(r.transcript, e.id);

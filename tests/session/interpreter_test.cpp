@@ -4,16 +4,16 @@
 #include <unistd.h>
 #include <cstdlib>
 
-#include "dos/case_name.h"
 #include "platform/dos/drive_map.h"
 #include "platform/dos/host_paths.h"
 #include "session/run_process.h"
+#include "support/case_name.h"
 #include "support/e2e.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using session_test::ReadFile;
+using e2e::ReadFile;
 using session_test::RunProgram;
 using session_test::WriteExecutable;
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "dos/case_name.h"
 #include "platform/session/interpreter/parse.h"
+#include "support/case_name.h"
 
 namespace {
 

@@ -9,21 +9,15 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <thread>
+
+#include "support/e2e.h"
 
 extern char** environ;
 
 namespace session_test {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
 
 void WriteExecutable(const fs::path& path, const std::string& script) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << script;
@@ -93,7 +87,7 @@ Run RunProgram(const std::vector<std::string>& argv, const fs::path& directory,
     }
   }
   posix_spawn_file_actions_destroy(&actions);
-  run.output = ReadFile(out);
+  run.output = e2e::ReadFile(out);
   fs::remove_all(scratch);
   return run;
 }

@@ -26,7 +26,6 @@ Run RunProgram(const std::vector<std::string>& argv, const std::filesystem::path
 bool WaitUntil(const std::function<bool()>& done,
                std::chrono::seconds deadline = std::chrono::seconds(30));
 
-std::string ReadFile(const std::filesystem::path& path);
 void WriteExecutable(const std::filesystem::path& path, const std::string& script);
 
 }  // namespace session_test

@@ -8,18 +8,18 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "dos/case_name.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/drive_map.h"
 #include "platform/session/host_program.h"
 #include "platform/session/session.h"
 #include "session/run_process.h"
+#include "support/case_name.h"
 #include "support/e2e.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using session_test::ReadFile;
+using e2e::ReadFile;
 using session_test::WaitUntil;
 using session_test::WriteExecutable;
 

@@ -1,4 +1,4 @@
-// tests/dos/case_name.h: readable names for the cases of parameterised tests, so that a
+// tests/support/case_name.h: readable names for the cases of parameterised tests, so that a
 // listed or failed case says what it checks instead of its index or a byte dump.
 #pragma once
 
@@ -24,6 +24,14 @@ inline std::string FromText(std::string_view text) {
   }
   return name.empty() ? std::string("Empty") : name;
 }
+
+// The name generator for cases that carry their name, written as a test name, in `name`.
+struct ByName {
+  template <typename Info>
+  std::string operator()(const Info& info) const {
+    return info.param.name;
+  }
+};
 
 // The name generator for cases that carry a `what` text.
 struct ByWhat {
