@@ -8,19 +8,18 @@
 #include "config/config.h"
 #include "shell/main_window.h"
 
-char g_msg[MSG_BUFFER_SIZE];
-
 ConfigShown& Shown() {
   static ConfigShown shown;
   return shown;
 }
 
 ULONG ShowError(PCSZ format, ...) {
+  char text[MSG_BUFFER_SIZE];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(g_msg, sizeof g_msg, format, args);
+  std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  Shown().boxes.emplace_back(g_msg);
+  Shown().boxes.emplace_back(text);
   return MBID_OK;
 }
 

@@ -1,6 +1,5 @@
-// ops/choices.h: what the attribute and timestamp dialogs hand to their file steps, how
-// Find matches a name, and the upper-casing of names and patterns, kept apart from the
-// windows so they can be checked alone.
+// ops/choices.h: what the attribute and timestamp dialogs hand to their file steps, and
+// how Find matches a name, kept apart from the windows so they can be checked alone.
 #pragma once
 
 #include "platform/dos/dos.h"
