@@ -1,6 +1,7 @@
 // tests/session/interpreter_test.cpp: kestrand-cmd on its own, as a console runs it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdlib>
 
@@ -27,6 +28,7 @@ class InterpreterTest : public testing::Test {
     WriteExecutable(tree_.path("c/Args"), "#!/bin/sh\nprintf '[%s]' \"$@\"\necho\n");
     tree_.file("c/-rf", "");
     tree_.file("d/DATA/X.TXT", "on d\n");
+    ASSERT_EQ(mkfifo(tree_.path("c/fifo").c_str(), 0600), 0);
     drives_ = "C=" + tree_.path("c").string() + ";D=" + tree_.path("d").string();
   }
 
@@ -258,9 +260,73 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "A pipe '|' needs a command on each side.\n",
                  1},
+        LineCase{
+            "a value past the limit is refused and the variable kept",
+            {"/C SET V=0123456789abcdef & SET V=%V%%V% & SET V=%V%%V% & SET V=%V%%V% & SET "
+             "V=%V%%V% & SET V=%V%%V% & SET V=%V%%V% & SET V=%V%%V% & SET V=%V%%V% & SET "
+             "V=%V%%V% & SET V=%V%%V% & SET V=%V%%V% & SET V=%V%%V% & printenv V | wc -c"},
+            "",
+            "The value for V is 65536 bytes long; a variable holds at most 32768. V is not "
+            "changed.\n32769\n",
+            0},
+        LineCase{"a full disk under a redirected output is named, status 1",
+                 {"/C ECHO hello > /dev/full && ECHO never || ECHO failed"},
+                 "",
+                 "'/dev/full' cannot be written: No space left on device (SYS0112).\nfailed\n",
+                 0},
+        LineCase{"a full disk under redirected errors is named on the console",
+                 {"/C NOSUCH 2> /dev/full || ECHO failed"},
+                 "",
+                 "'/dev/full' cannot be written: No space left on device (SYS0112).\nfailed\n",
+                 0},
+        LineCase{"both streams into one full file are named once",
+                 {"/C SET NOSUCHVAR > /dev/full 2>&1"},
+                 "",
+                 "'/dev/full' cannot be written: No space left on device (SYS0112).\n",
+                 1},
+        LineCase{"output to a FIFO that nothing reads does not wait",
+                 {"/C ECHO x > fifo & ECHO next"},
+                 "",
+                 "'fifo' cannot be opened for writing: no program reads it (SYS0109).\nnext\n",
+                 0},
+        LineCase{"input from a FIFO that nothing writes is empty",
+                 {"/C cat < fifo && ECHO next"},
+                 "",
+                 "next\n",
+                 0},
         LineCase{"the prompt shows the drive form", {}, "CD SUB\nEXIT\n", "C:\\>C:\\Sub>", 0},
         LineCase{"the prompt ends with its input", {}, "", "C:\\>\n", 0}),
     case_name::ByWhat());
+
+TEST_F(InterpreterTest, HelpSwitchesPrintTheUsage) {
+  for (const char* option : {"--help", "/?"}) {
+    session_test::Run run = Cmd({option});
+    EXPECT_EQ(run.status, 0) << option;
+    EXPECT_EQ(run.output.rfind("Usage: kestrand-cmd [/C LINE", 0), 0u)
+        << option << ": " << run.output;
+    EXPECT_NE(run.output.find("kestrand-cmd(1)"), std::string::npos) << option;
+  }
+}
+
+// A built-in whose reader has gone ends quietly, also when the program that started the
+// interpreter ignores or blocks SIGPIPE, and the rest of the line goes on.
+TEST_F(InterpreterTest, BuiltInIntoAClosedPipeEndsQuietly) {
+  for (int i = 0; i < 2000; ++i) tree_.file("c/BIG/F" + std::to_string(i), "");
+  struct sigaction ignore {};
+  struct sigaction saved {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &saved);
+  sigset_t pipeSignal;
+  sigset_t savedMask;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &savedMask);
+  session_test::Run run = Cmd({"/C DIR BIG | head -1 & ECHO next"});
+  pthread_sigmask(SIG_SETMASK, &savedMask, nullptr);
+  sigaction(SIGPIPE, &saved, nullptr);
+  EXPECT_EQ(run.output, " Directory of BIG\nnext\n");
+  EXPECT_EQ(run.status, 0);
+}
 
 TEST_F(InterpreterTest, DirListsTheCurrentFolder) {
   session_test::Run run = Cmd({"/C DIR"});

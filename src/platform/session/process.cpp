@@ -85,6 +85,14 @@ APIRET ReturnCodeFromErrno(int error) {
       return ERROR_TOO_MANY_OPEN_FILES;
     case ENAMETOOLONG:
       return ERROR_FILENAME_EXCED_RANGE;
+    case ENOSPC:
+    case EDQUOT:
+      return ERROR_DISK_FULL;
+    case EIO:
+      return ERROR_WRITE_FAULT;
+    case EPIPE:
+    case ENXIO:
+      return ERROR_BROKEN_PIPE;
     default:
       return ERROR_INVALID_FUNCTION;
   }

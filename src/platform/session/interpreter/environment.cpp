@@ -107,6 +107,13 @@ int Interpreter::Set(std::string_view argument) {
     std::fprintf(ErrorStream(), "'%s' is no name for a variable.\n", name.c_str());
     return 1;
   }
+  if (value.size() > kVariableValueLimit) {
+    std::fprintf(ErrorStream(),
+                 "The value for %s is %zu bytes long; a variable holds at most %zu. %s is "
+                 "not changed.\n",
+                 name.c_str(), value.size(), kVariableValueLimit, name.c_str());
+    return 1;
+  }
   const std::string existing = ExistingName(name).value_or(name);
   if (value.empty()) {
     unsetenv(existing.c_str());

@@ -18,6 +18,9 @@ namespace cmd {
 // that the two appear in order where they share a console or a file.
 std::FILE* ErrorStream();
 
+// The longest value a variable may hold, in bytes; SET refuses a longer one.
+inline constexpr size_t kVariableValueLimit = 32 * 1024;
+
 class Interpreter {
  public:
   // Runs the pipelines of the line in turn (see parse.h), each after the status of the

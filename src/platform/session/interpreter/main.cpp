@@ -3,6 +3,7 @@
 //   kestrand-cmd /C LINE   runs the line and ends with the status of its last command
 //   kestrand-cmd           an interactive prompt showing the current directory
 //   kestrand-cmd LINE      runs the line, then the prompt
+//   kestrand-cmd --help    (or /?) prints how it is used
 //
 // The command line comes from the program in code page 850; typed lines and batch files
 // are the host's UTF-8. The current directory starts as the host's, on the drive of the
@@ -17,6 +18,23 @@
 #include "platform/session/interpreter/interpreter.h"
 
 namespace {
+
+constexpr char kUsage[] =
+    "Usage: kestrand-cmd [/C LINE | [/K] LINE]\n"
+    "The command interpreter of Kestrand/2.\n"
+    "\n"
+    "  /C LINE   run the line and end with the status of its last command\n"
+    "  /K LINE   run the line, then show the prompt (also without /K)\n"
+    "  --help, /?  show this text\n"
+    "\n"
+    "Without a line it shows a prompt and runs each line typed until EXIT or the end of\n"
+    "the input. Lines run with & && || |, redirect with > >> < 2> 2>&1, expand %NAME%\n"
+    "and know CD, X:, ECHO, SET, DIR, CLS, PAUSE, REM and EXIT; anything else is a host\n"
+    "program. See kestrand-cmd(1).\n";
+
+bool IsHelpSwitch(const std::string& argument) {
+  return argument == "--help" || argument == "/?";
+}
 
 int Interactive(cmd::Interpreter& interpreter) {
   std::string line;
@@ -43,8 +61,18 @@ bool TakeSwitch(std::string& line, char letter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A broken pipe on the output ends a program quietly, as it would end a host tool.
+  // A broken pipe on the output ends a program quietly, as it would end a host tool,
+  // whatever the starting program had set up for the signal.
   signal(SIGPIPE, SIG_DFL);
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  sigprocmask(SIG_UNBLOCK, &pipeSignal, nullptr);
+
+  if (argc == 2 && IsHelpSwitch(argv[1])) {
+    std::fputs(kUsage, stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
 
   std::string line;
   for (int i = 1; i < argc; ++i) {

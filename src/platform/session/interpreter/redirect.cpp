@@ -23,6 +23,17 @@ namespace cmd {
 
 namespace {
 
+void UnblockedDefaultSignal(int number) {
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(number, &standard, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, number);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
 bool Exists(const std::string& hostPath) {
   struct stat st {};
   return stat(hostPath.c_str(), &st) == 0;
@@ -79,9 +90,25 @@ class StreamScope {
   int saved_[3] = {-1, -1, -1};
 };
 
+// The files a command's standard output and error were redirected to, as the user named
+// them (empty for a stream left as it was), so that a failed write can name its file.
+struct OutputNames {
+  std::string of[3];
+};
+
+// Opens a redirection's file. A FIFO is opened without waiting for its other end: one that
+// nothing reads fails with ENXIO, one that nothing writes reads as empty.
+int OpenTarget(const std::string& path, int stream, bool append) {
+  const int flags = stream == 0 ? O_RDONLY : O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC);
+  const int fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 // Opens each redirection of the command onto its stream, in the order written; false,
 // with the user told which file, when one cannot be opened.
-bool Redirect(const Command& command, const Interpreter& interpreter, StreamScope& streams) {
+bool Redirect(const Command& command, const Interpreter& interpreter, StreamScope& streams,
+              OutputNames& names) {
   auto put = [&streams](int stream, int fd) {
     if (streams.Put(stream, fd)) return true;
     std::fprintf(ErrorStream(), "The stream %d cannot be redirected: %s.\n", stream,
@@ -91,36 +118,98 @@ bool Redirect(const Command& command, const Interpreter& interpreter, StreamScop
   for (const Redirection& redirection : command.redirections) {
     if (redirection.duplicate >= 0) {
       if (!put(redirection.stream, redirection.duplicate)) return false;
+      names.of[redirection.stream] = names.of[redirection.duplicate];
       continue;
     }
     const std::string target = interpreter.Expanded(redirection.target);
     const std::optional<std::string> path = RedirectionPath(target);
-    const int flags = redirection.stream == 0
-                          ? O_RDONLY
-                          : O_WRONLY | O_CREAT | (redirection.append ? O_APPEND : O_TRUNC);
-    const int fd = path ? open(path->c_str(), flags | O_CLOEXEC, 0666) : -1;
+    const int fd = path ? OpenTarget(*path, redirection.stream, redirection.append) : -1;
     if (fd < 0) {
       const int error = path ? errno : ENOTDIR;
+      const char* why = !path            ? "its folder does not exist"
+                        : error == ENXIO ? "no program reads it"
+                                         : std::strerror(error);
       std::fprintf(ErrorStream(), "'%s' cannot be opened for %s: %s (SYS%04u).\n",
-                   target.c_str(), redirection.stream == 0 ? "reading" : "writing",
-                   path ? std::strerror(error) : "its folder does not exist",
+                   target.c_str(), redirection.stream == 0 ? "reading" : "writing", why,
                    static_cast<unsigned>(session::ReturnCodeFromErrno(error)));
       return false;
     }
     const bool done = put(redirection.stream, fd);
     close(fd);
     if (!done) return false;
+    names.of[redirection.stream] = target;
   }
   return true;
+}
+
+// A closed reader of a redirected file is a failed write to report, not a signal that
+// ends the interpreter with the rest of its line; host programs start with SIGPIPE at
+// its default all the same.
+class IgnoredBrokenPipes {
+ public:
+  explicit IgnoredBrokenPipes(bool active) : active_(active) {
+    if (!active_) return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &saved_);
+  }
+  ~IgnoredBrokenPipes() {
+    if (active_) sigaction(SIGPIPE, &saved_, nullptr);
+  }
+  IgnoredBrokenPipes(const IgnoredBrokenPipes&) = delete;
+  IgnoredBrokenPipes& operator=(const IgnoredBrokenPipes&) = delete;
+
+ private:
+  bool active_;
+  struct sigaction saved_ {};
+};
+
+// The error of a failed write to the stream since `clearerr`, or 0; what is still buffered
+// is written first. An unbuffered stream failed in the write itself, whose errno is
+// `earlier`, the last one set, unless the flush fails anew.
+int WriteError(std::FILE* stream, int earlier) {
+  errno = 0;
+  const bool flushed = std::fflush(stream) == 0;
+  const int error = flushed ? earlier : errno;
+  if (flushed && !std::ferror(stream)) return 0;
+  std::clearerr(stream);
+  return error != 0 ? error : EIO;
 }
 
 }  // namespace
 
 int Interpreter::RunRedirected(const Command& command) {
-  StreamScope streams;
-  if (!Redirect(command, *this, streams)) return 1;
-  if (command.text.empty()) return 0;
-  return RunCommand(Expanded(command.text));
+  OutputNames names;
+  int status = 0;
+  int failed[3] = {};
+  {
+    StreamScope streams;
+    if (!Redirect(command, *this, streams, names)) return 1;
+    if (command.text.empty()) return 0;
+    IgnoredBrokenPipes ignored(!names.of[1].empty() || !names.of[2].empty());
+    std::clearerr(stdout);
+    std::clearerr(stderr);
+    errno = 0;
+    status = RunCommand(Expanded(command.text));
+    const int lastError = errno;
+    for (int stream : {1, 2}) {
+      if (names.of[stream].empty()) continue;
+      failed[stream] = WriteError(stream == 1 ? stdout : stderr, lastError);
+    }
+  }
+  // Told on the streams as they were, once per file: standard error may be the file that
+  // failed.
+  for (int stream : {1, 2}) {
+    if (failed[stream] == 0 || (stream == 2 && names.of[2] == names.of[1] && failed[1] != 0)) {
+      continue;
+    }
+    std::fprintf(ErrorStream(), "'%s' cannot be written: %s (SYS%04u).\n",
+                 names.of[stream].c_str(), std::strerror(failed[stream]),
+                 static_cast<unsigned>(session::ReturnCodeFromErrno(failed[stream])));
+    status = 1;
+  }
+  return status;
 }
 
 int Interpreter::RunPipeline(const Pipeline& pipeline) {
@@ -150,6 +239,9 @@ int Interpreter::RunPipeline(const Pipeline& pipeline) {
       close_range(3, ~0U, 0);
       signal(SIGINT, SIG_DFL);
       signal(SIGQUIT, SIG_DFL);
+      // A built-in writing into the pipe after its reader is gone ends quietly, as a
+      // program in a pipeline does.
+      if (!last) UnblockedDefaultSignal(SIGPIPE);
       const int status = RunRedirected(pipeline.commands[i]);
       std::fflush(stdout);
       std::fflush(stderr);
