@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <vector>
+
 #include "config/config.h"
 #include "panes/panes.h"
 #include "res/kestrand.h"
@@ -48,13 +50,19 @@ void ExchangeColours(HWND active, HWND inactive) {
   g_colourTracking = 1;
 }
 
+// The lines go to the list box in one message: a pane filled from the worker thread
+// costs one exchange with the window's thread, not one per line.
 void ShowLines(HWND list, const LINETABLE& table) {
-  WinSendMsg(list, LM_DELETEALL, MPVOID, MPVOID);
-  WinEnableWindowUpdate(list, FALSE);
-  for (ULONG i = 0; i < table.count && i < LINE_SLOTS; ++i) {
-    WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END),
-               MPFROMP(LineShownText(table.lines[i])));
+  const ULONG count = table.count < LINE_SLOTS ? table.count : LINE_SLOTS;
+  std::vector<LBOXITEM> items(count);
+  for (ULONG i = 0; i < count; ++i) {
+    items[i].pszText = LineShownText(table.lines[i]);
+    items[i].hItem = MPVOID;
   }
+  LBOXINFO info = {LIT_END, count, 0, 0};
+  WinEnableWindowUpdate(list, FALSE);
+  WinSendMsg(list, LM_DELETEALL, MPVOID, MPVOID);
+  WinSendMsg(list, LM_INSERTITEMS, MPFROMP(&info), MPFROMP(items.data()));
   WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(0), MPFROMLONG(TRUE));
   WinEnableWindowUpdate(list, TRUE);
 }

@@ -273,6 +273,52 @@ TEST_F(ListBoxTest, HoldsAtMost32767Items) {
   EXPECT_EQ(LONGFROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0)), 32767u);
 }
 
+// Many items in one message: each text keeps its handle, wherever the batch goes, and a
+// batch past the limit inserts what fits.
+TEST_F(ListBoxTest, InsertsABatchOfItemsWithTheirHandles) {
+  struct BatchCase {
+    int before;      // items already in the list
+    LONG where;      // the batch's index
+    ULONG count;     // items in the batch
+    ULONG inserted;  // what the list reports
+    int firstAt;     // where the batch's first item lands
+  };
+  const BatchCase cases[] = {
+      {0, LIT_END, 3, 3, 0}, {4, LIT_END, 3, 3, 4}, {4, 1, 3, 3, 1},
+      {4, 99, 2, 2, 4},      {4, -7, 2, 0, -1},     {32765, LIT_END, 5, 2, 32765},
+  };
+  static int tags[5];
+  const char* const texts[] = {"one", "two", "three", "four", "five"};
+  for (const BatchCase& c : cases) {
+    HWND list = MakeList(kExtended, c.before);
+    LBOXITEM items[5];
+    for (ULONG i = 0; i < c.count; ++i) items[i] = {texts[i], MPFROMP(&tags[i])};
+    LBOXINFO info = {c.where, c.count, 0, 0};
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(list, LM_INSERTITEMS, MPFROMP(&info), MPFROMP(items))),
+              c.inserted)
+        << c.count << " items at " << c.where << " into " << c.before;
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0)),
+              static_cast<ULONG>(c.before) + c.inserted);
+    for (ULONG i = 0; i < c.inserted; ++i) {
+      const SHORT at = static_cast<SHORT>(c.firstAt + static_cast<int>(i));
+      char buffer[16];
+      WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(at, sizeof buffer), MPFROMP(buffer));
+      EXPECT_STREQ(buffer, texts[i]) << "item " << at;
+      EXPECT_EQ(WinSendMsg(list, LM_QUERYITEMHANDLE, MPFROMSHORT(at), MPVOID),
+                MRFROMP(&tags[i]))
+          << "item " << at << " lost its handle";
+    }
+    if (c.before > 0 && c.firstAt == 1) {
+      char buffer[16];
+      WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(c.firstAt + c.inserted, sizeof buffer),
+                 MPFROMP(buffer));
+      EXPECT_STREQ(buffer, kNames[1]) << "the item the batch went before moved behind it";
+      EXPECT_EQ(WinSendMsg(list, LM_QUERYITEMHANDLE, MPFROMSHORT(0), MPVOID), MRFROMP(nullptr));
+    }
+    WinDestroyWindow(list);
+  }
+}
+
 TEST_F(ListBoxTest, ItemTextQueriesHonourTheBuffer) {
   HWND list = MakeList(kExtended);
   char buffer[8] = "xxxxxxx";

@@ -336,6 +336,8 @@ struct PRESPARAMS {
 #define LM_SETITEMTEXT 0x0166
 #define LM_QUERYITEMTEXTLENGTH 0x0167
 #define LM_QUERYITEMTEXT 0x0168
+#define LM_SETITEMHANDLE 0x0169
+#define LM_QUERYITEMHANDLE 0x016A
 #define LM_SEARCHSTRING 0x016B
 #define LM_QUERYITEMHEIGHT 0x016C
 #define LM_QUERYTOPINDEX 0x016D
@@ -343,9 +345,23 @@ struct PRESPARAMS {
 // Ours: mp1 an item index, mp2 a PRECTL that receives the item's row in the list box's
 // window coordinates; TRUE when the whole row is in view.
 #define LM_QUERYITEMRECT 0x016F
-// Ours: mp1 an item index, mp2 a PRECTL that receives the item's row in the list box's
-// window coordinates; TRUE when the whole row is in view.
-#define LM_QUERYITEMRECT 0x016F
+// Ours: inserts many items in one message. mp1 a PLBOXINFO (where, as LM_INSERTITEM's
+// index, and how many), mp2 an array of that many LBOXITEMs, each an item's text with its
+// handle, so that the two travel together. Returns the number inserted (fewer when the
+// list reaches its limit).
+#define LM_INSERTITEMS 0x0182
+typedef struct _LBOXINFO {
+  LONG lItemIndex;  // where the first goes: an index or LIT_END
+  ULONG ulItemCount;
+  ULONG reserved;
+  ULONG reserved2;
+} LBOXINFO;
+typedef LBOXINFO* PLBOXINFO;
+typedef struct _LBOXITEM {
+  PCSZ pszText;
+  MPARAM hItem;  // the item's handle
+} LBOXITEM;
+typedef LBOXITEM* PLBOXITEM;
 #define LIT_CURSOR (-4)
 #define LIT_ERROR (-3)
 #define LIT_MEMERROR (-2)

@@ -21,6 +21,7 @@ enum class Mode { Single, Multiple, Extended };
 
 struct ListState : StyledState {
   std::vector<std::string> items;
+  std::vector<MPARAM> handles;  // each item's handle, beside its text
   std::vector<uint8_t> selected;
   int cursor = 0;
   int anchor = 0;
@@ -552,9 +553,11 @@ MRESULT InsertItem(HWND hwnd, ListState* s, MPARAM mp1, MPARAM mp2) {
   }
   if (index == Count(*s)) {
     s->items.push_back(std::move(item));
+    s->handles.push_back(nullptr);
     s->selected.push_back(0);
   } else {
     s->items.insert(s->items.begin() + index, std::move(item));
+    s->handles.insert(s->handles.begin() + index, nullptr);
     s->pressed = -1;
     s->selected.insert(s->selected.begin() + index, 0);
     AdjustAfterInsert(s, index);
@@ -564,9 +567,48 @@ MRESULT InsertItem(HWND hwnd, ListState* s, MPARAM mp1, MPARAM mp2) {
   return MRFROMLONG(static_cast<ULONG>(index));
 }
 
+// Many items with their handles at one place, in their order, as one change of the list.
+MRESULT InsertItems(HWND hwnd, ListState* s, MPARAM mp1, MPARAM mp2) {
+  const auto* info = static_cast<const LBOXINFO*>(PVOIDFROMMP(mp1));
+  const auto* given = static_cast<const LBOXITEM*>(PVOIDFROMMP(mp2));
+  if (info == nullptr || (given == nullptr && info->ulItemCount > 0)) return MRFROMLONG(0);
+  int index = Count(*s);
+  if (info->lItemIndex >= 0 && info->lItemIndex < Count(*s)) {
+    index = static_cast<int>(info->lItemIndex);
+  } else if (info->lItemIndex != LIT_END && info->lItemIndex < 0) {
+    return MRFROMLONG(0);
+  }
+  const int room = kMaxItems - Count(*s);
+  const int count =
+      std::min<int>(room, static_cast<int>(std::min<ULONG>(info->ulItemCount, kMaxItems)));
+  if (count <= 0) return MRFROMLONG(0);
+  std::vector<std::string> texts;
+  std::vector<MPARAM> handles;
+  texts.reserve(static_cast<size_t>(count));
+  handles.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    texts.emplace_back(given[i].pszText != nullptr ? given[i].pszText : "");
+    handles.push_back(given[i].hItem);
+  }
+  const bool atEnd = index == Count(*s);
+  s->items.insert(s->items.begin() + index, std::make_move_iterator(texts.begin()),
+                  std::make_move_iterator(texts.end()));
+  s->handles.insert(s->handles.begin() + index, handles.begin(), handles.end());
+  s->selected.insert(s->selected.begin() + index, static_cast<size_t>(count), 0);
+  if (!atEnd) {
+    s->pressed = -1;
+    if (s->cursor >= index && Count(*s) > count) s->cursor += count;
+    if (s->anchor >= index && Count(*s) > count) s->anchor += count;
+  }
+  s->widestDirty = true;
+  Redraw(hwnd);
+  return MRFROMLONG(static_cast<ULONG>(count));
+}
+
 MRESULT DeleteItem(HWND hwnd, ListState* s, int index) {
   if (index < 0 || index >= Count(*s)) return MRFROMLONG(static_cast<ULONG>(Count(*s)));
   s->items.erase(s->items.begin() + index);
+  s->handles.erase(s->handles.begin() + index);
   s->pressed = -1;
   s->selected.erase(s->selected.begin() + index);
   if (s->cursor > index) --s->cursor;
@@ -672,8 +714,11 @@ MRESULT ListMessage(HWND hwnd, ListState* s, ULONG msg, MPARAM mp1, MPARAM mp2) 
       return InsertItem(hwnd, s, mp1, mp2);
     case LM_DELETEITEM:
       return DeleteItem(hwnd, s, static_cast<SHORT>(SHORT1FROMMP(mp1)));
+    case LM_INSERTITEMS:
+      return InsertItems(hwnd, s, mp1, mp2);
     case LM_DELETEALL:
       s->items.clear();
+      s->handles.clear();
       s->pressed = -1;
       s->selected.clear();
       s->cursor = s->anchor = s->top = 0;
@@ -712,6 +757,17 @@ MRESULT ListMessage(HWND hwnd, ListState* s, ULONG msg, MPARAM mp1, MPARAM mp2) 
       Redraw(hwnd);
       return MRFROMLONG(TRUE);
     }
+    case LM_SETITEMHANDLE: {
+      const SHORT index = static_cast<SHORT>(SHORT1FROMMP(mp1));
+      if (index < 0 || index >= Count(*s)) return MRFROMLONG(FALSE);
+      s->handles[index] = mp2;
+      return MRFROMLONG(TRUE);
+    }
+    case LM_QUERYITEMHANDLE: {
+      const SHORT index = static_cast<SHORT>(SHORT1FROMMP(mp1));
+      if (index < 0 || index >= Count(*s)) return MRFROMP(nullptr);
+      return MRFROMP(s->handles[index]);
+    }
     case LM_QUERYITEMHEIGHT:
       return MRFROMLONG(static_cast<ULONG>(ItemHeight(hwnd)));
     case LM_QUERYITEMRECT: {
@@ -728,7 +784,9 @@ MRESULT ListMessage(HWND hwnd, ListState* s, ULONG msg, MPARAM mp1, MPARAM mp2) 
   return MRFROMLONG(0);
 }
 
-bool IsListMessage(ULONG msg) { return msg >= LM_QUERYITEMCOUNT && msg <= LM_QUERYITEMRECT; }
+bool IsListMessage(ULONG msg) {
+  return (msg >= LM_QUERYITEMCOUNT && msg <= LM_QUERYITEMRECT) || msg == LM_INSERTITEMS;
+}
 
 }  // namespace
 
