@@ -183,6 +183,92 @@ TEST_F(FontTest, TwoThreadsDrawTheSamePicture) {
   EXPECT_EQ(b.pixels(), expected.pixels());
 }
 
+// UTF-8 text drawn at the surface's top left.
+pm::Surface DrawnUtf8(const pm::Font& font, std::string_view utf8) {
+  pm::Surface s(font.textWidthUtf8(utf8) + 4, font.metrics().height, kPaper);
+  font.drawUtf8(s, 0, 0, utf8, 0, 0, 0, s.width(), s.height());
+  return s;
+}
+
+bool HasCjkFace() {
+  const auto font = pm::Font::Get("8.Courier");
+  // Two ideographs no main face has: with a fallback face they differ, as boxes they are alike.
+  return DrawnUtf8(*font, "\u62A5").pixels() != DrawnUtf8(*font, "\u544A").pixels();
+}
+
+TEST_F(FontTest, Utf8TextMatchesCodePage850Text) {
+  for (const char* name : {"8.Courier", "9.WarpSans"}) {
+    const auto font = pm::Font::Get(name);
+    EXPECT_EQ(DrawnUtf8(*font, "Tax 2024 \u00C9t\u00E9").pixels(),
+              Drawn(*font, "Tax 2024 \x90t\x82").pixels())
+        << "a name in " << name << " looks unlike the same name in a pane line";
+  }
+}
+
+TEST_F(FontTest, BytesThatAreNoUtf8ShowAsReplacementCharacters) {
+  const auto font = pm::Font::Get("9.WarpSans");
+  const std::string replacement = "\uFFFD";
+  struct Case {
+    std::string bad, shown;
+  };
+  const Case cases[] = {{"a\xFF"
+                         "b",
+                         "a" + replacement + "b"},
+                        {"\xC3(", replacement + "("},
+                        {"\xE6\x8A", replacement + replacement},
+                        {"\xED\xA0\x80", replacement + replacement + replacement}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(font->textWidthUtf8(c.bad), font->textWidthUtf8(c.shown));
+    EXPECT_EQ(DrawnUtf8(*font, c.bad).pixels(), DrawnUtf8(*font, c.shown).pixels())
+        << "bytes that are no UTF-8 are not drawn as U+FFFD";
+  }
+}
+
+TEST_F(FontTest, CharacterNoFaceHasIsAHollowBox) {
+  const auto font = pm::Font::Get("8.Courier");
+  // A private-use character of the last plane: no face on the machine draws it.
+  const pm::Surface s = DrawnUtf8(*font, "\U0010FFFD");
+  const Ink ink = InkOf(s, kPaper);
+  ASSERT_FALSE(ink.empty()) << "a character without a glyph was drawn as nothing";
+  EXPECT_GE(ink.width(), 2);
+  EXPECT_GE(ink.height(), 3);
+  const int midX = (ink.left + ink.right) / 2;
+  const int midY = (ink.top + ink.bottom) / 2;
+  EXPECT_EQ(s.pixel(midX, midY), kPaper) << "the box is not hollow";
+  EXPECT_NE(s.pixel(ink.left, midY), kPaper);
+  EXPECT_NE(s.pixel(midX, ink.top), kPaper);
+}
+
+TEST_F(FontTest, IdeographsComeFromAFallbackFace) {
+  if (!HasCjkFace()) GTEST_SKIP() << "no face with CJK ideographs (fonts-noto-cjk)";
+  const auto font = pm::Font::Get("8.Courier");
+  const pm::Surface s = DrawnUtf8(*font, "\u62A5\u544A.txt");
+  const int ideographs = font->textWidthUtf8("\u62A5\u544A");
+  EXPECT_GT(ideographs, font->textWidthUtf8("ab")) << "ideographs narrower than letters";
+  const Ink first = InkOf(s, kPaper, 0, 0, ideographs / 2, s.height());
+  EXPECT_GT(first.pixels, 8) << "the first ideograph drew next to nothing";
+  EXPECT_NE(DrawnUtf8(*font, "\u62A5").pixels(), DrawnUtf8(*font, "\U0010FFFD").pixels())
+      << "an ideograph is drawn as the box of a missing glyph";
+}
+
+TEST_F(FontTest, FitUtf8CutsAtACharacterAndEndsInAnEllipsis) {
+  const auto font = pm::Font::Get("9.WarpSans");
+  const std::string name = "IMG_2024 0612 \u00C9t\u00E9 0001.jpg";
+  const int whole = font->textWidthUtf8(name);
+  EXPECT_EQ(pm::FitUtf8(name, *font, whole), name);
+  for (int width : {whole - 1, whole / 2, font->textWidthUtf8("IMG_2024 0612 \u00C9"), 1}) {
+    const std::string fitted = pm::FitUtf8(name, *font, width);
+    ASSERT_GE(fitted.size(), 3u);
+    EXPECT_EQ(fitted.substr(fitted.size() - 3), "\u2026") << "width " << width;
+    const std::string kept = fitted.substr(0, fitted.size() - 3);
+    EXPECT_EQ(name.compare(0, kept.size(), kept), 0) << "not a prefix: " << fitted;
+    EXPECT_NE(kept.size(), name.find("\u00C9") + 1) << "cut inside a character";
+    if (width > font->textWidthUtf8("\u2026")) {
+      EXPECT_LE(font->textWidthUtf8(fitted), width) << fitted;
+    }
+  }
+}
+
 TEST(FontFiles, MissingFileGivesNoFont) {
   EXPECT_EQ(pm::Font::GetFromFile("/nonexistent/face.ttf", 12), nullptr);
 }

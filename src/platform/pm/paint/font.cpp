@@ -4,7 +4,9 @@
 // Every face name maps to one of two faces: a fixed-pitch one (DejaVu Sans Mono) for the
 // names in the table below and any name holding "Mono" or "Courier", and a proportional
 // one (DejaVu Sans) for everything else. The em size is the points at 96 dots per inch
-// times the scale, so "8.Courier" is 11 pixels at scale 1.
+// times the scale, so "8.Courier" is 11 pixels at scale 1. UTF-8 text takes each character
+// the face lacks from a fallback face: one already opened that has it, else the one
+// fontconfig matches for it.
 #include "platform/pm/paint/font.h"
 
 #include <fontconfig/fontconfig.h>
@@ -21,9 +23,12 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "platform/charset/utf8.h"
 #include "platform/pm/paint/bitmap_font.h"
 #include "platform/pm/paint/cp850.h"
 #include "platform/pm/paint/geometric_glyphs.h"
@@ -142,12 +147,12 @@ void FaceDeleter::operator()(FT_Face face) const {
 
 using FaceHandle = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceDeleter>;
 
-FaceHandle OpenFace(const std::string& path, int pixelSize) {
+FaceHandle OpenFace(const std::string& path, int pixelSize, int faceIndex = 0) {
   FreeTypeLibrary& library = FreeTypeLibrary::Instance();
   std::lock_guard guard(library.lock());
   if (!library.get()) return nullptr;
   FT_Face face = nullptr;
-  if (FT_New_Face(library.get(), path.c_str(), 0, &face) != 0) return nullptr;
+  if (FT_New_Face(library.get(), path.c_str(), faceIndex, &face) != 0) return nullptr;
   if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 ||
       FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
     FT_Done_Face(face);
@@ -166,6 +171,26 @@ struct Glyph {
   std::vector<uint8_t> coverage;
 };
 
+class FreeTypeFont;
+
+// The faces that characters missing from the main faces are drawn from, at each size.
+std::shared_ptr<const FreeTypeFont> FallbackFor(char32_t codePoint, int pixelSize);
+
+// Calls f with each character of a UTF-8 text; a byte that starts no character is U+FFFD.
+template <typename F>
+void ForEachCodePoint(std::string_view utf8, F&& f) {
+  size_t i = 0;
+  while (i < utf8.size()) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (byte < 0x80) {
+      ++i;
+      f(static_cast<char32_t>(byte));
+      continue;
+    }
+    f(charset::DecodeUtf8(utf8, i).value_or(U'\uFFFD'));
+  }
+}
+
 class FreeTypeFont final : public Font {
  public:
   explicit FreeTypeFont(FaceHandle face) : face_(std::move(face)) {
@@ -180,6 +205,7 @@ class FreeTypeFont final : public Font {
     for (char c = 'a'; c <= 'z'; ++c) sum += measure(static_cast<unsigned char>(c));
     for (char c = 'A'; c <= 'Z'; ++c) sum += measure(static_cast<unsigned char>(c));
     metrics_.averageWidth = std::max(1, (sum + 26) / 52);
+    pixelSize_ = face_->size->metrics.y_ppem;
   }
 
   const FontMetrics& metrics() const override { return metrics_; }
@@ -212,7 +238,122 @@ class FreeTypeFont final : public Font {
     }
   }
 
+  int textWidthUtf8(std::string_view utf8) const override {
+    int width = 0;
+    ForEachCodePoint(utf8, [&](char32_t c) { width += wideAdvance(c); });
+    return width;
+  }
+
+  void drawUtf8(Surface& surface, int x, int top, std::string_view utf8, Rgb color,
+                int clipLeft, int clipTop, int clipRight, int clipBottom) const override {
+    const raster::Box clip =
+        raster::ClipToSurface(surface, raster::Box{clipLeft, clipTop, clipRight, clipBottom});
+    if (clip.empty() || top >= clip.bottom || top + metrics_.height <= clip.top) return;
+    const int baseline = top + metrics_.ascent;
+    int pen = x;
+    bool pastClip = false;
+    ForEachCodePoint(utf8, [&](char32_t c) {
+      if (pastClip) return;
+      const Source source = sourceOf(c);
+      const int width = source.font ? source.font->advanceOwn(c) : boxWidth();
+      if (pen >= clip.right) {
+        pastClip = true;
+        return;
+      }
+      if (pen + width + metrics_.height >= clip.left) {
+        if (source.font) {
+          source.font->blitOwn(surface, clip, c, pen, baseline, color);
+        } else {
+          drawBox(surface, clip, pen, baseline, color);
+        }
+      }
+      pen += width;
+    });
+  }
+
+  // Whether the face has a glyph for the character.
+  bool has(char32_t c) const {
+    std::lock_guard guard(mutex_);
+    return FT_Get_Char_Index(face_.get(), c) != 0;
+  }
+
+  // The advance and the drawing of a character this face has.
+  int advanceOwn(char32_t c) const {
+    std::lock_guard guard(mutex_);
+    return wideGlyph(c).advance;
+  }
+  void blitOwn(Surface& surface, const raster::Box& clip, char32_t c, int pen, int baseline,
+               Rgb color) const {
+    std::lock_guard guard(mutex_);
+    blit(surface, clip, wideGlyph(c).glyph, pen, baseline, color);
+  }
+
  private:
+  struct Source {
+    const FreeTypeFont* font = nullptr;  // null: no face has the character
+    std::shared_ptr<const FreeTypeFont> keep;
+  };
+
+  Source sourceOf(char32_t c) const {
+    if (has(c)) return Source{this, nullptr};
+    std::shared_ptr<const FreeTypeFont> fallback = FallbackFor(c, pixelSize_);
+    return Source{fallback.get(), fallback};
+  }
+
+  int wideAdvance(char32_t c) const {
+    const Source source = sourceOf(c);
+    return source.font ? source.font->advanceOwn(c) : boxWidth();
+  }
+
+  // The box for a character that no face has: a hollow rectangle about a digit wide.
+  int boxWidth() const { return std::max(4, metrics_.averageWidth); }
+  void drawBox(Surface& surface, const raster::Box& clip, int pen, int baseline,
+               Rgb color) const {
+    const int left = pen + 1;
+    const int right = pen + boxWidth() - 1;
+    const int top = baseline - std::max(3, metrics_.ascent * 3 / 4);
+    const int bottom = baseline;
+    raster::FillBox(surface, clip, left, top, right, top + 1, color);
+    raster::FillBox(surface, clip, left, bottom - 1, right, bottom, color);
+    raster::FillBox(surface, clip, left, top, left + 1, bottom, color);
+    raster::FillBox(surface, clip, right - 1, top, right, bottom, color);
+  }
+
+  struct WideGlyph {
+    int advance = 0;
+    Glyph glyph;
+  };
+
+  // The glyph of any character, rendered on first use. Called with mutex_ held.
+  const WideGlyph& wideGlyph(char32_t c) const {
+    auto found = wide_.find(c);
+    if (found != wide_.end()) return found->second;
+    WideGlyph& slot = wide_[c];
+    const FT_UInt index = FT_Get_Char_Index(face_.get(), c);
+    if (FT_Load_Glyph(face_.get(), index, FT_LOAD_DEFAULT) == 0) {
+      slot.advance = static_cast<int>((face_->glyph->advance.x + 32) >> 6);
+      if (FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+        slot.glyph = Copy(face_->glyph);
+      }
+    }
+    return slot;
+  }
+
+  static Glyph Copy(FT_GlyphSlot rendered) {
+    Glyph g;
+    const FT_Bitmap& bitmap = rendered->bitmap;
+    g.width = static_cast<int>(bitmap.width);
+    g.rows = static_cast<int>(bitmap.rows);
+    g.left = rendered->bitmap_left;
+    g.top = rendered->bitmap_top;
+    g.coverage.resize(static_cast<size_t>(g.width) * g.rows);
+    for (int r = 0; r < g.rows; ++r) {
+      const unsigned char* src = bitmap.buffer + static_cast<ptrdiff_t>(r) * bitmap.pitch;
+      std::copy(src, src + g.width, g.coverage.begin() + static_cast<ptrdiff_t>(r) * g.width);
+    }
+    return g;
+  }
+
   FT_UInt glyphIndex(unsigned char byte) const {
     return FT_Get_Char_Index(face_.get(), Cp850ToUnicode(byte));
   }
@@ -243,17 +384,7 @@ class FreeTypeFont final : public Font {
     slot.emplace();
     if (FT_Load_Glyph(face_.get(), glyphIndex(byte), FT_LOAD_DEFAULT) == 0 &&
         FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL) == 0) {
-      const FT_Bitmap& bitmap = face_->glyph->bitmap;
-      slot->width = static_cast<int>(bitmap.width);
-      slot->rows = static_cast<int>(bitmap.rows);
-      slot->left = face_->glyph->bitmap_left;
-      slot->top = face_->glyph->bitmap_top;
-      slot->coverage.resize(static_cast<size_t>(slot->width) * slot->rows);
-      for (int r = 0; r < slot->rows; ++r) {
-        const unsigned char* src = bitmap.buffer + static_cast<ptrdiff_t>(r) * bitmap.pitch;
-        std::copy(src, src + slot->width,
-                  slot->coverage.begin() + static_cast<ptrdiff_t>(r) * slot->width);
-      }
+      *slot = Copy(face_->glyph);
     }
     return *slot;
   }
@@ -280,6 +411,8 @@ class FreeTypeFont final : public Font {
   mutable std::mutex mutex_;  // the face and the caches, shared by painting threads
   mutable std::array<int, 256> advances_{};
   mutable std::array<std::optional<Glyph>, 256> glyphs_;
+  mutable std::unordered_map<char32_t, WideGlyph> wide_;
+  int pixelSize_ = 0;
 };
 
 // --- Finding faces and keeping fonts ---------------------------------------------------
@@ -288,15 +421,28 @@ struct FontConfigDeleter {
   void operator()(FcConfig* config) const { FcConfigDestroy(config); }
 };
 
+// The process's fontconfig configuration, loaded once; matches are serialised on its lock.
+struct FontConfig {
+  std::unique_ptr<FcConfig, FontConfigDeleter> config;
+  std::mutex mutex;
+};
+FontConfig& TheFontConfig() {
+  static FontConfig* fc = new FontConfig{
+      std::unique_ptr<FcConfig, FontConfigDeleter>(FcInitLoadConfigAndFonts()), {}};
+  return *fc;
+}
+
 std::string MatchWithFontconfig(const char* patternText) {
-  static std::unique_ptr<FcConfig, FontConfigDeleter> config(FcInitLoadConfigAndFonts());
+  FontConfig& fc = TheFontConfig();
+  std::lock_guard guard(fc.mutex);
+  FcConfig* config = fc.config.get();
   if (!config) return {};
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(patternText));
   if (!pattern) return {};
-  FcConfigSubstitute(config.get(), pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(config.get(), pattern, &result);
+  FcPattern* match = FcFontMatch(config, pattern, &result);
   std::string path;
   FcChar8* file = nullptr;
   if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
@@ -305,6 +451,103 @@ std::string MatchWithFontconfig(const char* patternText) {
   if (match) FcPatternDestroy(match);
   FcPatternDestroy(pattern);
   return path;
+}
+
+// The face file and index fontconfig gives for a character, when the face it matches
+// really has the character.
+struct FaceFile {
+  std::string path;
+  int index = 0;
+  bool operator<(const FaceFile& other) const {
+    return std::tie(path, index) < std::tie(other.path, other.index);
+  }
+};
+std::optional<FaceFile> MatchCharacter(char32_t codePoint) {
+  FontConfig& fc = TheFontConfig();
+  std::lock_guard guard(fc.mutex);
+  FcConfig* config = fc.config.get();
+  if (!config) return std::nullopt;
+  FcPattern* pattern = FcPatternCreate();
+  FcCharSet* wanted = FcCharSetCreate();
+  if (!pattern || !wanted) {
+    if (pattern) FcPatternDestroy(pattern);
+    if (wanted) FcCharSetDestroy(wanted);
+    return std::nullopt;
+  }
+  FcCharSetAddChar(wanted, codePoint);
+  FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(config, pattern, &result);
+  std::optional<FaceFile> found;
+  FcCharSet* has = nullptr;
+  FcChar8* file = nullptr;
+  int index = 0;
+  if (match && FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch &&
+      FcCharSetHasChar(has, codePoint) &&
+      FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+    found = FaceFile{reinterpret_cast<const char*>(file), index};
+  }
+  if (match) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  FcCharSetDestroy(wanted);
+  return found;
+}
+
+// The fallback faces: which face each character asked for comes from (the faces found
+// so far are tried before fontconfig is asked), and the fonts opened from them.
+class FallbackFaces {
+ public:
+  static FallbackFaces& Instance() {
+    static FallbackFaces* faces = new FallbackFaces;
+    return *faces;
+  }
+
+  std::shared_ptr<const FreeTypeFont> get(char32_t codePoint, int pixelSize) {
+    std::lock_guard guard(mutex_);
+    auto known = faceOf_.find(codePoint);
+    int face = known != faceOf_.end() ? known->second : find(codePoint);
+    if (known == faceOf_.end()) faceOf_.emplace(codePoint, face);
+    if (face < 0) return nullptr;
+    auto& font = fonts_[{face, pixelSize}];
+    if (!font) {
+      if (FaceHandle handle = OpenFace(files_[face].path, pixelSize, files_[face].index)) {
+        font = std::make_shared<FreeTypeFont>(std::move(handle));
+      }
+    }
+    return font;
+  }
+
+ private:
+  // Called with mutex_ held.
+  int find(char32_t codePoint) {
+    for (size_t i = 0; i < probes_.size(); ++i) {
+      if (probes_[i] && probes_[i]->has(codePoint)) return static_cast<int>(i);
+    }
+    const std::optional<FaceFile> file = MatchCharacter(codePoint);
+    if (!file) return -1;
+    for (size_t i = 0; i < files_.size(); ++i) {
+      if (!(files_[i] < *file) && !(*file < files_[i])) return -1;  // it lacks the glyph
+    }
+    FaceHandle handle = OpenFace(file->path, 12, file->index);
+    if (!handle || FT_Get_Char_Index(handle.get(), codePoint) == 0) return -1;
+    files_.push_back(*file);
+    probes_.push_back(std::make_shared<FreeTypeFont>(std::move(handle)));
+    return static_cast<int>(files_.size() - 1);
+  }
+
+  std::mutex mutex_;
+  std::vector<FaceFile> files_;
+  std::vector<std::shared_ptr<const FreeTypeFont>> probes_;  // each file at one size
+  std::unordered_map<char32_t, int> faceOf_;                 // -1: no face has it
+  std::map<std::pair<int, int>, std::shared_ptr<const FreeTypeFont>> fonts_;
+};
+
+std::shared_ptr<const FreeTypeFont> FallbackFor(char32_t codePoint, int pixelSize) {
+  return FallbackFaces::Instance().get(codePoint, pixelSize);
 }
 
 class FontCache {
@@ -388,6 +631,15 @@ class FontCache {
 };
 
 }  // namespace
+
+int Font::textWidthUtf8(std::string_view utf8) const {
+  return textWidth(Utf8TextToCp850(utf8));
+}
+
+void Font::drawUtf8(Surface& surface, int x, int top, std::string_view utf8, Rgb color,
+                    int clipLeft, int clipTop, int clipRight, int clipBottom) const {
+  draw(surface, x, top, Utf8TextToCp850(utf8), color, clipLeft, clipTop, clipRight, clipBottom);
+}
 
 std::shared_ptr<const Font> Font::Get(std::string_view presParamName, int scale) {
   const ParsedName parsed = ParseName(presParamName);

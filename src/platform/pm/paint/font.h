@@ -1,6 +1,6 @@
 // platform/pm/paint/font.h: a font chosen by a presentation-parameter name such as
 // "8.Courier", rasterised with FreeType from a face that fontconfig finds (or from a
-// file given by path), drawing code page 850 text.
+// file given by path), drawing code page 850 text, and UTF-8 text with fallback faces.
 #pragma once
 
 #include <memory>
@@ -53,6 +53,14 @@ class Font {
   // clipped to the rectangle [clipLeft, clipRight) x [clipTop, clipBottom).
   virtual void draw(Surface& surface, int x, int top, std::string_view cp850, Rgb color,
                     int clipLeft, int clipTop, int clipRight, int clipBottom) const = 0;
+
+  // UTF-8 text, such as host file names. A character the face lacks is drawn from a face
+  // that fontconfig finds for it, one that no face has as a hollow box, and a byte that
+  // is no part of a UTF-8 character as U+FFFD. This base form draws the code page 850
+  // characters of the text and '?' for the rest.
+  virtual int textWidthUtf8(std::string_view utf8) const;
+  virtual void drawUtf8(Surface& surface, int x, int top, std::string_view utf8, Rgb color,
+                        int clipLeft, int clipTop, int clipRight, int clipBottom) const;
 };
 
 }  // namespace pm

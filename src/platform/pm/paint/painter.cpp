@@ -160,6 +160,36 @@ void Painter::drawTextAt(LONG x, LONG top, std::string_view cp850, const Font& f
             clip.left, clip.top, clip.right, clip.bottom);
 }
 
+void Painter::drawUtf8At(LONG x, LONG top, std::string_view utf8, const Font& font, Rgb color) {
+  const int64_t h = surface_.height();
+  const raster::Box clip = ClipBox(clip_, surface_.height());
+  if (clip.empty()) return;
+  font.drawUtf8(surface_, static_cast<int>(Limit(window_.xLeft + int64_t{x})),
+                static_cast<int>(Limit(h - (window_.yBottom + int64_t{top}))), utf8, color,
+                clip.left, clip.top, clip.right, clip.bottom);
+}
+
+std::string FitUtf8(std::string_view utf8, const Font& font, int width) {
+  if (font.textWidthUtf8(utf8) <= width) return std::string(utf8);
+  static constexpr std::string_view kEllipsis = "\u2026";
+  const int room = width - font.textWidthUtf8(kEllipsis);
+  int used = 0;
+  size_t cut = 0;
+  // Characters are measured one by one: the fonts do not kern, so widths add up.
+  for (size_t i = 0; i < utf8.size();) {
+    size_t next = i + 1;
+    while (next < utf8.size() && (static_cast<unsigned char>(utf8[next]) & 0xC0) == 0x80 &&
+           next - i < 4) {
+      ++next;
+    }
+    used += font.textWidthUtf8(utf8.substr(i, next - i));
+    if (used > room) break;
+    cut = next;
+    i = next;
+  }
+  return std::string(utf8.substr(0, cut)) + std::string(kEllipsis);
+}
+
 void Painter::drawText(const RECTL& box, std::string_view cp850, const Font& font, Rgb color,
                        ULONG dtFlags) {
   Painter inBox = *this;

@@ -3,6 +3,7 @@
 // the window and to the area being painted.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/pm/paint/font.h"
@@ -32,6 +33,8 @@ class Painter {
                 ULONG dtFlags);
   // Text whose line top is at y (window coordinates of the line's top edge).
   void drawTextAt(LONG x, LONG top, std::string_view cp850, const Font& font, Rgb color);
+  // UTF-8 text whose line top is at y, with the font's fallback faces.
+  void drawUtf8At(LONG x, LONG top, std::string_view utf8, const Font& font, Rgb color);
 
   // Narrows the clip to rect (window coordinates) for the painter's lifetime.
   void intersectClip(const RECTL& rect);
@@ -41,5 +44,9 @@ class Painter {
   RECTL window_;
   RECTL clip_;  // in surface coordinates, bottom-left origin
 };
+
+// A UTF-8 text cut at a character and ended with an ellipsis ("\u2026") so that it is at
+// most width pixels wide in font; the text itself when it fits.
+std::string FitUtf8(std::string_view utf8, const Font& font, int width);
 
 }  // namespace pm
