@@ -400,3 +400,108 @@ INSTANTIATE_TEST_SUITE_P(
     case_name::ByWhat());
 
 }  // namespace
+
+// Names of one group whose first-choice aliases are alike: batch 000 and three more
+// "batch N" (the first of them beside it in a folder takes a clash number).
+struct Clashing {
+  std::string first = "batch 000";
+  std::string second;
+  std::vector<std::string> others;
+};
+
+Clashing FindClashing() {
+  Clashing c;
+  const std::string taken = dos::AliasFor(c.first, 1);
+  for (int i = 1; c.others.size() < 2 && i < 1000000; ++i) {
+    std::string name = "batch " + std::to_string(i);
+    if (dos::AliasFor(name, 1) != taken) continue;
+    if (c.second.empty()) {
+      c.second = name;
+    } else {
+      c.others.push_back(name);
+    }
+  }
+  return c;
+}
+
+TEST(AliasMemory, AnAliasStaysWithItsEntryAndIsNeverGivenToAnother) {
+  const Clashing c = FindClashing();
+  ASSERT_EQ(c.others.size(), 2u) << "the test needs four names whose aliases clash";
+  dos::AliasMemory memory;
+  auto table = dos::NameTable::FromListing({{c.first}, {c.second}}, &memory);
+  const std::string firstAlias = ProgramName(table, c.first);
+  const std::string secondAlias = ProgramName(table, c.second);
+  ASSERT_NE(secondAlias, firstAlias);
+
+  // batch 000 goes: the other keeps its line's name, in place and in a new listing.
+  EXPECT_TRUE(table.Erase(c.first, &memory)) << "nothing else needs to move";
+  EXPECT_EQ(ProgramName(table, c.second), secondAlias) << "the alias moved in place";
+  table = dos::NameTable::FromListing({{c.second}}, &memory);
+  EXPECT_EQ(ProgramName(table, c.second), secondAlias)
+      << "listed again after its neighbour went, " << c.second
+      << " is shown under another alias";
+  EXPECT_EQ(table.Match(firstAlias).kind, dos::ComponentMatch::kMissing)
+      << "the alias of the entry that went leads to another entry";
+
+  // A new entry that wants the freed alias gets another, in place and listed anew.
+  ASSERT_TRUE(table.Insert(c.others[0], &memory));
+  EXPECT_NE(ProgramName(table, c.others[0]), firstAlias)
+      << "a new entry was given the alias of an entry that went";
+  table = dos::NameTable::FromListing({{c.others[1]}, {c.second}, {c.others[0]}}, &memory);
+  for (const auto& entry : table.Entries()) {
+    EXPECT_NE(entry.program, firstAlias) << entry.host << " took the alias of batch 000";
+  }
+  EXPECT_EQ(ProgramName(table, c.second), secondAlias);
+
+  // The entry that went comes back under its own alias.
+  ASSERT_TRUE(table.Insert(c.first, &memory));
+  EXPECT_EQ(ProgramName(table, c.first), firstAlias);
+}
+
+TEST(AliasMemory, AFreshStartSettlesClashesFromTheNamesAlone) {
+  const Clashing c = FindClashing();
+  std::vector<dos::NameTable::Listed> listed = {{c.second}, {"Documents"}, {c.first}};
+  std::vector<dos::NameTable::Listed> reversed(listed.rbegin(), listed.rend());
+  dos::AliasMemory one, other;
+  EXPECT_EQ(dos::NameTable::FromListing(listed, &one).Entries(),
+            dos::NameTable::FromListing(reversed, &other).Entries())
+      << "two listings of one folder in another disk order show other aliases";
+}
+
+struct GroupCase {
+  const char* what;
+  int names;           // batch 000 .. of this many
+  const char* prefix;  // every alias begins with it
+  size_t mostClashed;  // entries under a clash number at most
+};
+
+void PrintTo(const GroupCase& c, std::ostream* out) { *out << c.what; }
+
+class AliasGroupTest : public testing::TestWithParam<GroupCase> {};
+
+TEST_P(AliasGroupTest, ABigGroupGetsMoreHashAndKeepsItsPrefix) {
+  const GroupCase& c = GetParam();
+  std::vector<std::string> hosts;
+  char name[32];
+  for (int i = 0; i < c.names; ++i) {
+    std::snprintf(name, sizeof name, "batch %03d", i);
+    hosts.push_back(name);
+  }
+  auto table = dos::NameTable::From(hosts);
+  size_t clashed = 0;
+  for (const auto& entry : table.Entries()) {
+    EXPECT_EQ(entry.program.rfind(c.prefix, 0), 0u) << entry.host << " is " << entry.program;
+    if (entry.program != dos::AliasMaker(entry.host).For(1, 0) &&
+        entry.program != dos::AliasMaker(entry.host).For(1, 1)) {
+      ++clashed;
+    }
+  }
+  EXPECT_LE(clashed, c.mostClashed) << c.what << ": too many names under a clash number";
+}
+
+INSTANTIATE_TEST_SUITE_P(All, AliasGroupTest,
+                         testing::Values(GroupCase{"a few names keep today's aliases", 20,
+                                                   "BATC~", 1},
+                                         GroupCase{"600 names share more hash", 600, "BAT~", 1},
+                                         GroupCase{"3000 names", 3000, "BAT~", 4}),
+                         case_name::ByWhat());

@@ -117,6 +117,34 @@ TEST_F(NamesTest, TwinsThatDifferInCaseBothGetAliasesAndARealNameWinsAClash) {
   EXPECT_EQ(DriveFixture::Read(dos::ExistingHostPath(moved).value_or("")), "long");
 }
 
+TEST_F(NamesTest, AnAliasStaysWhenTheNeighbourItClashedWithGoes) {
+  // Two folders whose first-choice aliases are alike: the second shows a clash number.
+  const std::string first = "batch 000";
+  std::string second;
+  for (int i = 1; second.empty(); ++i) {
+    std::string name = "batch " + std::to_string(i);
+    if (dos::AliasFor(name, 1) == dos::AliasFor(first, 1)) second = name;
+  }
+  fs::create_directories(C("SET/" + first));
+  fs::create_directories(C("SET/" + second));
+  Write(C("SET/" + second + "/part.txt"), "kept");
+  const std::vector<std::string> before = SearchNames("C:\\SET\\*");
+  ASSERT_EQ(before.size(), 4u);
+  const std::string shown = before[3] == dos::AliasFor(first, 1) ? before[2] : before[3];
+  ASSERT_NE(shown, dos::AliasFor(second, 1)) << "the two aliases did not clash";
+
+  // Another program removes the first; the pane is read again.
+  fs::remove(C("SET/" + first));
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  const std::vector<std::string> after = SearchNames("C:\\SET\\*");
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[2], shown) << "the line of " << second << " changed its name when " << first
+                             << " went";
+  EXPECT_EQ(dos::ExistingHostPath("C:\\SET\\" + shown + "\\PART.TXT").value_or(""),
+            C("SET/" + second + "/part.txt").string())
+      << "the name the line showed no longer leads to its folder";
+}
+
 TEST_F(NamesTest, NamesResolveWithoutRegardToCaseAndKeepTheirCase) {
   Write(C("Source/ReadMe.txt"), "hello");
   Write(C("caf\xc3\xa9.txt"), "accent");

@@ -621,6 +621,73 @@ TEST_F(FaultTest, EraseDoesNotTakeACaseTwinThatAppearedAfterThePaneWasDrawn) {
 }
 
 // ---------------------------------------------------------------------------------------
+// A folder of 600 folders whose names share their first letters (batch 000 .. batch 599):
+// their aliases clash here and there, and every folder must go whole all the same, however
+// the entries beside it come and go while the walk runs.
+
+struct BatchCase {
+  const char* name;
+  const char* extra;   // configuration lines
+  std::string script;  // after the first wait
+  bool moved;          // the folders end up in D:\ (else they are erased)
+  bool whole;          // DATASET itself goes (else its contents)
+};
+
+void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.name; }
+
+class BatchTest : public FaultTest, public testing::WithParamInterface<BatchCase> {};
+
+TEST_P(BatchTest, EveryFolderGoesWhole) {
+  const BatchCase& c = GetParam();
+  char name[32];
+  for (int i = 0; i < 600; ++i) {
+    std::snprintf(name, sizeof name, "c/DATASET/batch %03d/part.txt", i);
+    tree_.file(name, std::to_string(i));
+  }
+  tree_.dir("d");
+  e2e::Options options;
+  options.args = {Ini(c.extra)};
+  options.timeoutSeconds = 120;
+  e2e::Result r = Play(c.script, options);
+  ExpectCleanEnd(r, c.name);
+
+  EXPECT_EQ(Boxes(r).size(), c.moved ? 0u : 1u)
+      << c.name << ": the user should have seen no box but the question; the boxes were:\n"
+      << Texts(Boxes(r));
+  const std::set<std::string> left = Listing(C("DATASET"));
+  EXPECT_TRUE(left.empty()) << c.name << ": " << left.size()
+                            << " folders were left behind in C:\\DATASET, the first "
+                            << (left.empty() ? "" : *left.begin());
+  if (c.whole) {
+    EXPECT_FALSE(fs::exists(C("DATASET"))) << c.name << ": C:\\DATASET stayed";
+  }
+  if (c.moved) {
+    const fs::path moved = c.whole ? D("DATASET") : D();
+    EXPECT_EQ(Listing(moved).size(), 600u) << c.name << ": not every folder reached D:\\";
+    for (int i : {0, 408, 599}) {
+      std::snprintf(name, sizeof name, "batch %03d/part.txt", i);
+      EXPECT_EQ(ReadAll(moved / name), std::to_string(i))
+          << c.name << ": " << name << " did not reach D:\\ whole";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walks, BatchTest,
+    testing::Values(
+        BatchCase{"EraseTree", "", "click 101 0\nkey F8\nanswer Yes\nwait\n", false, true},
+        BatchCase{"MoveTree", "", "click 101 0\nkey F6\n" + Prompt("D:") + "wait\n", true,
+                  true},
+        // The lines in the order the folder gives them, so that batch 000 goes first.
+        BatchCase{"EraseEverySelectedLine", "dirl: c:\\dataset\nsort: unsorted\n",
+                  "click 101 1\nclick 101 600 +shift\nkey F8\nanswer Yes\nwait\n", false,
+                  false},
+        BatchCase{"MoveEverySelectedLine", "dirl: c:\\dataset\nsort: unsorted\n",
+                  "click 101 1\nclick 101 600 +shift\nkey F6\n" + Prompt("D:") + "wait\n", true,
+                  false}),
+    [](const testing::TestParamInfo<BatchCase>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------
 // Hostile names: copy and move keep every folder and file name byte for byte.
 
 struct NameCase {

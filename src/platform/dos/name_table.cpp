@@ -20,6 +20,8 @@ namespace {
 
 constexpr size_t kMostFolders = 64;
 constexpr size_t kMostEntries = 150000;  // over all cached folders, about 400 bytes each
+// Aliases remembered over all folders, about 150 bytes each.
+constexpr size_t kMostRemembered = 400000;
 // Clashed aliases checked one by one before a removal; above this the table is rebuilt.
 constexpr size_t kMostClashedChecked = 64;
 
@@ -85,10 +87,10 @@ NameTable NameTable::From(std::vector<std::string> hostNames) {
   std::vector<Listed> listed;
   listed.reserve(hostNames.size());
   for (auto& name : hostNames) listed.push_back({std::move(name), 0});
-  return FromListing(std::move(listed));
+  return FromListing(std::move(listed), nullptr);
 }
 
-NameTable NameTable::FromListing(std::vector<Listed> listed) {
+NameTable NameTable::FromListing(std::vector<Listed> listed, AliasMemory* memory) {
   // Sorted through their indexes: the names themselves move once, into hostNames.
   std::vector<size_t> byName(listed.size());
   std::iota(byName.begin(), byName.end(), size_t{0});
@@ -143,18 +145,34 @@ NameTable NameTable::FromListing(std::vector<Listed> listed) {
     added[i] = table.AddAt(std::move(hostNames[i]), {std::move(plains[i]), 0, true, types[i]},
                            *slots[i]);
   }
-  // A real name always wins, a twin's included; clashing aliases are settled in the
-  // order of the host names.
+  // A real name always wins, a twin's included. An alias the run handed out before stays
+  // with its entry; the others are settled in the order of the host names, each group of
+  // names that share a prefix with as much hash as its size calls for.
+  std::vector<size_t> aliased;
   for (size_t i = 0; i < hostNames.size(); ++i) {
-    if (added[i] != nullptr) continue;
-    AliasMaker maker(hostNames[i]);
-    for (unsigned number = 1;; ++number) {
-      std::string alias = maker.For(number);
-      if (table.Taken(alias)) continue;
-      added[i] = table.Add(std::move(hostNames[i]),
-                           {std::move(alias), number, !plains[i].empty(), types[i]});
-      break;
+    if (added[i] == nullptr) aliased.push_back(i);
+  }
+  std::vector<AliasMaker> makers;
+  makers.reserve(aliased.size());
+  for (size_t i : aliased) {
+    makers.emplace_back(hostNames[i]);
+    ++table.groups_[makers.back().Group()];
+  }
+  std::vector<bool> placed(aliased.size(), false);
+  if (memory != nullptr) {
+    for (size_t k = 0; k < aliased.size(); ++k) {
+      const size_t i = aliased[k];
+      const std::string* alias = memory->AliasOf(hostNames[i]);
+      if (alias == nullptr || table.Taken(*alias)) continue;
+      added[i] = table.Add(std::move(hostNames[i]), {*alias, 1, !plains[i].empty(), types[i]});
+      placed[k] = true;
     }
+  }
+  for (size_t k = 0; k < aliased.size(); ++k) {
+    if (placed[k]) continue;
+    const size_t i = aliased[k];
+    added[i] = table.AddAliased(std::move(hostNames[i]), makers[k], !plains[i].empty(),
+                                types[i], memory);
   }
   for (size_t i = 0; i < hostNames.size(); ++i) {
     if (slots[i] != nullptr) slots[i]->host = added[i];
@@ -228,6 +246,18 @@ const std::string* NameTable::Add(std::string hostName, Entry entry, std::string
   return AddAt(std::move(hostName), std::move(entry), byFolded_[std::move(folded)]);
 }
 
+const std::string* NameTable::AddAliased(std::string hostName, const AliasMaker& maker,
+                                         bool plain, unsigned char type, AliasMemory* memory) {
+  const unsigned widening = maker.WideningFor(groups_[maker.Group()]);
+  for (unsigned number = 1;; ++number) {
+    std::string alias = maker.For(number, widening);
+    if (Taken(alias) || (memory != nullptr && !memory->FreeFor(alias, hostName))) continue;
+    if (memory != nullptr) memory->Remember(hostName, alias);
+    return Add(std::move(hostName),
+               {std::move(alias), number, plain, type, static_cast<unsigned char>(widening)});
+  }
+}
+
 const std::string* NameTable::AddAt(std::string hostName, Entry entry, Folded& slot) {
   bool clashed = entry.number > 1;
   const std::string* host =
@@ -297,28 +327,46 @@ ComponentMatch NameTable::Match(std::string_view cp850Component) const {
   return {ComponentMatch::kFound, *it->second.host};
 }
 
-bool NameTable::Insert(const std::string& hostName) {
+bool NameTable::Insert(const std::string& hostName, AliasMemory* memory) {
   MakeMaps();
   if (auto it = byHost_.find(hostName); it != byHost_.end()) {
     it->second.type = 0;  // replaced, perhaps by an entry of another type
     return true;
   }
-  order_.clear();
   std::string plain = PlainFormOf(hostName);
   auto folded = FoldedHost(hostName);
   if (!plain.empty()) {
     // A new twin, or a real name that an alias holds: other names move.
     if (Taken(*folded)) return false;
+    order_.clear();
     const std::string* host = Add(hostName, {plain, 0, true});
     Folded& slot = byFolded_[*folded];
     slot.count = 1;
     slot.host = host;
     return true;
   }
-  // A first choice that nobody holds was never tried by anyone: nothing else moves.
-  std::string alias = AliasFor(hostName, 1);
-  if (Taken(alias)) return false;
-  const std::string* host = Add(hostName, {alias, 1, false});
+  AliasMaker maker(hostName);
+  const std::string group = maker.Group();
+  const size_t before = groups_.count(group) != 0 ? groups_.at(group) : 0;
+  const std::string* host = nullptr;
+  if (memory == nullptr) {
+    // A first choice that nobody holds was never tried by anyone: nothing else moves,
+    // unless the group grows into more hash characters.
+    const unsigned widening = maker.WideningFor(before + 1);
+    if (widening != maker.WideningFor(before)) return false;
+    std::string alias = maker.For(1, widening);
+    if (Taken(alias)) return false;
+    groups_[group] = before + 1;
+    host = Add(hostName, {alias, 1, false, 0, static_cast<unsigned char>(widening)});
+  } else {
+    // The others keep what the run gave them; this one takes what it had, if it can.
+    groups_[group] = before + 1;
+    const std::string* remembered = memory->AliasOf(hostName);
+    host = remembered != nullptr && !Taken(*remembered)
+               ? Add(hostName, {*remembered, 1, false})
+               : AddAliased(hostName, maker, false, 0, memory);
+  }
+  order_.clear();
   if (folded) {
     Folded& slot = byFolded_[*folded];
     ++slot.count;
@@ -327,7 +375,7 @@ bool NameTable::Insert(const std::string& hostName) {
   return true;
 }
 
-bool NameTable::Erase(const std::string& hostName) {
+bool NameTable::Erase(const std::string& hostName, AliasMemory* memory) {
   MakeMaps();
   auto it = byHost_.find(hostName);
   if (it == byHost_.end()) return true;
@@ -341,20 +389,32 @@ bool NameTable::Erase(const std::string& hostName) {
     const Folded& slot = byFolded_.at(*folded);
     if (slot.count == 2) return false;  // the one left becomes reachable by its name
   }
-  // An alias that clashed with the freed name would take it now.
+  // An alias that clashed with the freed name would take it now, and a group that
+  // shrinks may need less hash: without the run's memory, both are a new listing.
   std::string freed = Cp850UpperText(entry.program);
-  if (freed.find('~') != std::string::npos) {
+  const bool aliased = !entry.plain;
+  auto group = groups_.end();
+  if (aliased) {
+    AliasMaker maker(hostName);
+    group = groups_.find(maker.Group());
+    if (memory == nullptr && group != groups_.end() &&
+        maker.WideningFor(group->second - 1) != maker.WideningFor(group->second)) {
+      return false;
+    }
+  }
+  if (memory == nullptr && freed.find('~') != std::string::npos) {
     size_t others = clashed_.size() - clashed_.count(host);
     if (others > kMostClashedChecked) return false;
     for (const std::string* other : clashed_) {
       if (other == host) continue;
-      unsigned number = byHost_.at(*other).number;
-      AliasMaker maker(*other);
-      for (unsigned earlier = 1; earlier < number; ++earlier) {
-        if (maker.For(earlier) == freed) return false;
+      const Entry& clashed = byHost_.at(*other);
+      AliasMaker otherMaker(*other);
+      for (unsigned earlier = 1; earlier < clashed.number; ++earlier) {
+        if (otherMaker.For(earlier, clashed.widening) == freed) return false;
       }
     }
   }
+  if (group != groups_.end() && --group->second == 0) groups_.erase(group);
   if (folded) {
     Folded& slot = byFolded_.at(*folded);
     // Twins stay twins; which one the slot names no longer matters but must be valid.
@@ -427,7 +487,14 @@ auto NameTables::WithTable(const std::string& hostDir, bool rebuild, Fn&& fn, in
       names.push_back({entry->d_name, entry->d_type});
     }
   }
-  auto table = std::make_shared<NameTable>(NameTable::FromListing(std::move(names)));
+  std::shared_ptr<NameTable> table;
+  {
+    std::lock_guard memoryLock(memoryMutex_);
+    AliasMemory* memory = MemoryOf(key);
+    const size_t before = memory->Size();
+    table = std::make_shared<NameTable>(NameTable::FromListing(std::move(names), memory));
+    Remembered(key, before);
+  }
   if (!keep) return fn(*table);
 
   std::lock_guard lock(mutex_);
@@ -449,6 +516,37 @@ auto NameTables::WithTable(const std::string& hostDir, bool rebuild, Fn&& fn, in
   entries_ += table->Size();
   Evict();
   return fn(*table);
+}
+
+AliasMemory* NameTables::MemoryOf(const Key& key) {
+  auto it = memories_.find(key);
+  if (it == memories_.end()) {
+    memoryAges_.push_front(key);
+    it = memories_.emplace(key, Memory{}).first;
+    it->second.age = memoryAges_.begin();
+  } else {
+    memoryAges_.splice(memoryAges_.begin(), memoryAges_, it->second.age);
+  }
+  return &it->second.aliases;
+}
+
+void NameTables::Remembered(const Key& key, size_t before) {
+  auto it = memories_.find(key);
+  const size_t now = it->second.aliases.Size();
+  if (now == 0) {
+    // A folder of plain names leaves nothing to remember.
+    memoryAges_.erase(it->second.age);
+    memories_.erase(it);
+    return;
+  }
+  remembered_ = remembered_ - before + now;
+  // The run forgets the folders it used longest ago first, never the one in use.
+  while (remembered_ > kMostRemembered && memories_.size() > 1) {
+    auto oldest = memories_.find(memoryAges_.back());
+    remembered_ -= oldest->second.aliases.Size();
+    memoryAges_.pop_back();
+    memories_.erase(oldest);
+  }
 }
 
 void NameTables::Drop(std::unordered_map<Key, Cached, KeyHash>::iterator it) {
@@ -538,7 +636,20 @@ ComponentMatch NameTables::Match(const std::string& hostDir, std::string_view cp
   }
   struct stat st {};
   if (lstat(exactPath.c_str(), &st) == 0) return {ComponentMatch::kFound, exact, st};
-  return {};
+  // An alias the run handed out leads to its entry while the entry exists, even where
+  // the entry is shown under another name now (a twin that lost its twin).
+  if (stat(hostDir.c_str(), &st) != 0) return {};
+  std::string holder;
+  {
+    std::lock_guard memoryLock(memoryMutex_);
+    auto it = memories_.find(Key{st.st_dev, st.st_ino, FolderKeyPath(hostDir)});
+    if (it == memories_.end()) return {};
+    const std::string* host = it->second.aliases.HolderOf(Cp850UpperText(cp850Component));
+    if (host == nullptr) return {};
+    holder = *host;
+  }
+  if (lstat(JoinHostPath(hostDir, {holder}).c_str(), &st) != 0) return {};
+  return {ComponentMatch::kFound, holder, st};
 }
 
 void NameTables::Note(const std::string& hostPath, bool created, int folderFd) {
@@ -561,8 +672,14 @@ void NameTables::Note(const std::string& hostPath, bool created, int folderFd) {
   if (it == tables_.end()) return;
   Cached& cached = it->second;
   size_t before = cached.table->Size();
-  bool kept =
-      cached.trusted && (created ? cached.table->Insert(name) : cached.table->Erase(name));
+  bool kept = false;
+  if (cached.trusted) {
+    std::lock_guard memoryLock(memoryMutex_);
+    AliasMemory* memory = MemoryOf(it->first);
+    const size_t before = memory->Size();
+    kept = created ? cached.table->Insert(name, memory) : cached.table->Erase(name, memory);
+    Remembered(it->first, before);
+  }
   if (!kept) {
     Drop(it);
     return;

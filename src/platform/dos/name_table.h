@@ -31,6 +31,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/dos/alias_memory.h"
 #include "platform/dos/result.h"
 #include "platform/dos/short_names.h"
 
@@ -56,12 +57,14 @@ class NameTable {
   // its alias; a real name wins over an alias, clashes are settled in host-name order.
   static NameTable From(std::vector<std::string> hostNames);
   // The same from a folder's listing: each host name with the type its listing gave
-  // (a dirent d_type; 0 where the listing does not tell).
+  // (a dirent d_type; 0 where the listing does not tell). With the run's memory of the
+  // folder, an entry keeps the alias the run gave it where no real name took it, and no
+  // entry is given an alias that was another's; the aliases handed out are noted there.
   struct Listed {
     std::string host;
     unsigned char type = 0;
   };
-  static NameTable FromListing(std::vector<Listed> listed);
+  static NameTable FromListing(std::vector<Listed> listed, AliasMemory* memory = nullptr);
   NameTable(NameTable&&) = default;
   NameTable& operator=(NameTable&&) = default;
 
@@ -79,18 +82,20 @@ class NameTable {
   ComponentMatch Match(std::string_view cp850Component) const;
 
   // Adds or removes one host name in place. False when the change would move another
-  // entry's program name (a twin, a real name taking an alias, a clash to settle again):
-  // the table is then left as it was and must be built again from the new names.
-  bool Insert(const std::string& hostName);
-  bool Erase(const std::string& hostName);
+  // entry's program name (a twin, a real name taking an alias; without the run's memory
+  // also a clash to settle again or a group that needs another amount of hash): the table
+  // is then left as it was and must be built again from the new names.
+  bool Insert(const std::string& hostName, AliasMemory* memory = nullptr);
+  bool Erase(const std::string& hostName, AliasMemory* memory = nullptr);
 
  private:
   NameTable() = default;
   struct Entry {
     std::string program;
-    unsigned number = 0;     // the alias's clash number; 0 for a plain name
-    bool plain = false;      // the host name is a plain short name (twins included)
-    unsigned char type = 0;  // the listing's d_type; 0 when unknown
+    unsigned number = 0;         // the alias's clash number; 0 for a plain name
+    bool plain = false;          // the host name is a plain short name (twins included)
+    unsigned char type = 0;      // the listing's d_type; 0 when unknown
+    unsigned char widening = 0;  // the alias's widening (see AliasMaker)
   };
   // What an upper-cased text stands for: the entry whose program name it is, and the
   // host names that fold to it (a plain name's text is both). A slot exists only while
@@ -121,6 +126,10 @@ class NameTable {
   // The same with the program name already upper-cased, or its slot already found.
   const std::string* Add(std::string hostName, Entry entry, std::string folded);
   const std::string* AddAt(std::string hostName, Entry entry, Folded& slot);
+  // Adds an entry under the first alias of its group's widening that is free here and
+  // in the memory, when given (which learns it).
+  const std::string* AddAliased(std::string hostName, const AliasMaker& maker, bool plain,
+                                unsigned char type, AliasMemory* memory);
   void DropIfUnused(const std::string& folded);
 
   // The other maps point at the keys of byHost_, which stay where they are.
@@ -128,6 +137,7 @@ class NameTable {
   // Upper-cased program names and upper-cased code page 850 host names.
   std::unordered_map<std::string, Folded> byFolded_;
   std::unordered_set<const std::string*> clashed_;  // aliases with a number above 1
+  std::unordered_map<std::string, size_t> groups_;  // entries under an alias, by group
   // The keys of byHost_ in byte order as the listing was sorted; empty once an entry was
   // added or removed since.
   std::vector<const std::string*> order_;
@@ -203,6 +213,11 @@ class NameTables {
                  bool keep = true) -> Result<decltype(fn(std::declval<const NameTable&>()))>;
   void Note(const std::string& hostPath, bool created, int folderFd = -1);
   void DropTree(const std::string& hostPath);
+  // The run's memory of a folder's aliases (made when missing), and its bookkeeping once
+  // a table was built or changed with it (before: its size until then). Both under
+  // memoryMutex_.
+  AliasMemory* MemoryOf(const Key& key);
+  void Remembered(const Key& key, size_t before);
   void Drop(std::unordered_map<Key, Cached, KeyHash>::iterator it);
   void Evict();
 
@@ -211,6 +226,17 @@ class NameTables {
   std::list<Key> ages_;               // most recently used first
   std::multiset<std::string> paths_;  // the tables' folder paths, for DropTree
   size_t entries_ = 0;
+
+  // The aliases the run handed out, by folder; they outlive the folders' tables. Taken
+  // after mutex_ where both are held.
+  struct Memory {
+    AliasMemory aliases;
+    std::list<Key>::iterator age;
+  };
+  std::mutex memoryMutex_;
+  std::unordered_map<Key, Memory, KeyHash> memories_;
+  std::list<Key> memoryAges_;  // most recently used first
+  size_t remembered_ = 0;
 };
 
 // Shorthands for the file operations (see the top of this file).

@@ -1,6 +1,7 @@
 // platform/dos/short_names.cpp: plain short names, aliases and named folder listings.
 #include "platform/dos/short_names.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -152,11 +153,35 @@ AliasMaker::AliasMaker(std::string_view hostName) : hash_(Mix(Fnv1a(hostName))) 
   }
 }
 
-std::string AliasMaker::For(unsigned number) const {
+std::string AliasMaker::For(unsigned number) const { return For(number, 0); }
+
+std::string AliasMaker::For(unsigned number, unsigned widening) const {
+  // A widened alias begins where the clash numbers of its shortening begin.
+  const unsigned index = number == 0 ? 0 : number - 1;
+  const auto shortest = static_cast<unsigned>(prefix_.size() - 1);
+  const unsigned start = std::min(widening, shortest) * kTriesPerPrefix;
+  return ForIndex(index > UINT32_MAX - start ? UINT32_MAX : index + start);
+}
+
+unsigned AliasMaker::WideningFor(size_t names) const {
+  // 200 hash values per name keep all but about one name in 400 at their first choice:
+  // three characters (46,656 values) serve 233 names, each more character 36 times as
+  // many.
+  size_t values = 46656;
+  const size_t hashCharacters = kAliasBase - 1 - prefix_.size();
+  for (size_t extra = hashCharacters; extra > 3; --extra) values *= 36;
+  unsigned widening = 0;
+  while (names * 200 > values && widening + 1 < prefix_.size()) {
+    ++widening;
+    values *= 36;
+  }
+  return widening;
+}
+
+std::string AliasMaker::ForIndex(unsigned index) const {
   // Clash numbers first try other hash characters behind the full prefix, then behind
   // ever shorter ones; behind one character they count through the hash space, so that
   // every number gives a name and a folder of any size finds a free one.
-  const unsigned index = number == 0 ? 0 : number - 1;
   const size_t lastShortening = prefix_.size() - 1;
   size_t shortening = index / kTriesPerPrefix;
   uint64_t value;

@@ -34,8 +34,20 @@ class AliasMaker {
  public:
   explicit AliasMaker(std::string_view hostName);
   std::string For(unsigned number) const;
+  // The same with the prefix shortened by `widening` characters (at least one is kept),
+  // so that the hash has more room: a folder with many names of one group uses it.
+  std::string For(unsigned number, unsigned widening) const;
+
+  // The names whose aliases share a prefix and an extension, and so may clash.
+  std::string Group() const { return prefix_ + extension_; }
+  // The widening for a group of that many names in one folder: the least that leaves
+  // about one name in 400 under a clash number (three hash characters serve 233 names,
+  // four 8,398, five 302,330).
+  unsigned WideningFor(size_t names) const;
 
  private:
+  std::string ForIndex(unsigned index) const;
+
   uint64_t hash_;
   std::string prefix_;     // the full prefix, before any shortening
   std::string extension_;  // "." and its characters, or empty
