@@ -14,6 +14,7 @@ packages=(
   clang-format clang-tidy
   desktop-file-utils man-db groff-base dpkg-dev
   clang-14 libclang-rt-14-dev llvm-14  # the fuzz targets: libFuzzer and llvm-symbolizer
+  trash-cli  # lists and restores what Erase put in the trash, in the tests
 )
 
 missing=()

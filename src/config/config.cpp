@@ -18,6 +18,7 @@ ULONG g_displayNames;
 ULONG g_pausePrograms;
 ULONG g_pauseCommands;
 ULONG g_restorePosition;
+ULONG g_eraseToTrash;
 
 char g_userCommands[USER_PROGRAMS][CONFIG_VALUE_MAX + 1];
 char g_defaultProgram[CONFIG_VALUE_MAX + 1];
@@ -35,6 +36,7 @@ const OPTIONDEF g_optionTable[] = {
     {"para", 0, &g_restorePosition, FALSE},
     {"ppro", IDM_PAUSEPROGRAMS, &g_pausePrograms, FALSE},
     {"pcom", IDM_PAUSECOMMANDS, &g_pauseCommands, FALSE},
+    {"tras", 0, &g_eraseToTrash, FALSE},
 };
 const ULONG g_optionCount = sizeof g_optionTable / sizeof g_optionTable[0];
 
@@ -174,6 +176,7 @@ void SetConfigDefaults() {
   g_pausePrograms = 0;
   g_pauseCommands = 1;
   g_restorePosition = 1;
+  g_eraseToTrash = 0;
   for (char* command : g_userCommands) command[0] = '\0';
 }
 

@@ -1,6 +1,9 @@
 // ops/erase.cpp: Erase deletes the selected files and the trees of the selected
-// directories, each directory after everything in it.
+// directories, each directory after everything in it; with the trash option it moves
+// each selected file and directory to the trash instead, a directory whole.
+#include "config/config.h"
 #include "ops/walk.h"
+#include "platform/dos/trash.h"
 #include "platform/dos/walk_at.h"
 
 namespace {
@@ -12,6 +15,10 @@ APIRET DeleteFile(const WALKENTRY* entry, PVOID) {
 
 APIRET RemoveDirectory(PCSZ name) { return DosDeleteDir(name); }
 
+APIRET TrashEntry(const WALKENTRY* entry, PVOID data) {
+  return static_cast<dos::TrashRun*>(data)->Put(entry->name);
+}
+
 // A link is a file to the walk, so DosDelete removes the link and never its target.
 const WALKOP kEraseOp = {
     "delete %s error = SYS%.4lu",
@@ -22,10 +29,29 @@ const WALKOP kEraseOp = {
     DeleteFile,
     RemoveDirectory,
     WALK_DETAIL_KIND,
+    FALSE,
+};
+
+// Texts and boxes are Erase's; nothing is walked into, nothing removed.
+const WALKOP kTrashOp = {
+    "delete %s error = SYS%.4lu",
+    PRG_LINE3,
+    FALSE,
+    TRUE,
+    nullptr,
+    TrashEntry,
+    nullptr,
+    WALK_DETAIL_KIND,
+    TRUE,
 };
 
 }  // namespace
 
 void EraseSelection(HWND list, PCSZ panePath, const LINETABLE* table) {
+  if (g_eraseToTrash != 0) {
+    dos::TrashRun run;
+    SelectionWalk(&kTrashOp, list, panePath, table, nullptr, &run);
+    return;
+  }
   SelectionWalk(&kEraseOp, list, panePath, table, nullptr, nullptr);
 }

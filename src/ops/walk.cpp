@@ -249,7 +249,8 @@ void SelectionWalk(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* 
 
     // A selected link to a directory shows as a directory line; it is handled as a file.
     FILESTATUS3 status;
-    if (!isFile && DosQueryPathInfo(name, FIL_STANDARD, &status, sizeof status) == NO_ERROR &&
+    if (!isFile && !op->wholeFolders &&
+        DosQueryPathInfo(name, FIL_STANDARD, &status, sizeof status) == NO_ERROR &&
         (status.attrFile & FILE_LINK) != 0) {
       isFile = TRUE;
     }
@@ -259,7 +260,7 @@ void SelectionWalk(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* 
       continue;
     }
     ULONG result;
-    if (isFile) {
+    if (isFile || op->wholeFolders) {
       result = WalkFile(op, name, fullPath, target, nullptr, 0, folder.get(), data, nullptr);
     } else {
       WALKLEVEL level = {nullptr, {}, FALSE, {}, FALSE, nullptr};

@@ -44,6 +44,8 @@ struct WALKOP {
   APIRET (*dirAction)(PCSZ name);
   // What the file action needs of a listed entry (the search then reads no more).
   ULONG detail;
+  // Erase to the trash: a selected folder goes to the file action whole, not walked.
+  BOOL wholeFolders;
 };
 
 #define WALK_DETAIL_FULL 0       // attributes, sizes and stamps

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,6 +54,7 @@ ULONG Box(PCSZ title, ULONG style, PCSZ format, va_list args) {
 
 // What the walks use of the rest of the program and of the window system.
 ULONG g_displayNames = 1;
+ULONG g_eraseToTrash = 0;
 PANE g_panes[2];
 BYTE g_activePane;
 
@@ -655,5 +657,222 @@ TEST_F(WalkTest, CopyOverAnOlderTreeReplacesFilesInTheirStoredCase) {
                                                        {"KEEP.TXT", "kept"}};
   EXPECT_EQ(files, expected) << "the copy over an older tree made twins or left old files";
 }
+
+// Erase with the trash on: every selected entry is moved into the trash of its own file
+// system, laid out so that other desktop tools list and restore it, and nothing is ever
+// deleted.
+class TrashTest : public WalkTest {
+ protected:
+  void SetUp() override {
+    WalkTest::SetUp();
+    tree_.dir("data");
+    setenv("XDG_DATA_HOME", Path("data").c_str(), 1);
+    setenv("XDG_STATE_HOME", Path("state").c_str(), 1);
+    g_eraseToTrash = 1;
+  }
+  void TearDown() override {
+    g_eraseToTrash = 0;
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_STATE_HOME");
+  }
+
+  // What is wrong with a trash's info file for an entry that was at original; "" when
+  // it is right.
+  static std::string InfoFault(const fs::path& info, const std::string& original) {
+    const std::vector<std::string> lines = e2e::Lines(e2e::ReadFile(info));
+    const std::regex date(R"(DeletionDate=\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)");
+    if (lines.size() != 3 || lines[0] != "[Trash Info]" || lines[1] != "Path=" + original ||
+        !std::regex_match(lines[2], date)) {
+      return info.string() + " holds:\n" + Joined(lines);
+    }
+    return "";
+  }
+
+  // The bytes a folder takes on disk as du -B1 counts them.
+  static unsigned long long DiskUsage(const fs::path& folder) {
+    struct stat st {};
+    lstat(folder.c_str(), &st);
+    unsigned long long bytes = (unsigned long long)st.st_blocks * 512;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+      lstat(entry.path().c_str(), &st);
+      bytes += (unsigned long long)st.st_blocks * 512;
+    }
+    return bytes;
+  }
+
+  // What is wrong with a trash that should hold NOTE.TXT ("note") and the folder TREE
+  // (A/B.TXT and a link) as they were at the top of folder, their info files giving
+  // paths from prefix on; "" when all is right.
+  static std::string LayoutFault(const fs::path& trash, const std::string& prefix) {
+    if (e2e::ReadFile(trash / "files/NOTE.TXT") != "note")
+      return "NOTE.TXT is not in the trash";
+    if (e2e::ReadFile(trash / "files/TREE/A/B.TXT") != "b") return "TREE came in pieces";
+    if (!fs::is_symlink(trash / "files/TREE/LINK")) return "the link in TREE is gone";
+    for (const char* name : {"NOTE.TXT", "TREE"}) {
+      std::string fault =
+          InfoFault(trash / "info" / (std::string(name) + ".trashinfo"), prefix + name);
+      if (!fault.empty()) return fault;
+    }
+    struct stat info {};
+    lstat((trash / "info/TREE.trashinfo").c_str(), &info);
+    const std::string sizes = std::to_string(DiskUsage(trash / "files/TREE")) + " " +
+                              std::to_string(info.st_mtime) + " TREE";
+    if (e2e::Lines(e2e::ReadFile(trash / "directorysizes")) != std::vector<std::string>{sizes})
+      return "directorysizes holds:\n" + e2e::ReadFile(trash / "directorysizes") +
+             "instead of " + sizes;
+    return "";
+  }
+
+  void MakeNoteAndTree() {
+    File("c/NOTE.TXT", "note");
+    File("c/TREE/A/B.TXT", "b");
+    fs::create_symlink("A/B.TXT", Path("c/TREE/LINK"));
+  }
+
+  // Erases the note and the tree; what the user saw go wrong, "" when nothing did.
+  std::string EraseNoteAndTree() {
+    Show({"NOTE.TXT", "TREE"});
+    EraseSelection(NULLHANDLE, "C:\\", &g_panes[0].table);
+    if (!Boxes().empty()) return "Erase to the trash showed:\n" + Joined(Boxes());
+    // The progress names what goes, the folder as a whole.
+    const std::vector<std::string> lines = {"line 3 C:\\NOTE.TXT", "line 3 C:\\TREE"};
+    if (g_rec.events != lines) return "the progress showed:\n" + Joined(g_rec.events);
+    if (fs::exists(fs::symlink_status(Path("c/NOTE.TXT"))) ||
+        fs::exists(fs::symlink_status(Path("c/TREE")))) {
+      return "an erased entry is still in its folder";
+    }
+    return "";
+  }
+
+  // What trash-cli makes of the trash: its listing must name both entries where they
+  // were, and restoring in their folder puts them back. "" when it does; "skip" when
+  // trash-cli is not installed.
+  std::string TrashCliFault(const std::string& folder) {
+    if (system("command -v trash-list >/dev/null 2>&1") != 0) return "skip";
+    const std::string list = "cd '" + folder + "' && trash-list > '" + folder + "/../list'";
+    if (system(list.c_str()) != 0) return "trash-list failed";
+    const std::string listed = e2e::ReadFile(fs::path(folder) / "../list");
+    for (const char* name : {"/NOTE.TXT", "/TREE"}) {
+      if (listed.find(" " + folder + name + "\n") == std::string::npos)
+        return "trash-list did not show " + folder + name + ":\n" + listed;
+    }
+    for (int i = 0; i < 2; ++i) {
+      const std::string restore =
+          "cd '" + folder + "' && echo 0 | trash-restore >/dev/null 2>&1";
+      if (system(restore.c_str()) != 0) return "trash-restore failed";
+    }
+    if (e2e::ReadFile(fs::path(folder) / "NOTE.TXT") != "note" ||
+        e2e::ReadFile(fs::path(folder) / "TREE/A/B.TXT") != "b") {
+      return "trash-restore did not bring back what Erase put in the trash";
+    }
+    return "";
+  }
+};
+
+TEST_F(TrashTest, HomeTrashTakesFilesAndFoldersWhole) {
+  MakeNoteAndTree();
+  const std::string folder = fs::canonical(Path("c")).string();
+  ASSERT_EQ(EraseNoteAndTree(), "");
+  EXPECT_EQ(LayoutFault(Path("data/Trash"), folder + "/"), "");
+  EXPECT_EQ(e2e::Lines(e2e::ReadFile(Path("state/kestrand/last-erase"))).size(), 2u)
+      << "the Erase was not recorded for UNDELETE";
+
+  // A second file of the same name takes another name in the trash.
+  File("c/NOTE.TXT", "second");
+  g_rec = Recorder();
+  Show({"NOTE.TXT"});
+  EraseSelection(NULLHANDLE, "C:\\", &g_panes[0].table);
+  EXPECT_EQ(e2e::ReadFile(Path("data/Trash/files/NOTE.TXT")), "note") << "overwritten";
+  EXPECT_EQ(e2e::ReadFile(Path("data/Trash/files/NOTE.TXT.2")), "second");
+  EXPECT_EQ(InfoFault(Path("data/Trash/info/NOTE.TXT.2.trashinfo"), folder + "/NOTE.TXT"), "");
+  EXPECT_EQ(e2e::Lines(e2e::ReadFile(Path("state/kestrand/last-erase"))).size(), 1u)
+      << "the record still holds the Erase before";
+}
+
+TEST_F(TrashTest, OtherToolsListAndRestoreWhatEraseTrashed) {
+  MakeNoteAndTree();
+  ASSERT_EQ(EraseNoteAndTree(), "");
+  const std::string fault = TrashCliFault(fs::canonical(Path("c")).string());
+  if (fault == "skip") GTEST_SKIP() << "trash-cli is not installed (scripts/setup.sh adds it)";
+  EXPECT_EQ(fault, "");
+}
+
+// A file the trash cannot take gets Erase's failure box, stays where it is, and Cancel
+// ends the Erase.
+TEST_F(TrashTest, AFileTheTrashCannotTakeIsReportedAndKept) {
+  File("c/RO.TXT", "read-only");
+  File("c/NOTE.TXT", "note");
+  File("c/NEXT.TXT", "next");
+  fs::permissions(Path("c/RO.TXT"), fs::perms::owner_read);
+  Show({"RO.TXT"});
+  EraseSelection(NULLHANDLE, "C:\\", &g_panes[0].table);
+  EXPECT_EQ(Joined(Boxes()), "box - okcancel delete C:\\RO.TXT error = SYS0005\n");
+  EXPECT_EQ(e2e::ReadFile(Path("c/RO.TXT")), "read-only");
+
+  // No trash can be made: the home trash's place is taken by a file.
+  File("data/Trash", "not a folder");
+  g_rec = Recorder();
+  g_rec.answers = {MBID_CANCEL};
+  Show({"NOTE.TXT", "NEXT.TXT"});
+  EraseSelection(NULLHANDLE, "C:\\", &g_panes[0].table);
+  EXPECT_EQ(Joined(Boxes()), "box - okcancel delete C:\\NOTE.TXT error = SYS0003\n");
+  ExpectBracketedBoxes();
+  EXPECT_EQ(e2e::ReadFile(Path("c/NOTE.TXT")), "note") << "a file that could not be trashed";
+  EXPECT_EQ(e2e::ReadFile(Path("c/NEXT.TXT")), "next") << "Erase went on after Cancel";
+  fs::permissions(Path("c/RO.TXT"), fs::perms::owner_write, fs::perm_options::add);
+}
+
+// On another file system the trash is at its top: .Trash/$uid where .Trash is a sticky
+// folder and no link, else .Trash-$uid; the info files give paths from the top.
+struct TopTrashCase {
+  const char* name;
+  const char* setup;  // shell commands run at the top first
+  const char* trash;  // where the trash must be, from the top
+};
+
+void PrintTo(const TopTrashCase& c, std::ostream* os) { *os << c.name; }
+
+class TopTrashTest : public TrashTest, public testing::WithParamInterface<TopTrashCase> {};
+
+TEST_P(TopTrashTest, TrashIsAtTheTopOfTheFileSystem) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a file system for the test needs root";
+  auto ownMounts = [] {
+    return unshare(CLONE_NEWNS) == 0 &&
+           mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  };
+  auto [status, text] = InChild(ownMounts, [this]() -> std::string {
+    if (mount("kestrand-test", Path("c").c_str(), "tmpfs", 0, "size=4m") != 0) return "skip";
+    const std::string top = Path("c").string();
+    const std::string setup = "cd '" + top + "' && " + GetParam().setup;
+    if (system(setup.c_str()) != 0) return "the setup failed";
+    MakeNoteAndTree();
+    std::string fault = EraseNoteAndTree();
+    if (fault.empty()) {
+      std::string trash = GetParam().trash;
+      trash.replace(trash.find("UID"), 3, std::to_string(getuid()));
+      fault = LayoutFault(Path("c") / trash, "");
+    }
+    if (fault.empty() && fs::exists(Path("data/Trash"))) fault = "the home trash was used";
+    if (fault.empty()) {
+      fault = TrashCliFault(top);
+      if (fault == "skip") fault = "";
+    }
+    return fault;
+  });
+  if (status == 77) GTEST_SKIP() << "this machine cannot mount a file system for the test";
+  EXPECT_EQ(status, 0) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, TopTrashTest,
+    testing::Values(
+        TopTrashCase{"SharedTrash", "mkdir .Trash && chmod 1777 .Trash", ".Trash/UID"},
+        TopTrashCase{"NoSharedTrash", "true", ".Trash-UID"},
+        TopTrashCase{"SharedTrashNotSticky", "mkdir .Trash && chmod 0777 .Trash", ".Trash-UID"},
+        TopTrashCase{"SharedTrashALink",
+                     "mkdir elsewhere && chmod 1777 elsewhere && "
+                     "ln -s elsewhere .Trash",
+                     ".Trash-UID"}),
+    [](const testing::TestParamInfo<TopTrashCase>& info) { return info.param.name; });
 
 }  // namespace

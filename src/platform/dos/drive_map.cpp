@@ -203,6 +203,27 @@ bool DriveReady(const std::string& root) {
   return access((root + "/.").c_str(), R_OK | X_OK) == 0;
 }
 
+namespace {
+
+bool IsBelowOrSame(const std::string& path, const std::string& folder) {
+  return path.compare(0, folder.size(), folder) == 0 &&
+         (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+}  // namespace
+
+bool HoldsCurrentDirectory(const std::string& hostPath) {
+  auto& drives = DriveMap::Instance();
+  for (ULONG drive = 1; drive <= kDriveCount; ++drive) {
+    auto root = drives.Root(drive);
+    if (!root) continue;
+    if (IsBelowOrSame(JoinHostPath(*root, drives.CurrentDirectory(drive)), hostPath)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void ReloadDriveMapForTests() { DriveMap::Instance().Reload(); }
 
 }  // namespace dos

@@ -52,6 +52,10 @@ class DriveMap {
 // missing or unreadable behaves as a drive without a medium.
 bool DriveReady(const std::string& root);
 
+// True when a host folder is the current directory of a drive, or holds one: it may not
+// be removed or moved away.
+bool HoldsCurrentDirectory(const std::string& hostPath);
+
 // Tests set KESTRAND_DRIVES and the host cwd, then call this to start afresh.
 void ReloadDriveMapForTests();
 

@@ -19,24 +19,6 @@
 
 namespace {
 
-bool IsBelowOrSame(const std::string& path, const std::string& folder) {
-  return path.compare(0, folder.size(), folder) == 0 &&
-         (path.size() == folder.size() || path[folder.size()] == '/');
-}
-
-// True when the folder is the current directory of a drive, or holds one.
-bool HoldsCurrentDirectory(const std::string& hostPath) {
-  auto& drives = dos::DriveMap::Instance();
-  for (ULONG drive = 1; drive <= dos::kDriveCount; ++drive) {
-    auto root = drives.Root(drive);
-    if (!root) continue;
-    if (IsBelowOrSame(dos::JoinHostPath(*root, drives.CurrentDirectory(drive)), hostPath)) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // Renames without ever replacing an existing entry.
 int RenameNoReplace(const std::string& from, const std::string& to) {
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
@@ -180,7 +162,7 @@ APIRET DosDeleteDir(PCSZ pszDir) {
   if (S_ISLNK(st.st_mode)) return ERROR_ACCESS_DENIED;  // a link is deleted as a file
   if (!S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
   if (dir->components.empty()) return ERROR_ACCESS_DENIED;
-  if (HoldsCurrentDirectory(dir->hostPath)) return ERROR_CURRENT_DIRECTORY;
+  if (dos::HoldsCurrentDirectory(dir->hostPath)) return ERROR_CURRENT_DIRECTORY;
   if (rmdir(dir->hostPath.c_str()) != 0) {
     int error = errno;
     if (error == ENOTEMPTY || error == EEXIST) return ERROR_DIR_NOT_EMPTY;
