@@ -5,8 +5,10 @@
 #include <unistd.h>
 #include <cstdlib>
 
+#include "platform/dos/dos.h"
 #include "platform/dos/drive_map.h"
 #include "platform/dos/host_paths.h"
+#include "platform/dos/trash.h"
 #include "session/run_process.h"
 #include "support/case_name.h"
 #include "support/e2e.h"
@@ -363,6 +365,63 @@ TEST_F(InterpreterTest, HostileNamesRunNothing) {
   EXPECT_FALSE(fs::exists(tree_.path("c/PWNED")));
   EXPECT_FALSE(fs::exists(tree_.path("PWNED")));
   EXPECT_EQ(ReadFile(tree_.path("c/x/keep")), "kept");
+}
+
+// What the last Erase put in the trash comes back with UNDELETE, never over an entry
+// that has taken its place since; that one stays recorded for another try. UNDELETE /L
+// lists what the trash holds from the current folder.
+TEST_F(InterpreterTest, UndeletePutsBackTheLastEraseButOverNothing) {
+  tree_.file("c/GONE.TXT", "gone");
+  tree_.file("c/TAKEN.TXT", "taken");
+  tree_.file("c/OLD/IN.TXT", "in");
+  setenv("XDG_DATA_HOME", tree_.path("data").c_str(), 1);
+  setenv("XDG_STATE_HOME", tree_.path("state").c_str(), 1);
+  setenv("KESTRAND_DRIVES", drives_.c_str(), 1);
+  const fs::path previous = fs::current_path();
+  fs::current_path(tree_.path("c"));
+  dos::ReloadDriveMapForTests();
+  {
+    dos::TrashRun erase;
+    for (const char* name : {"C:\\GONE.TXT", "C:\\TAKEN.TXT", "C:\\OLD"}) {
+      ASSERT_EQ(erase.Put(name), NO_ERROR) << name;
+    }
+  }
+  fs::current_path(previous);
+  unsetenv("KESTRAND_DRIVES");
+  dos::ReloadDriveMapForTests();
+  tree_.file("c/TAKEN.TXT", "new");
+
+  session_test::Run run = Cmd({"/C UNDELETE /L"});
+  EXPECT_EQ(run.status, 0);
+  for (const char* name : {"  GONE.TXT\n", "  TAKEN.TXT\n", "  OLD\n"}) {
+    EXPECT_NE(run.output.find(name), std::string::npos) << "UNDELETE /L showed:\n"
+                                                        << run.output;
+  }
+
+  run = Cmd({"/C UNDELETE"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output,
+            "C:\\GONE.TXT restored.\n"
+            "C:\\TAKEN.TXT not restored: another entry has taken its place (SYS0080).\n"
+            "C:\\OLD restored.\n");
+  EXPECT_EQ(ReadFile(tree_.path("c/GONE.TXT")), "gone");
+  EXPECT_EQ(ReadFile(tree_.path("c/OLD/IN.TXT")), "in");
+  EXPECT_EQ(ReadFile(tree_.path("c/TAKEN.TXT")), "new") << "UNDELETE overwrote a newer file";
+  EXPECT_FALSE(fs::exists(tree_.path("data/Trash/info/GONE.TXT.trashinfo")))
+      << "the trash still lists a restored file";
+  EXPECT_EQ(ReadFile(tree_.path("data/Trash/directorysizes")), "")
+      << "the trash still counts a restored folder";
+
+  fs::remove(tree_.path("c/TAKEN.TXT"));
+  run = Cmd({"/C UNDELETE"});
+  EXPECT_EQ(run.output, "C:\\TAKEN.TXT restored.\n");
+  EXPECT_EQ(ReadFile(tree_.path("c/TAKEN.TXT")), "taken");
+  run = Cmd({"/C UNDELETE & UNDELETE /L"});
+  EXPECT_EQ(run.output,
+            "The last Erase put nothing in the trash.\n"
+            "The trash holds nothing from this folder.\n");
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("XDG_STATE_HOME");
 }
 
 }  // namespace

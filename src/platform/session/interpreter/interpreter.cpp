@@ -75,6 +75,7 @@ int Interpreter::RunCommand(std::string_view command) {
   if (upper == "PAUSE") return Pause();
   if (upper == "CLS") return ClearScreen();
   if (upper == "DIR") return ListDirectory(rest);
+  if (upper == "UNDELETE") return Undelete(rest);
   if (upper == "EXIT") return Exit(rest);
   if (upper == "SET") return Set(rest);
   if (upper == "REM" || upper.compare(0, 2, "::") == 0) return status_;

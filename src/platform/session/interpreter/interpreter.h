@@ -58,6 +58,8 @@ class Interpreter {
   int ClearScreen();
   int ListDirectory(std::string_view argument);
   int Exit(std::string_view argument);
+  // UNDELETE and UNDELETE /L (undelete.cpp).
+  int Undelete(std::string_view argument);
 
   // Host programs and batch files (programs.cpp).
   int RunProgram(std::string_view command);
