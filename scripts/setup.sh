@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev googletest
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev
+  libxxhash-dev  # verified copies compare by XXH3-128
   fonts-dejavu-core fonts-noto-cjk  # fonts-noto-cjk: host names in CJK scripts
   libx11-dev
   xvfb xdotool xauth x11-apps x11-utils openbox fluxbox icewm wmctrl

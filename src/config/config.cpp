@@ -19,6 +19,7 @@ ULONG g_pausePrograms;
 ULONG g_pauseCommands;
 ULONG g_restorePosition;
 ULONG g_eraseToTrash;
+ULONG g_verifyCopies;
 
 char g_userCommands[USER_PROGRAMS][CONFIG_VALUE_MAX + 1];
 char g_defaultProgram[CONFIG_VALUE_MAX + 1];
@@ -37,6 +38,7 @@ const OPTIONDEF g_optionTable[] = {
     {"ppro", IDM_PAUSEPROGRAMS, &g_pausePrograms, FALSE},
     {"pcom", IDM_PAUSECOMMANDS, &g_pauseCommands, FALSE},
     {"tras", 0, &g_eraseToTrash, FALSE},
+    {"veri", 0, &g_verifyCopies, FALSE},
 };
 const ULONG g_optionCount = sizeof g_optionTable / sizeof g_optionTable[0];
 
@@ -177,6 +179,7 @@ void SetConfigDefaults() {
   g_pauseCommands = 1;
   g_restorePosition = 1;
   g_eraseToTrash = 0;
+  g_verifyCopies = 0;
   for (char* command : g_userCommands) command[0] = '\0';
 }
 

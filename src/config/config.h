@@ -23,6 +23,7 @@ extern ULONG g_pausePrograms;    // ppro, 256
 extern ULONG g_pauseCommands;    // pcom, 257
 extern ULONG g_restorePosition;  // para
 extern ULONG g_eraseToTrash;     // tras: Erase moves to the trash
+extern ULONG g_verifyCopies;     // veri: copies are read back and compared
 
 extern char g_userCommands[USER_PROGRAMS][CONFIG_VALUE_MAX + 1];
 extern char g_defaultProgram[CONFIG_VALUE_MAX + 1];  // empty: none

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "config/ascii.h"
+#include "config/config.h"
 #include "ops/walk.h"
 #include "panes/panes.h"
 #include "platform/dos/walk_at.h"
@@ -157,6 +158,7 @@ void CopyOrMove(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* tab
 }  // namespace
 
 void CopySelection(HWND list, PCSZ panePath, const LINETABLE* table, PCSZ target) {
+  DosSetVerify(g_verifyCopies);
   CopyOrMove(&kCopyOp, list, panePath, table, target);
 }
 

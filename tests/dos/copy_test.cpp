@@ -28,6 +28,8 @@ class CopyTest : public DriveFixture {
  protected:
   void TearDown() override {
     dos::SetCopyBlockHookForTests(nullptr);
+    dos::SetCopyWrittenHookForTests(nullptr);
+    DosSetVerify(FALSE);
     DriveFixture::TearDown();
   }
 };
@@ -211,6 +213,43 @@ TEST_F(CopyTest, AnIoErrorOnReadIsAReadFault) {
   // Reading a process's memory from offset 0 fails with EIO: nothing is mapped there.
   EXPECT_EQ(DosCopy("C:\\MEM", "D:\\MEM.BIN", DCPY_EXISTING), ERROR_READ_FAULT);
   EXPECT_TRUE(HostNames(D()).empty()) << "a failed copy left a file";
+}
+
+// A verified copy is read back before it takes its place: one that the disk no longer
+// holds as it was written is a read fault, and neither a new file nor a changed old
+// target appears; copies that are right are not refused, whatever their length.
+TEST_F(CopyTest, AVerifiedCopyThatDiffersFromItsSourceFailsAndLinksNothing) {
+  std::string data(3u << 20 | 5, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 + i / 4096);
+  Write(C("good.bin"), data);
+  Write(C("empty.txt"), "");
+  Write(C("bad.bin"), data);
+  Write(D("old.bin"), "the old target");
+  ASSERT_EQ(DosSetVerify(TRUE), NO_ERROR);
+  BOOL verifying = FALSE;
+  ASSERT_EQ(DosQueryVerify(&verifying), NO_ERROR);
+  EXPECT_EQ(verifying, TRUE);
+  for (const char* name : {"GOOD.BIN", "EMPTY.TXT"}) {
+    const std::string source = std::string("C:\\") + name;
+    const std::string target = std::string("D:\\") + name;
+    EXPECT_EQ(DosCopy(source.c_str(), target.c_str(), DCPY_EXISTING), NO_ERROR)
+        << "a right copy of " << name << " was refused";
+  }
+  EXPECT_TRUE(Read(D("good.bin")) == data) << "the verified copy differs from its source";
+
+  // One byte of the copy changes on its way to the disk.
+  dos::SetCopyWrittenHookForTests([](int copy) {
+    const char changed = 'X';
+    ASSERT_EQ(pwrite(copy, &changed, 1, 5000), 1);
+  });
+  EXPECT_EQ(DosCopy("C:\\BAD.BIN", "D:\\BAD.BIN", DCPY_EXISTING), ERROR_READ_FAULT);
+  EXPECT_EQ(DosCopy("C:\\BAD.BIN", "D:\\OLD.BIN", DCPY_EXISTING), ERROR_READ_FAULT);
+  auto folder = dos::TargetFolder::Open("D:\\");
+  ASSERT_NE(folder, nullptr);
+  EXPECT_EQ(dos::CopyInto("C:\\BAD.BIN", folder.get()), ERROR_READ_FAULT);
+  EXPECT_EQ(Read(D("old.bin")), "the old target") << "a copy that differs replaced the target";
+  EXPECT_EQ(HostNames(D()), (std::vector<std::string>{"empty.txt", "good.bin", "old.bin"}))
+      << "a copy that differs was put in place, or left a file";
 }
 
 // A copy into a walk's target folder has its source's permission bits, whether the new

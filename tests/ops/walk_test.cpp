@@ -55,6 +55,7 @@ ULONG Box(PCSZ title, ULONG style, PCSZ format, va_list args) {
 // What the walks use of the rest of the program and of the window system.
 ULONG g_displayNames = 1;
 ULONG g_eraseToTrash = 0;
+ULONG g_verifyCopies = 0;
 PANE g_panes[2];
 BYTE g_activePane;
 
@@ -656,6 +657,29 @@ TEST_F(WalkTest, CopyOverAnOlderTreeReplacesFilesInTheirStoredCase) {
                                                        {"sub/A.C", "new a"},
                                                        {"KEEP.TXT", "kept"}};
   EXPECT_EQ(files, expected) << "the copy over an older tree made twins or left old files";
+}
+
+// With verified copies on, a copy that does not read back as its source was is Copy's
+// failure with a read fault, and nothing is put into the target folder; off, Copy does
+// not read back.
+TEST_F(WalkTest, AVerifiedCopyThatReadsBackWrongIsACopyFailure) {
+  File("c/BAD.BIN", std::string(10000, 'b'));
+  File("c/TREE/BAD.BIN", std::string(10000, 'b'));
+  dos::SetCopyWrittenHookForTests([](int copy) { (void)!pwrite(copy, "X", 1, 100); });
+  g_verifyCopies = 1;
+  Show({"BAD.BIN", "TREE"});
+  CopySelection(NULLHANDLE, "C:\\", &g_panes[0].table, "D:\\");
+  g_verifyCopies = 0;
+  EXPECT_EQ(Joined(Boxes()),
+            "box - okcancel copy C:\\BAD.BIN error = SYS0030\n"
+            "box - okcancel copy C:\\TREE\\BAD.BIN error = SYS0030\n");
+  EXPECT_FALSE(fs::exists(Path("d/BAD.BIN"))) << "a copy that differs was put in place";
+  EXPECT_TRUE(fs::is_empty(Path("d/TREE"))) << "a copy that differs was put in place";
+
+  g_rec.events.clear();
+  CopySelection(NULLHANDLE, "C:\\", &g_panes[0].table, "D:\\");
+  dos::SetCopyWrittenHookForTests(nullptr);
+  EXPECT_TRUE(Boxes().empty()) << "Copy read back with the option off:\n" << Joined(Boxes());
 }
 
 // Erase with the trash on: every selected entry is moved into the trash of its own file

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/dos/copy_hooks.h"
+#include "platform/dos/copy_verify.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/file_info.h"
@@ -36,10 +37,16 @@ constexpr size_t kBlock = 1u << 20;
 
 std::mutex g_hookMutex;
 CopyBlockHook g_blockHook;
+CopyWrittenHook g_writtenHook;
 
 CopyBlockHook CurrentHook() {
   std::lock_guard lock(g_hookMutex);
   return g_blockHook;
+}
+
+CopyWrittenHook CurrentWrittenHook() {
+  std::lock_guard lock(g_hookMutex);
+  return g_writtenHook;
 }
 
 // The devices whose file systems refused a clone: the ioctl is not tried there again.
@@ -231,6 +238,9 @@ Result<TempFile> WriteCopy(int from, const struct stat& st, int folderFd,
   if (!temp.ok()) return temp;
   APIRET rc = DataCopy(from, temp->fd()).Run(st, device);
   if (rc != NO_ERROR) return Fail{rc};
+  if (auto written = CurrentWrittenHook()) written(temp->fd());
+  // Before the stamps are set, which the read-back would otherwise move.
+  if (VerifyingCopies() && (rc = VerifyCopy(from, temp->fd())) != NO_ERROR) return Fail{rc};
   // Attributes first (the owner needs write permission for them), then the mode, then
   // the times, which every later change would move.
   if (stored >= 0) StoreAttributesOnFd(temp->fd(), static_cast<ULONG>(stored) | FILE_ARCHIVED);
@@ -348,6 +358,11 @@ APIRET CopyInto(PCSZ sourceName, TargetFolder* target) {
 void SetCopyBlockHookForTests(CopyBlockHook hook) {
   std::lock_guard lock(g_hookMutex);
   g_blockHook = std::move(hook);
+}
+
+void SetCopyWrittenHookForTests(CopyWrittenHook hook) {
+  std::lock_guard lock(g_hookMutex);
+  g_writtenHook = std::move(hook);
 }
 
 }  // namespace dos

@@ -1,5 +1,6 @@
 // platform/dos/copy_hooks.h: a way for tests to make a copy fail or pause after a block,
-// so that a failure or a kill in the middle of a copy can be shown.
+// so that a failure or a kill in the middle of a copy can be shown, or to change a
+// copy before it is read back.
 #pragma once
 
 #include <functional>
@@ -12,5 +13,10 @@ namespace dos {
 // non-zero return code makes the copy fail with that code. An empty hook removes it.
 using CopyBlockHook = std::function<APIRET(unsigned long long bytesCopied)>;
 void SetCopyBlockHookForTests(CopyBlockHook hook);
+
+// Called on the copying thread with the copy's open file once its data is written and
+// before a verified copy is read back, so that a test can change what the disk holds.
+using CopyWrittenHook = std::function<void(int copyFd)>;
+void SetCopyWrittenHookForTests(CopyWrittenHook hook);
 
 }  // namespace dos

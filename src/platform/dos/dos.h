@@ -181,6 +181,10 @@ APIRET DosFindClose(HDIR hDir);
 // smaller than sizeof(FILESTATUS3), sizeof(FSINFO) or sizeof(FSALLOCATE) fails with
 // ERROR_BUFFER_OVERFLOW; a FILEFINDBUF3 buffer must hold the entry's name.
 APIRET DosCopy(PCSZ pszOld, PCSZ pszNew, ULONG option);
+// With verification on, every copy is read back and compared with its source before it
+// takes its place; a copy that differs fails with ERROR_READ_FAULT.
+APIRET DosSetVerify(BOOL fVerify);
+APIRET DosQueryVerify(BOOL* pfVerify);
 APIRET DosMove(PCSZ pszOld, PCSZ pszNew);
 APIRET DosDelete(PCSZ pszFile);
 APIRET DosCreateDir(PCSZ pszDirName, PVOID peaop2);

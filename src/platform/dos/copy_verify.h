@@ -1,0 +1,18 @@
+// platform/dos/copy_verify.h: the read-back of a finished copy, compared with its source
+// before the copy takes its place.
+#pragma once
+
+#include "platform/types.h"
+
+namespace dos {
+
+// Reads the source and its copy from the start and compares them by a 128-bit hash
+// (XXH3-128); the copy is read past the page cache where its file system allows, so that
+// what is compared is what the disk holds. NO_ERROR when they are alike, ERROR_READ_FAULT
+// when they differ, or the return code of a failed read.
+APIRET VerifyCopy(int source, int copy);
+
+// Whether copies are verified (DosSetVerify), process-wide.
+bool VerifyingCopies();
+
+}  // namespace dos
