@@ -14,6 +14,8 @@ packages=(
   util-linux mount
   clang-format clang-tidy
   desktop-file-utils man-db groff-base dpkg-dev
+  file  # CPack's Debian package generator reads the programs' library dependencies with it
+  python3  # bench/: the display helper of the start-up and progress benchmarks
   clang-14 libclang-rt-14-dev llvm-14  # the fuzz targets: libFuzzer and llvm-symbolizer
   trash-cli  # lists and restores what Erase put in the trash, in the tests
 )
