@@ -35,14 +35,9 @@ APIRET SetFileAttributes(const WALKENTRY* entry, PVOID data) {
   APIRET rc = DosQueryPathInfo(entry->name, FIL_STANDARD, &status, sizeof status);
   if (rc != NO_ERROR) return rc;
   if ((status.attrFile & FILE_LINK) != 0) return NO_ERROR;
+  // The record goes back as it was read, but for the masked attributes, also when they
+  // do not change: its dates and times, as read, leave every stamp of the file as it is.
   status.attrFile = (status.attrFile | masks->set) & masks->keep;
-  // Zero dates and times leave every stamp of the file as it is.
-  status.fdateCreation = FDATE{};
-  status.ftimeCreation = FTIME{};
-  status.fdateLastAccess = FDATE{};
-  status.ftimeLastAccess = FTIME{};
-  status.fdateLastWrite = FDATE{};
-  status.ftimeLastWrite = FTIME{};
   return DosSetPathInfo(entry->name, FIL_STANDARD, &status, sizeof status, 0);
 }
 

@@ -1,6 +1,8 @@
 // The file operations end to end: the program runs headless under a script on folders
 // the test makes, and the test checks what the user saw and what is on disk after it.
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -704,6 +706,71 @@ TEST_F(OpsTest, ArchiveAndSystemAreStoredForTheFilesOfATree) {
     ASSERT_FALSE(stored.empty()) << file;
     EXPECT_EQ(std::stoul(stored.substr(2), nullptr, 16) & 0x24, 0x24u) << file << " " << stored;
   }
+}
+
+// Makes a file immutable while it lives, so that no part of its record can be written
+// (the flag chattr +i sets). ok() is false where the host does not allow it: without root,
+// or on a file system that has no such flag.
+class ImmutableFile {
+ public:
+  explicit ImmutableFile(fs::path path) : path_(std::move(path)), ok_(SetFlag(true)) {}
+  ~ImmutableFile() {
+    if (ok_) SetFlag(false);
+  }
+  ImmutableFile(const ImmutableFile&) = delete;
+  ImmutableFile& operator=(const ImmutableFile&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  bool SetFlag(bool on) const {
+    int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+      flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+      done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    close(fd);
+    return done;
+  }
+
+  fs::path path_;
+  bool ok_;
+};
+
+// With all four boxes left unchanged each record is still written back: a file that
+// cannot be written is reported with OK and Cancel, and a file that can keeps its times to
+// the nanosecond and its attributes.
+TEST_F(OpsTest, AttributesLeftUnchangedStillWriteEveryRecord) {
+  File("c/A.TXT", "a");
+  File("c/LOCKED.TXT", "locked");
+  const timespec times[2] = {{1500000001, 111111111}, {1600000001, 987654321}};
+  ASSERT_EQ(utimensat(AT_FDCWD, C("A.TXT").c_str(), times, 0), 0);
+  ImmutableFile locked(C("LOCKED.TXT"));
+  if (!locked.ok()) {
+    GTEST_SKIP() << "cannot make a file immutable here (needs root and a file system with "
+                    "the immutable flag, such as ext4 or tmpfs)";
+  }
+  e2e::Result r = Play(Select(101, {0, 1}) +
+                       "menu " ID(IDM_ATTRIBUTES) "\nawait " ID(
+                           IDD_ATTRIBUTES) "\nwait\npush " ID(IDC_ATTROK) "\nanswer OK\n");
+  std::vector<std::string> boxes = Boxes(r);
+  ASSERT_EQ(boxes.size(), 1u) << "Set attributes with every box unchanged on an immutable file "
+                                 "showed:\n"
+                              << Texts(boxes);
+  EXPECT_NE(boxes[0].find(Shown("invalid file info in C:\\LOCKED.TXT error = SYS0005")),
+            std::string::npos)
+      << boxes[0];
+  EXPECT_NE(boxes[0].find("MB_OKCANCEL"), std::string::npos) << boxes[0];
+  struct stat st {};
+  ASSERT_EQ(stat(C("A.TXT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1600000001) << "writing the record back moved the last write";
+  EXPECT_EQ(st.st_mtim.tv_nsec, 987654321) << "writing the record back cut the last write";
+  EXPECT_EQ(st.st_atim.tv_sec, 1500000001) << "writing the record back moved the last access";
+  EXPECT_EQ(st.st_atim.tv_nsec, 111111111) << "writing the record back cut the last access";
+  EXPECT_FALSE(ReadOnly(C("A.TXT"))) << "an unchanged record made A.TXT read-only";
+  EXPECT_EQ(StoredAttributes(C("A.TXT")), "") << "an unchanged record stored attributes";
 }
 
 // ---------------------------------------------------------------------------------------

@@ -253,9 +253,9 @@ APIRET WriteAttributes(const std::string& hostPath, const std::string& hostName,
       return error == ENOTSUP ? ERROR_EAS_NOT_SUPPORTED : ApiretFromErrno(error, hostPath);
     }
   }
-  if (finalMode != (st.st_mode & 07777) && chmod(hostPath.c_str(), finalMode) != 0) {
-    return ApiretFromErrno(errno, hostPath);
-  }
+  // The mode is written even when it stays the same: writing a record that cannot be
+  // written (an immutable file, a read-only file system) fails as a change would.
+  if (chmod(hostPath.c_str(), finalMode) != 0) return ApiretFromErrno(errno, hostPath);
   return NO_ERROR;
 }
 
