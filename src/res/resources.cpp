@@ -210,7 +210,7 @@ const DlgItemRes kTimestampDialog[] = {
     {WC_STATIC, "Set last modified date & time", IDC_TIMETITLE, 12, 82, 136, 10,
      CENTRED_TEXT | WS_GROUP, 0, nullptr},
     {WC_BUTTON, "OK", IDC_TIMEOK, 37, 10, 40, 14,
-     WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_PUSHBUTTON, 0, nullptr},
+     WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT, 0, nullptr},
     {WC_BUTTON, "Cancel", IDC_TIMECANCEL, 99, 10, 40, 14, WS_VISIBLE | BS_PUSHBUTTON, 0,
      nullptr},
     {WC_STATIC, "Day", IDC_DAYLABEL, 4, 57, 19, 8, WS_VISIBLE | SS_TEXT, 0, nullptr},

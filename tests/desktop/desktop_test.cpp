@@ -98,6 +98,58 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.menuKey) == "a" ? "Attributes" : "DateAndTime";
     });
 
+// --- the keys of the dialogs ---------------------------------------------------------------
+
+struct DialogKeys {
+  const char* name;
+  const char* opening;  // the keys that open it (xdotool's names)
+  const char* inside;   // the keys pressed in it
+  ULONG dialog;
+  ULONG result;  // the button it must end with
+};
+
+// Each dialog opens from the frame, takes the keys and ends as its button does; the frame
+// has the keyboard again after it, and Alt+F4 ends the program cleanly.
+TEST_F(DesktopTest, EscCancelsTheDialogsAndEnterInADateFieldPressesOk) {
+  std::ofstream(workspace_.drive() / "a.txt") << "a";
+  ASSERT_NO_FATAL_FAILURE(StartDesktop());
+  Program program(desk(), workspace_, 1, {});
+  const auto frame = program.waitForFrame();
+  ASSERT_TRUE(frame) << "the main window never appeared under " << WindowManager();
+  const DialogKeys cases[] = {
+      {"new directory prompt", "F7", "Escape", IDD_PROMPT, IDC_PROMPTCANCEL},
+      {"attributes", "alt+f a", "Escape", IDD_ATTRIBUTES, IDC_ATTRCANCEL},
+      {"drive", "F12", "Escape", IDD_DRIVE, DID_CANCEL},
+      {"date and time", "alt+f d", "Tab Return", IDD_TIMESTAMPS, IDC_TIMEOK},
+  };
+  for (const DialogKeys& c : cases) {
+    ASSERT_TRUE(WaitFor([&] { return desk().activeWindow() == *frame; }, 5s))
+        << "the frame did not get the keyboard back before the " << c.name << " dialog";
+    desk().keys(c.opening);
+    ASSERT_TRUE(program.waitForLine("dialog open " + std::to_string(c.dialog), 5s))
+        << c.opening << " did not open the " << c.name << " dialog";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          const unsigned long active = desk().activeWindow();
+          return active != 0 && active != *frame &&
+                 desk().property(active, "WM_TRANSIENT_FOR").find(Id(*frame)) !=
+                     std::string::npos;
+        },
+        5s))
+        << "the " << c.name << " dialog did not take the keyboard";
+    std::this_thread::sleep_for(200ms);
+    desk().keys(c.inside);
+    const std::string ended =
+        "dialog end " + std::to_string(c.dialog) + " result=" + std::to_string(c.result);
+    EXPECT_TRUE(program.waitForLine(ended, 5s))
+        << c.inside << " in the " << c.name << " dialog did not end it as its button does ("
+        << ended << ")";
+  }
+  ASSERT_TRUE(WaitFor([&] { return desk().activeWindow() == *frame; }, 5s));
+  desk().keys("alt+F4");
+  EXPECT_EQ(program.waitExit(10s), 0) << "Alt+F4 did not end the program cleanly";
+}
+
 // --- ownership ----------------------------------------------------------------------------
 
 TEST_F(DesktopTest, DialogIsTransientForTheFrameAndStaysAboveItWhenTheFrameIsClicked) {

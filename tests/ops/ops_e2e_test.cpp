@@ -861,6 +861,49 @@ TEST_F(OpsTest, DateFieldsStartAtTodayWithTheFullYear) {
 }
 
 // ---------------------------------------------------------------------------------------
+// The keys of the dialogs: Esc is Cancel, Enter the default button from any control
+
+struct DialogKeyCase {
+  const char* name;
+  const char* open;    // the script lines that open the dialog and put the focus
+  const char* key;     // then pressed
+  const char* dialog;  // the dialog's id
+  const char* result;  // what it must end with
+};
+
+void PrintTo(const DialogKeyCase& c, std::ostream* os) {
+  *os << c.key << " in " << c.name << " (dialog " << c.dialog << ")";
+}
+
+class DialogKeyTest : public OpsTest, public testing::WithParamInterface<DialogKeyCase> {};
+
+TEST_P(DialogKeyTest, EndsTheDialogAsItsButtonDoes) {
+  const DialogKeyCase& c = GetParam();
+  File("c/A.TXT", "a", "1996-03-05 14:07:20");
+  e2e::Result r = Play(Select(101, {1}) + c.open + "\nwait\nkey " + c.key + "\nwait\n");
+  const std::string ended = std::string("dialog end ") + c.dialog + " result=" + c.result;
+  EXPECT_TRUE(Saw(r, ended)) << c.key << " in " << c.name
+                             << " did not end the dialog as its button does (" << ended
+                             << "):\n"
+                             << r.transcript;
+  EXPECT_EQ(e2e::LinesStartingWith(r.transcript, "box ").size(), 0u) << r.transcript;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DialogKeyTest,
+    testing::Values(
+        DialogKeyCase{"NewDirectory", "key F7\nwait", "Esc", "400", "404"},
+        DialogKeyCase{"CopyTarget", "key F5\nwait", "Esc", "400", "404"},
+        DialogKeyCase{"Attributes", "menu 206\nawait 600", "Esc", "600", "606"},
+        DialogKeyCase{"DateAndTime", "menu 239\nawait 700", "Esc", "700", "707"},
+        DialogKeyCase{"DayField", "menu 239\nawait 700\nwait\nkey Tab", "Esc", "700", "707"},
+        DialogKeyCase{"DayField", "menu 239\nawait 700\nwait\nkey Tab", "Enter", "700", "706"},
+        DialogKeyCase{"Drive", "key F12\nwait", "Esc", "300", "2"}),
+    [](const testing::TestParamInfo<DialogKeyCase>& info) {
+      return std::string(info.param.name) + info.param.key;
+    });
+
+// ---------------------------------------------------------------------------------------
 // The progress dialog, the lock and Abort
 
 struct ProgressCase {

@@ -306,11 +306,13 @@ TEST_P(DialogKeysTest, EndsAsTheKeysSay) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, DialogKeysTest,
-    testing::Values(DialogKeysCase{kDialog, {"Enter"}, kDialogOk},  // the default button
-                    DialogKeysCase{kDialog, {"Esc"}, DID_CANCEL},
+    testing::Values(DialogKeysCase{kDialog, {"Enter"}, kDialogOk},    // the default button
+                    DialogKeysCase{kDialog, {"Esc"}, kDialogCancel},  // the Cancel button
+                    DialogKeysCase{kDialog, {"Tab", "Esc"}, kDialogCancel},
                     DialogKeysCase{kDialog, {"Tab", "Tab", "Enter"}, kDialogCancel},
                     DialogKeysCase{kDialog, {"Shift+Tab", "Enter"}, kDialogCancel},
-                    DialogKeysCase{kPlainDialog, {"Enter"}, DID_OK}));  // no default button
+                    DialogKeysCase{kPlainDialog, {"Enter"}, DID_OK},      // no default button
+                    DialogKeysCase{kPlainDialog, {"Esc"}, DID_CANCEL}));  // no Cancel button
 
 TEST_F(FrameTest, ModalDialogDisablesItsOwnerAndStartsOnTheFirstTabStop) {
   std::vector<const char*> none;

@@ -70,7 +70,7 @@ nonsense here
       "box title=\"Question\" text=\"Save \\\"now\\\"?\" style=MB_YESNO|MB_ICONQUESTION",
       "103 WC_STATIC x=5 y=249 cx=390 cy=24 text=\"not saved\" enabled",
       "dialog open 200 title=\"Test dialog\"",
-      "dialog end 200 result=2",
+      "dialog end 200 result=204",  // Esc is the Cancel button
       "menu 11 text=\"~Open\\tF5\" unchecked enabled",
       "101 WC_LISTBOX x=5 y=5 cx=290 cy=160 text=\"\" enabled focus count=3 top=0",
       "  0 \"alpha\"",

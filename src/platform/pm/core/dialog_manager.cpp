@@ -2,9 +2,11 @@
 // loop that runs them on the calling thread, and the default dialog procedure (Enter,
 // Esc, Tab and the arrow keys).
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <string>
 
 #include "platform/dos/thread_control.h"
 #include "platform/pm/core/class_registry.h"
@@ -81,6 +83,23 @@ bool IsPushButton(HWND hwnd, bool* isDefault) {
   return true;
 }
 
+// The dialog's Cancel button: a push button that reads "Cancel" (mnemonic marks aside).
+HWND CancelButton(const std::vector<ChildInfo>& children) {
+  Lock lock(State().mutex);
+  for (const ChildInfo& c : children) {
+    Window* w = FindLocked(c.hwnd);
+    if (!w || w->className != WC_BUTTON || (w->style & BS_PRIMARYSTYLES) != BS_PUSHBUTTON) {
+      continue;
+    }
+    std::string text;
+    for (char ch : w->text) {
+      if (ch != '~') text += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    }
+    if (text == "cancel") return c.hwnd;
+  }
+  return NULLHANDLE;
+}
+
 void PressButton(HWND dialog, HWND button) {
   SendInternal(dialog, WM_COMMAND, MPFROMSHORT(WinQueryWindowUShortId(button)),
                MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE), true);
@@ -111,10 +130,21 @@ bool HandleDialogKey(HWND dialog, MPARAM mp1, MPARAM mp2) {
                    true);
       return true;
     }
-    case VK_ESC:
+    case VK_ESC: {
+      // Esc is the Cancel button where the dialog has one, whatever its id; elsewhere the
+      // dialog procedure decides what DID_CANCEL means (the progress dialog ignores it).
+      const HWND cancel = CancelButton(children);
+      if (cancel && std::any_of(children.begin(), children.end(), [&](const ChildInfo& c) {
+            return c.hwnd == cancel && c.canFocus;
+          })) {
+        PressButton(dialog, cancel);
+        return true;
+      }
+      if (cancel) return true;  // a disabled Cancel button: nothing to press
       SendInternal(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL),
                    MPFROM2SHORT(CMDSRC_OTHER, FALSE), true);
       return true;
+    }
     case VK_TAB:
     case VK_BACKTAB: {
       int n = static_cast<int>(children.size());
