@@ -271,9 +271,12 @@ Result<TrashedEntry> TrashDir::Put(int folderFd, const std::string& name) {
   if (!folder) return Fail{ERROR_PATH_NOT_FOUND};
   const std::string original = JoinedPath(*folder, name);
   std::string written = original;
-  if (!top_.empty()) {
-    // Relative to the top of the file system, where the trash lies.
-    written = top_ == "/" ? original.substr(1) : original.substr(top_.size() + 1);
+  // Relative to the top of the file system, where the trash lies (a path that reached the
+  // same file system through another mount stays absolute).
+  if (top_ == "/") {
+    written = original.substr(1);
+  } else if (!top_.empty() && original.compare(0, top_.size() + 1, top_ + "/") == 0) {
+    written = original.substr(top_.size() + 1);
   }
   const std::time_t now = std::time(nullptr);
   const std::string text = TrashInfoText(written, now);
