@@ -219,7 +219,7 @@ TEST_F(CopyTest, AnIoErrorOnReadIsAReadFault) {
 // holds as it was written is a read fault, and neither a new file nor a changed old
 // target appears; copies that are right are not refused, whatever their length.
 TEST_F(CopyTest, AVerifiedCopyThatDiffersFromItsSourceFailsAndLinksNothing) {
-  std::string data(3u << 20 | 5, '\0');
+  std::string data(9u << 20 | 5, '\0');
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 + i / 4096);
   Write(C("good.bin"), data);
   Write(C("empty.txt"), "");

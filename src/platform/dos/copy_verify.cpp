@@ -2,6 +2,7 @@
 #include "platform/dos/copy_verify.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <xxhash.h>
 
@@ -20,7 +21,8 @@ namespace dos {
 namespace {
 
 constexpr size_t kBlock = 1u << 20;
-constexpr size_t kAlignment = 4096;  // what direct reads ask of buffer, offset and length
+constexpr size_t kAlignment = 4096;     // what direct reads ask of buffer, offset and length
+constexpr off_t kDirectFrom = 8 << 20;  // copies read directly from the disk, in bytes
 
 std::atomic<bool> g_verify{false};
 
@@ -31,68 +33,77 @@ struct BufferFree {
   void operator()(char* buffer) const { std::free(buffer); }
 };
 
-// A second descriptor for the copy that reads past the page cache: a direct read where
-// the file system offers it (the kernel writes the copy's pages out first); else one
-// whose cached pages are dropped once written out.
-UniqueFd UncachedReader(int copy) {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/self/fd/%d", copy);
-  UniqueFd direct(open(path, O_RDONLY | O_DIRECT | O_CLOEXEC));
-  if (direct.valid()) return direct;
-  UniqueFd plain(open(path, O_RDONLY | O_CLOEXEC));
-  if (!plain.valid()) return plain;
-  fdatasync(copy);
-  posix_fadvise(plain.get(), 0, 0, POSIX_FADV_DONTNEED);
-  return plain;
-}
+// A thread's buffer (aligned for direct reads) and hash state, kept for its next copies.
+struct Scratch {
+  std::unique_ptr<char, BufferFree> buffer{
+      static_cast<char*>(std::aligned_alloc(kAlignment, kBlock))};
+  std::unique_ptr<XXH3_state_t, StateFree> state{XXH3_createState()};
+};
 
 // The hash of a whole file read from fd; false with the read's errno.
-bool HashOf(int fd, char* buffer, XXH128_hash_t* hash, int* error) {
-  std::unique_ptr<XXH3_state_t, StateFree> state(XXH3_createState());
-  if (!state || XXH3_128bits_reset(state.get()) != XXH_OK) {
+bool HashOf(int fd, Scratch& scratch, XXH128_hash_t* hash, int* error) {
+  if (XXH3_128bits_reset(scratch.state.get()) != XXH_OK) {
     *error = ENOMEM;
     return false;
   }
   for (off_t at = 0;;) {
     CheckAlive();
-    const ssize_t n = pread(fd, buffer, kBlock, at);
+    const ssize_t n = pread(fd, scratch.buffer.get(), kBlock, at);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       *error = errno;
       return false;
     }
     if (n == 0) break;
-    XXH3_128bits_update(state.get(), buffer, static_cast<size_t>(n));
+    XXH3_128bits_update(scratch.state.get(), scratch.buffer.get(), static_cast<size_t>(n));
     at += n;
   }
-  *hash = XXH3_128bits_digest(state.get());
+  *hash = XXH3_128bits_digest(scratch.state.get());
   return true;
+}
+
+// The copy opened anew for reading; with O_DIRECT, past the page cache.
+UniqueFd ReopenCopy(int copy, int flags) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", copy);
+  return UniqueFd(open(path, O_RDONLY | O_CLOEXEC | flags));
+}
+
+// The hash of the copy as the disk holds it, where reading it so costs no more than its
+// data: a large copy is read directly from the disk (the kernel writes its pages out
+// first, a stream of its data). A small one would wait a disk round trip each, and its
+// pages are all still waiting to be written, which no advice can drop: it is read as
+// the system holds it (from the disk where the copy was made there, by a clone or a
+// copy on the server).
+bool HashOfCopy(int copy, Scratch& scratch, XXH128_hash_t* hash, int* error) {
+  struct stat st {};
+  if (fstat(copy, &st) != 0) {
+    *error = errno;
+    return false;
+  }
+  if (st.st_size >= kDirectFrom) {
+    UniqueFd direct = ReopenCopy(copy, O_DIRECT);
+    // EINVAL: a device that asks more of a direct read than this one gives.
+    if (direct.valid() && (HashOf(direct.get(), scratch, hash, error) || *error != EINVAL)) {
+      return *error == 0;
+    }
+  }
+  *error = 0;
+  return HashOf(copy, scratch, hash, error);
 }
 
 }  // namespace
 
 APIRET VerifyCopy(int source, int copy) {
-  std::unique_ptr<char, BufferFree> buffer(
-      static_cast<char*>(std::aligned_alloc(kAlignment, kBlock)));
-  if (!buffer) return ERROR_NOT_ENOUGH_MEMORY;
+  thread_local Scratch scratch;
+  if (!scratch.buffer || !scratch.state) return ERROR_NOT_ENOUGH_MEMORY;
   XXH128_hash_t wanted{};
+  XXH128_hash_t written{};
   int error = 0;
-  if (!HashOf(source, buffer.get(), &wanted, &error)) {
+  if (!HashOf(source, scratch, &wanted, &error) ||
+      !HashOfCopy(copy, scratch, &written, &error)) {
     return ApiretFromDataErrno(error, DataIo::kRead);
   }
-  UniqueFd reader = UncachedReader(copy);
-  if (!reader.valid()) return ApiretFromErrno(errno);
-  XXH128_hash_t written{};
-  bool read = HashOf(reader.get(), buffer.get(), &written, &error);
-  if (!read && error == EINVAL) {
-    // A device that asks more of a direct read than this one gives.
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/self/fd/%d", copy);
-    reader = UniqueFd(open(path, O_RDONLY | O_CLOEXEC));
-    if (!reader.valid()) return ApiretFromErrno(errno);
-    read = HashOf(reader.get(), buffer.get(), &written, &error);
-  }
-  if (!read) return ApiretFromDataErrno(error, DataIo::kRead);
   return XXH128_isEqual(wanted, written) != 0 ? NO_ERROR : ERROR_READ_FAULT;
 }
 

@@ -80,15 +80,15 @@ Result<TempFile> TempFile::CreateIn(const std::string& folder) {
 Result<TempFile> TempFile::CreateIn(int folderFd, const std::string& folder, mode_t mode) {
   RemoveLeftovers(folder);
   int anonymous = folderFd == AT_FDCWD
-                      ? open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode)
-                      : openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+                      ? open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode)
+                      : openat(folderFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
   if (anonymous >= 0) return TempFile(folder, "", UniqueFd(anonymous));
   if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
     return Fail{ApiretFromErrno(errno, JoinHostPath(folder, {"."}))};
   }
   for (int attempt = 0; attempt < 16; ++attempt) {
     std::string path = CandidateName(folder);
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) return TempFile(folder, path, UniqueFd(fd));
     if (errno != EEXIST) return Fail{ApiretFromErrno(errno, path)};
   }

@@ -16,7 +16,8 @@ namespace dos {
 
 class TempFile {
  public:
-  // A new empty file in the folder, open for writing.
+  // A new empty file in the folder, open for writing and reading (a verified copy is
+  // read back through it).
   static Result<TempFile> CreateIn(const std::string& folder);
   // The same in a folder held open (folderFd) whose path is folder, asking for the given
   // permission bits (the umask and the folder's default ACL still apply).
