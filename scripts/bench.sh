@@ -4,7 +4,7 @@
 # alternately, several rounds; prints the medians and our time over the host's.
 #
 #   scripts/bench.sh [--quick] [--rounds N]
-#                    [--only copy,erase,size,find,pane,copysel,erasesel,big]
+#                    [--only copy,erase,size,find,pane,copysel,erasesel,big,trash,verify]
 #                    [--timeout SECONDS] [--build DIR] [--no-names]
 #
 # The data sets are made under a temporary folder (removed at the end; $BENCH_DIR to
@@ -17,13 +17,16 @@
 # timeout (default 900 s) is stopped and shown as ">N". --no-names turns the option that
 # shows each file's name in the progress dialog off (it is on by default). copysel and
 # erasesel select every file of a folder's pane (Ctrl+S) and copy (F5) or erase (F8)
-# them, against cp and rm on the same files.
+# them, against cp and rm on the same files. trash erases a tree of 10k files (--quick:
+# 2,000) to the trash (tras: on) against the program's own Erase without it; verify
+# copies the 100k tree with verified copies (veri: on) against the program's own copy
+# without them.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
 quick=0
 rounds=3
-only="copy,erase,size,find,pane,copysel,erasesel,big"
+only="copy,erase,size,find,pane,copysel,erasesel,big,trash,verify"
 timeout_s=900
 build="$here/build/default"
 names_option=""
@@ -35,7 +38,7 @@ while [ $# -gt 0 ]; do
     --timeout) timeout_s="$2"; shift ;;
     --build) build="$2"; shift ;;
     --no-names) names_option="fils: off\n" ;;
-    -h|--help) sed -n '2,23p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,26p' "$0"; exit 0 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -50,9 +53,10 @@ work="$(mktemp -d "${BENCH_DIR:-${TMPDIR:-/tmp}}/kestrand-bench.XXXXXX")"
 trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
 
 if [ "$quick" = 1 ]; then
-  folder_sizes="1000 4000"; tree_dirs=20; tree_files=100; big_mib=64; sparse_gb=1
+  folder_sizes="1000 4000"; tree_dirs=20; tree_files=100; big_mib=64; sparse_gb=1; trash_dirs=20
 else
   folder_sizes="1000 4000 16000 64000"; tree_dirs=1000; tree_files=100; big_mib=1024; sparse_gb=20
+  trash_dirs=100
 fi
 wants() { [[ ",$only," == *",$1,"* ]]; }
 
@@ -72,6 +76,9 @@ for ((d = 0; d < tree_dirs; d++)); do
   make_folder "$work/sets/tree/DATA/$(printf 'D%04d' $((d / 100)))/$(printf 'S%05d' "$d")" "$tree_files"
 done
 tree_count=$((tree_dirs * tree_files))
+if wants trash; then
+  for ((d = 0; d < trash_dirs; d++)); do make_folder "$work/sets/trashtree/DATA/$(printf 'S%05d' "$d")" 100; done
+fi
 if wants big; then
   mkdir -p "$work/sets/big" "$work/sets/sparse"
   head -c "$((big_mib << 20))" /dev/urandom > "$work/sets/big/BIG.BIN"
@@ -99,7 +106,7 @@ run_program() {  # C-DIR D-DIR CONFIG-EXTRA SCRIPT
     KESTRAND_SCRIPT_TIMEOUT="$timeout_s" KESTRAND_TRANSCRIPT="$work/transcript" \
     KESTRAND_DRIVES="C=$1;D=$2" KESTRAND_PROFILE="$work/profile/p" \
     KESTRAND_CONSOLE=none KESTRAND_CONSOLE_LOG="$work/console.log" \
-    XDG_CONFIG_HOME="$work/profile" \
+    XDG_CONFIG_HOME="$work/profile" XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state" \
     timeout "$timeout_s" "$program" "$ini" > /dev/null 2>&1 || status=$?
   end=$(now_ns)
   if [ "$status" = 124 ]; then echo timeout; return; fi
@@ -224,6 +231,33 @@ if wants big; then
   run_program "$work/sets/sparse" "$work/out" "" "click 101 0\\nkey F5\\n$(prompt 'D:\\')" > /dev/null
   allocated_kib=$(du -k "$work/out/SPARSE.IMG" 2>/dev/null | cut -f1 || echo "?")
   source_kib=$(du -k "$work/sets/sparse/SPARSE.IMG" | cut -f1)
+fi
+
+# The program against itself with an option off: its time less the same baseline.
+since_baseline() {  # COMMAND...
+  local t
+  t=$("$@")
+  if [ "$t" = timeout ]; then echo timeout; else echo $((t > baseline ? t - baseline : 0)); fi
+}
+
+if wants trash; then
+  src="$work/sets/trashtree"
+  prep() { rm -rf "$work/victim" "$work/data/Trash"; mkdir -p "$work/victim"; cp -r "$src/DATA" "$work/victim/"; sync; }
+  erase_script="click 101 0\\nkey F8"
+  ours() {
+    run_program "$work/victim" "$work/out" "tras: on\\n" "$erase_script"
+    [ -d "$work/data/Trash/files/DATA" ] || echo "trash row: the tree did not go to the trash" >&2
+  }
+  host() { since_baseline run_program "$work/victim" "$work/out" "" "$erase_script"; }
+  series trash "tree$((trash_dirs * 100))" "Erase, no tras" prep ours host
+fi
+if wants verify; then
+  src="$work/sets/tree"
+  prep() { rm -rf "$work/out"; mkdir -p "$work/out"; }
+  copy_script="click 101 0\\nkey F5\\n$(prompt 'D:\\')"
+  ours() { run_program "$src" "$work/out" "veri: on\\n" "$copy_script"; }
+  host() { since_baseline run_program "$src" "$work/out" "" "$copy_script"; }
+  series verify "tree$tree_count" "copy, no veri" prep ours host
 fi
 
 echo
