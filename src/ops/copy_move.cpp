@@ -7,6 +7,7 @@
 #include "config/config.h"
 #include "ops/walk.h"
 #include "panes/panes.h"
+#include "platform/dos/copy_losses.h"
 #include "platform/dos/walk_at.h"
 
 namespace {
@@ -143,6 +144,21 @@ BOOL TargetOutsideSelection(const WALKOP* op, HWND list, PCSZ panePath, const LI
   return TRUE;
 }
 
+// What the copies could not keep on a target drive without extended attributes, told
+// once for the whole operation rather than a box per file.
+void ReportCopyLosses(PCSZ target, PCSZ panePath) {
+  const unsigned losses = dos::TakeCopyLosses();
+  if (losses == 0) return;
+  const char drive = target[0] != '\0' && target[1] == ':' ? target[0] : panePath[0];
+  const char* lost = losses == dos::kLostStoredAttributes ? "hidden and system attributes"
+                     : losses == dos::kLostExtendedAttributes
+                         ? "extended attributes and access lists"
+                         : "hidden and system attributes, extended attributes and access lists";
+  WalkBox(target, MB_OK | MB_WARNING,
+          "drive %c: keeps no extended attributes: the copies there lost their %s",
+          AsciiUpper(drive), lost);
+}
+
 void CopyOrMove(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* table,
                 PCSZ target) {
   char absolute[2 * CCHMAXPATH];
@@ -151,8 +167,10 @@ void CopyOrMove(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* tab
   }
   if (!TargetOutsideSelection(op, list, panePath, table, absolute)) return;
   BOOL bareDrive = strlen(target) == 2 && target[1] == ':';
+  dos::TakeCopyLosses();
   if (!bareDrive && !MakeTargetDir(absolute)) return;
   SelectionWalk(op, list, panePath, table, bareDrive ? target : absolute, nullptr);
+  ReportCopyLosses(absolute, panePath);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // attributes, and stop cleanly when they fail or their thread is killed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -13,10 +15,13 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <mutex>
 
 #include "drive_fixture.h"
 #include "platform/dos/copy_hooks.h"
+#include "platform/dos/copy_losses.h"
 #include "platform/dos/drive_map.h"
 #include "platform/dos/found_names.h"
 #include "platform/dos/thread_control.h"
@@ -356,3 +361,178 @@ TEST_F(CopyTest, AListedFileThatBecameAPipeIsRefusedWithoutWaiting) {
 }
 
 }  // namespace
+
+namespace {
+
+// A POSIX ACL as the host stores it in system.posix_acl_access and _default.
+struct AclEntry {
+  uint16_t tag, perm;
+  uint32_t id;
+};
+struct Acl {
+  uint32_t version = 2;
+  AclEntry entries[5];
+};
+// Owner rwx, user 4242 r, group r, mask r, others nothing.
+const Acl kNamedUserAcl = {
+    2, {{0x01, 7, ~0u}, {0x02, 4, 4242}, {0x04, 4, ~0u}, {0x10, 4, ~0u}, {0x20, 0, ~0u}}};
+
+std::string Xattr(const fs::path& path, const char* name) {
+  char value[256];
+  ssize_t length = lgetxattr(path.c_str(), name, value, sizeof value);
+  return length < 0 ? "(none)" : std::string(value, static_cast<size_t>(length));
+}
+
+const char* const kCopiedXattrs[] = {"user.comment", "user.xdg.origin.url",
+                                     "system.posix_acl_access"};
+
+// Gives a source a comment, an origin and an ACL with a named user, as a user's
+// download might have; false when the test folder's file system takes none.
+bool DecorateSource(const fs::path& path) {
+  return setxattr(path.c_str(), "user.comment", "draft", 5, 0) == 0 &&
+         setxattr(path.c_str(), "user.xdg.origin.url", "https://example.org/a", 21, 0) == 0 &&
+         setxattr(path.c_str(), "system.posix_acl_access", &kNamedUserAcl, 4 + 5 * 8, 0) == 0;
+}
+
+}  // namespace
+
+// Each way a copy is made keeps the user extended attributes and the ACL, as cp -a does.
+TEST_F(CopyTest, CopiesKeepUserExtendedAttributesAndAcls) {
+  struct Case {
+    const char* what;
+    std::function<APIRET()> copy;
+    const char* copied;  // on D:
+  };
+  std::unique_ptr<dos::TargetFolder> folder;
+  const Case cases[] = {
+      {"DosCopy", [] { return DosCopy("A.TXT", "D:\\A.TXT", DCPY_EXISTING); }, "a.txt"},
+      {"into a walk's target folder",
+       [&folder] {
+         folder = dos::TargetFolder::Open("D:\\");
+         return folder ? dos::CopyInto("C:\\B.TXT", folder.get()) : ERROR_PATH_NOT_FOUND;
+       },
+       "b.txt"},
+      {"a folder rebuilt by a walk",
+       [] { return dos::MakeFolderLike("C:\\SUB", "D:\\", "SUB").error(); }, "Sub"},
+  };
+  Write(C("a.txt"), "a");
+  Write(C("b.txt"), "b");
+  fs::create_directories(C("Sub"));
+  for (const char* name : {"a.txt", "b.txt", "Sub"}) {
+    if (!DecorateSource(C(name))) GTEST_SKIP() << "the test folder keeps no ACLs: " << name;
+  }
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.copy(), NO_ERROR) << c.what;
+    for (const char* name : kCopiedXattrs) {
+      EXPECT_EQ(Xattr(D(c.copied), name), Xattr(C(c.copied), name))
+          << c.what << ": the copy lost " << name;
+    }
+  }
+  EXPECT_EQ(dos::TakeCopyLosses(), 0u) << "a target that holds everything lost nothing";
+}
+
+// Setuid, setgid and a folder's sticky bit stay only where the copy keeps the source's
+// owner and group: an unprivileged user's copy of root's setuid program is no setuid
+// program of that user.
+TEST_F(CopyTest, SpecialModeBitsStayOnlyWithTheOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to own the sources and to become nobody";
+  struct Case {
+    const char* what;
+    const char* name;  // a folder when it ends in '/'
+    mode_t mode;
+    uid_t owner;
+    gid_t group;
+    bool asNobody;  // copied by uid and gid 65534
+    mode_t copied;  // a folder's copy also gets the owner's rwx
+  };
+  const Case cases[] = {
+      {"root's setuid program copied by nobody", "su.bin", 04755, 0, 0, true, 0755},
+      {"root's setgid program copied by nobody", "sg.bin", 02755, 0, 0, true, 0755},
+      {"nobody's own setgid program copied by nobody", "own.bin", 02750, 65534, 65534, true,
+       02750},
+      {"root's setuid program copied by root", "rsu.bin", 04755, 0, 0, false, 04755},
+      {"nobody's setuid program copied by root keeps its owner", "nsu.bin", 04711, 65534, 65534,
+       false, 04711},
+      {"root's sticky folder copied by nobody", "Tmp/", 01777, 0, 0, true, 0777},
+      {"root's sticky folder copied by root", "RTmp/", 01775, 0, 0, false, 01775},
+  };
+  // nobody may reach both drives and write to D:.
+  chmod(root_.c_str(), 0755);
+  chmod(C().c_str(), 0755);
+  chmod(D().c_str(), 0777);
+  for (const Case& c : cases) {
+    const std::string name(c.name);
+    const bool isFolder = name.back() == '/';
+    const std::string host = isFolder ? name.substr(0, name.size() - 1) : name;
+    if (isFolder) {
+      fs::create_directories(C(host));
+    } else {
+      Write(C(host), "#!/bin/sh\n");
+    }
+    ASSERT_EQ(chown(C(host).c_str(), c.owner, c.group), 0) << c.what;
+    ASSERT_EQ(chmod(C(host).c_str(), c.mode), 0) << c.what;
+    std::string program = host;
+    for (char& ch : program)
+      ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    auto copy = [&]() -> int {
+      if (isFolder)
+        return static_cast<int>(
+            dos::MakeFolderLike(("C:\\" + program).c_str(), "D:\\", program).error());
+      return static_cast<int>(DosCopy(program.c_str(), ("D:\\" + program).c_str(), 0));
+    };
+    ASSERT_EQ(c.asNobody ? AsUnprivileged(copy) : copy(), 0) << c.what;
+    struct stat st {};
+    ASSERT_EQ(lstat(D(host).c_str(), &st), 0) << c.what;
+    EXPECT_EQ(st.st_mode & 07777, c.copied)
+        << c.what << std::oct << ": the copy is " << (st.st_mode & 07777);
+    EXPECT_EQ(st.st_uid, c.asNobody ? 65534u : c.owner) << c.what;
+  }
+}
+
+// A target drive whose file system keeps no extended attributes still takes the copies;
+// what they could not keep is noted for the operation to tell once.
+TEST_F(CopyTest, ATargetWithoutExtendedAttributesTakesTheCopyAndNotesTheLoss) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a file system without attributes";
+  struct Case {
+    const char* what;
+    const char* stored;   // user.DOSATTRIB of the source, or nullptr
+    const char* comment;  // user.comment of the source, or nullptr
+    unsigned losses;
+  };
+  const Case cases[] = {
+      {"plain file", nullptr, nullptr, 0},
+      {"archive alone is what the copy shows anyway", "0x20", nullptr, 0},
+      {"a hidden file", "0x22", nullptr, dos::kLostStoredAttributes},
+      {"a system file", "0x4", nullptr, dos::kLostStoredAttributes},
+      {"a comment", nullptr, "note", dos::kLostExtendedAttributes},
+      {"both", "0x2", "note", dos::kLostStoredAttributes | dos::kLostExtendedAttributes},
+  };
+  int status = InChildProcess([&]() -> int {
+    // Only this child sees the mount: nothing is left behind, whatever happens.
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("none", D().c_str(), "ramfs", 0, nullptr) != 0) {
+      return 90;
+    }
+    int failures = 0;
+    int row = 0;
+    for (const Case& c : cases) {
+      const std::string name = "f" + std::to_string(row++) + ".txt";
+      Write(C(name), c.what);
+      if (c.stored) setxattr(C(name).c_str(), "user.DOSATTRIB", c.stored, strlen(c.stored), 0);
+      if (c.comment) setxattr(C(name).c_str(), "user.comment", c.comment, strlen(c.comment), 0);
+      dos::TakeCopyLosses();
+      std::string program = name;
+      for (char& ch : program)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      APIRET rc = DosCopy(program.c_str(), ("D:\\" + program).c_str(), 0);
+      unsigned losses = dos::TakeCopyLosses();
+      EXPECT_EQ(rc, NO_ERROR) << c.what << ": the copy failed";
+      EXPECT_EQ(Read(D(name)), c.what) << c.what;
+      EXPECT_EQ(losses, c.losses) << c.what;
+      failures += (rc != NO_ERROR || losses != c.losses || Read(D(name)) != c.what) ? 1 : 0;
+    }
+    return failures;
+  });
+  EXPECT_EQ(status, 0) << (status == 90 ? "no mount namespace or ramfs here" : "rows failed");
+}

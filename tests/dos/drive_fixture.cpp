@@ -70,6 +70,14 @@ int DriveFixture::AsUnprivileged(const std::function<int()>& fn) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+int DriveFixture::InChildProcess(const std::function<int()>& fn) {
+  pid_t child = fork();
+  if (child == 0) _exit(fn());
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 std::vector<std::string> SearchNames(const std::string& pattern, ULONG mask) {
   std::vector<std::string> names;
   HDIR hdir = HDIR_CREATE;

@@ -28,6 +28,9 @@ class DriveFixture : public testing::Test {
   // Runs fn in a child process under an unprivileged user id (so that permissions hold
   // even when the tests run as root) and returns its exit status.
   static int AsUnprivileged(const std::function<int()>& fn);
+  // Runs fn in a child process as this user (for a mount namespace of its own) and returns
+  // its exit status.
+  static int InChildProcess(const std::function<int()>& fn);
 
   fs::path root_;
   fs::path oldCwd_;

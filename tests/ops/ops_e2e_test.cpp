@@ -194,6 +194,49 @@ TEST_F(OpsTest, CopyReplacesExistingFilesWithoutAsking) {
   EXPECT_EQ(e2e::ReadFile(D("B.TXT")), "new b") << "the old D:\\B.TXT was not replaced";
 }
 
+// A copy to a drive whose file system keeps no extended attributes goes through; the
+// hidden and system attributes its copies lost are told in one box naming the drive, not
+// a box per file.
+TEST_F(OpsTest, CopyToADriveWithoutAttributesTellsTheLossOnce) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a file system without attributes";
+  File("c/H1.TXT", "one");
+  File("c/H2.TXT", "two");
+  File("c/TREE/H3.TXT", "three");
+  for (const char* name : {"c/H1.TXT", "c/H2.TXT", "c/TREE/H3.TXT", "c/TREE"}) {
+    ASSERT_EQ(setxattr(tree_.path(name).c_str(), "user.DOSATTRIB", "0x2", 3, 0), 0) << name;
+  }
+  const fs::path ini = tree_.path("test.ini");
+  std::ofstream(ini) << "dirl: c:\\\ndirr: d:\\\nsort: name\npara: off\n";
+  tree_.dir("d");
+  e2e::Options options;
+  // D: is a ramfs in a mount namespace of the program's own, gone with it.
+  options.program = "/usr/bin/unshare";
+  options.args = {"--mount",
+                  "--propagation",
+                  "private",
+                  "sh",
+                  "-c",
+                  "mount -t ramfs none \"$1\" && exec \"$2\" \"$3\"",
+                  "sh",
+                  D().string(),
+                  (e2e::BinDir() / "kestrand").string(),
+                  ini.string()};
+  options.script = "wait\n" + Select(101, {0, 1, 2}) + "key F5\n" + Prompt("D:") +
+                   "answer OK\nwait\ndump " ID(ID_RIGHTLIST) "\n";
+  options.timeoutSeconds = 120;
+  e2e::Result r = e2e::Run(tree_, options);
+  ASSERT_EQ(r.status, 0) << r.transcript << r.errors;
+  const std::vector<std::string> boxes = Boxes(r);
+  ASSERT_EQ(boxes.size(), 1u) << Texts(boxes);
+  EXPECT_NE(boxes[0].find("drive D: keeps no extended attributes: the copies there lost their "
+                          "hidden and system attributes"),
+            std::string::npos)
+      << boxes[0];
+  for (const char* line : {"\"TREE  ", "\"h1      .txt", "\"h2      .txt"}) {
+    EXPECT_TRUE(Saw(r, line)) << line << " is not in the target pane\n" << r.transcript;
+  }
+}
+
 TEST_F(OpsTest, CopyRecreatesALinkInsteadOfGoingThroughIt) {
   File("d/KEEP/K.TXT", "kept");
   File("c/TREE/F.TXT", "f");

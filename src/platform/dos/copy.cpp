@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/dos/copy_hooks.h"
+#include "platform/dos/copy_metadata.h"
 #include "platform/dos/copy_verify.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/errors.h"
@@ -225,13 +226,15 @@ bool ModeKeptAtCreation(mode_t mode, bool modesAsAsked) {
          (mode & 07000) == 0;
 }
 
-// Writes a complete copy of an open source file (data, stored attributes, mode, times)
-// to a new temporary file in the target's folder (held open as folderFd, or AT_FDCWD).
-// modesAsAsked: the folder gives new files the permissions asked for less the umask.
+// Writes a complete copy of an open source file (data, owner, extended attributes and
+// ACLs, stored attributes, mode, times) to a new temporary file in the target's folder
+// (held open as folderFd, or AT_FDCWD). modesAsAsked: the folder gives new files the
+// permissions asked for less the umask.
 Result<TempFile> WriteCopy(int from, const struct stat& st, int folderFd,
                            const std::string& folder, std::optional<dev_t> device,
                            bool modesAsAsked) {
-  const long stored = StoredAttributesOfFd(from);
+  const SourceAttributes attributes = SourceAttributes::Read(from, false);
+  const long stored = attributes.stored();
   const mode_t mode = st.st_mode & 07777;
   const bool modeKept = ModeKeptAtCreation(mode, modesAsAsked);
   auto temp = TempFile::CreateIn(folderFd, folder, modeKept ? mode : 0600);
@@ -241,10 +244,12 @@ Result<TempFile> WriteCopy(int from, const struct stat& st, int folderFd,
   if (auto written = CurrentWrittenHook()) written(temp->fd());
   // Before the stamps are set, which the read-back would otherwise move.
   if (VerifyingCopies() && (rc = VerifyCopy(from, temp->fd())) != NO_ERROR) return Fail{rc};
-  // Attributes first (the owner needs write permission for them), then the mode, then
-  // the times, which every later change would move.
-  if (stored >= 0) StoreAttributesOnFd(temp->fd(), static_cast<ULONG>(stored) | FILE_ARCHIVED);
-  if (!modeKept && fchmod(temp->fd(), mode) != 0) return Fail{ApiretFromErrno(errno)};
+  // The owner first (a change of owner clears setuid and setgid), then the attributes
+  // (the owner needs write permission for them; an ACL sets the mode), then the mode,
+  // then the times, which every later change would move.
+  const mode_t keptMode = KeepOwner(temp->fd(), st);
+  NoteCopyLosses(attributes.WriteTo(temp->fd(), stored >= 0 ? (stored | FILE_ARCHIVED) : -1));
+  if (!modeKept && fchmod(temp->fd(), keptMode) != 0) return Fail{ApiretFromErrno(errno)};
   timespec times[2] = {st.st_atim, st.st_mtim};
   if (futimens(temp->fd(), times) != 0) return Fail{ApiretFromErrno(errno)};
   CheckAlive();

@@ -1,15 +1,18 @@
 // platform/dos/name_keeping.cpp: copies and moves keep the source's host name.
 #include "platform/dos/name_keeping.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 
 #include "platform/dos/codepage.h"
+#include "platform/dos/copy_metadata.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/name_table.h"
 #include "platform/dos/short_names.h"
+#include "platform/dos/unique_fd.h"
 #include "platform/dos/walk_at.h"
 
 namespace dos {
@@ -46,6 +49,16 @@ bool IsFolder(const std::string& hostPath) {
   return lstat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// A folder just made as a copy of another takes what cp -a keeps of it; what cannot be
+// read or written is passed over, as a copied file's times would be.
+void KeepSourceFolderMetadata(const std::string& source, const std::string& made) {
+  UniqueFd from(open(source.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  UniqueFd to(open(made.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st {};
+  if (!from.valid() || !to.valid() || fstat(from.get(), &st) != 0) return;
+  KeepFolderMetadata(from.get(), st, to.get());
+}
+
 }  // namespace
 
 Result<std::string> MakeFolderLike(std::string_view sourceFolder, std::string_view targetParent,
@@ -77,6 +90,7 @@ Result<std::string> MakeFolderLike(std::string_view sourceFolder, std::string_vi
       if (error != EEXIST) return Fail{ApiretFromErrno(error, exact)};
       if (!IsFolder(exact)) return Fail{ERROR_ACCESS_DENIED};
     } else {
+      KeepSourceFolderMetadata(source->hostPath, exact);
       NoteCreated(exact);
     }
   }
