@@ -5,6 +5,7 @@
 
 #include "panes/columns.h"
 #include "panes/panes.h"
+#include "platform/dos/found_names.h"
 #include "res/kestrand.h"
 
 const char g_searchPattern[4] = "*.*";
@@ -108,13 +109,25 @@ void SortLines(LINETABLE* table, const int (*parts)[2], int partCount, size_t ke
   }
 }
 
+// Keeps the host name of an entry shown under an alias with its line.
+void KeepHostName(LINETABLE* table, char* slot, PCSZ hostName) {
+  const size_t length = std::strlen(hostName);
+  if (length + 1 > sizeof table->names - table->namesUsed) return;
+  std::memcpy(table->names + table->namesUsed, hostName, length + 1);
+  const ULONG where = table->namesUsed + 1;
+  for (int i = 0; i < 4; ++i) slot[LINE_HOST_NAME + i] = static_cast<char>(where >> (8 * i));
+  table->namesUsed += static_cast<ULONG>(length + 1);
+}
+
 // Stores one entry in the next slot, or counts it as missing when the table is full.
-void AddLine(LINETABLE* table, const FILEFINDBUF3* entry, BOOL isParent) {
+void AddLine(LINETABLE* table, const FILEFINDBUF3* entry, BOOL isParent, HDIR hdir) {
   if (table->count >= LINE_SLOTS) {
     ++table->missing;
     return;
   }
-  FormatSlot(table->lines[table->count], entry, isParent);
+  char* slot = table->lines[table->count];
+  FormatSlot(slot, entry, isParent);
+  if (PCSZ hostName = dos::FoundAliasedHostName(hdir)) KeepHostName(table, slot, hostName);
   table->total += entry->cbFileAlloc;
   ++table->count;
 }
@@ -144,14 +157,14 @@ void ScanDirectory(LINETABLE* table, const DIRREAD* read) {
     // The directory's own entry is not listed; the one after it is its parent.
     found = 1;
     rc = DosFindNext(hdir, &entry, sizeof entry, &found);
-    if (rc == NO_ERROR) AddLine(table, &entry, TRUE);
+    if (rc == NO_ERROR) AddLine(table, &entry, TRUE, hdir);
   } else {
-    AddLine(table, &entry, FALSE);
+    AddLine(table, &entry, FALSE, hdir);
   }
   while (rc == NO_ERROR) {
     found = 1;
     rc = DosFindNext(hdir, &entry, sizeof entry, &found);
-    if (rc == NO_ERROR) AddLine(table, &entry, FALSE);
+    if (rc == NO_ERROR) AddLine(table, &entry, FALSE, hdir);
   }
   rc = DosFindClose(hdir);
   if (rc != NO_ERROR) {
@@ -164,6 +177,7 @@ void ReadDirectory(LINETABLE* table, const DIRREAD* read) {
   table->count = 0;
   table->total = 0;
   table->missing = 0;
+  table->namesUsed = 0;
   ScanDirectory(table, read);
   switch (read->sortMode) {
     case IDM_UNSORTED:

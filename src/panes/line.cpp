@@ -111,6 +111,14 @@ void LineName(const char* line, char* out) {
 void FormatSlot(char* slot, const FILEFINDBUF3* entry, BOOL isParent) {
   FormatLine(slot, entry, isParent);
   slot[LINE_YEAR] = static_cast<char>(LINE_YEAR_KEPT | (entry->fdateLastWrite.year & 0x7F));
+  std::memset(slot + LINE_HOST_NAME, 0, 4);
+}
+
+PCSZ SlotHostName(const LINETABLE* table, const char* slot) {
+  const auto* at = reinterpret_cast<const unsigned char*>(slot + LINE_HOST_NAME);
+  const ULONG where = at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<ULONG>(at[3]) << 24);
+  if (where == 0 || where > table->namesUsed) return nullptr;
+  return table->names + (where - 1);
 }
 
 ULONG LineTimestamp(const char* line) {

@@ -57,7 +57,8 @@ void ShowLines(HWND list, const LINETABLE& table) {
   std::vector<LBOXITEM> items(count);
   for (ULONG i = 0; i < count; ++i) {
     items[i].pszText = LineShownText(table.lines[i]);
-    items[i].hItem = MPVOID;
+    // The list box shows an aliased entry's host name beside its line.
+    items[i].hItem = MPFROMP(SlotHostName(&table, table.lines[i]));
   }
   LBOXINFO info = {LIT_END, count, 0, 0};
   WinEnableWindowUpdate(list, FALSE);

@@ -6,12 +6,16 @@
 #include "platform/pm/pm.h"
 
 #define LINE_SLOTS 32767  // the list box's limit
-#define LINE_SLOT_SIZE 45
+#define LINE_SLOT_SIZE 49
 #define LINE_LENGTH 43
-// The last byte of a slot keeps the full year of the line's date, which the two-digit
-// date column cannot tell (1985 and 2085 both show "85"): LINE_YEAR_KEPT | years since 1980.
+// Byte 44 of a slot keeps the full year of the line's date, which the two-digit date
+// column cannot tell (1985 and 2085 both show "85"): LINE_YEAR_KEPT | years since 1980.
 #define LINE_YEAR 44
 #define LINE_YEAR_KEPT 0x80
+// Bytes 45 to 48 say where the host name of an entry shown under an alias begins in its
+// table's names, plus one, lowest byte first; 0 for a line that shows the entry's name.
+#define LINE_HOST_NAME 45
+#define LINE_NAMES_SIZE (LINE_SLOTS * 256)  // room for every host name, 255 bytes at most
 #define PANE_PATH_SIZE 128
 #define PANE_COLOUR 0xFFFFCC  // both pane colours at start-up: pale yellow
 
@@ -20,6 +24,10 @@ struct LINETABLE {
   ULONG count;
   ULONGLONG total;  // allocated bytes of every line
   ULONG missing;    // entries found beyond the last slot, not shown
+  // The host names (UTF-8) of the lines shown under aliases, each ended by a zero; the
+  // list box shows them beside their lines.
+  char names[LINE_NAMES_SIZE];
+  ULONG namesUsed;
 };
 
 struct PANE {
@@ -42,6 +50,9 @@ void FormatLine(char* slot, const FILEFINDBUF3* entry, BOOL isParent);
 void LineName(const char* line, char* out);  // out holds at least 13 bytes
 // A line in its slot of a line table, with its full year.
 void FormatSlot(char* slot, const FILEFINDBUF3* entry, BOOL isParent);
+// The host name of a line in its slot of table, or nullptr when the line shows the
+// entry's own name.
+PCSZ SlotHostName(const LINETABLE* table, const char* slot);
 // The date and time columns packed as FDATE << 16 | FTIME, the year read from the two
 // digits (1980-2079).
 ULONG LineTimestamp(const char* line);

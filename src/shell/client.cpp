@@ -27,7 +27,7 @@ PFNWP g_listBoxProc;
 
 namespace {
 
-#define PANE_STYLE (WS_VISIBLE | LS_NOADJUSTPOS | LS_HORZSCROLL | LS_EXTENDEDSEL)
+#define PANE_STYLE (WS_VISIBLE | LS_NOADJUSTPOS | LS_HORZSCROLL | LS_EXTENDEDSEL | LS_ITEMNAMES)
 #define LABEL_STYLE (WS_VISIBLE | SS_TEXT | DT_CENTER)
 
 // The child controls in the order they are created.

@@ -1,6 +1,7 @@
 // tests/controls/list_box_test.cpp: the list box's selection by mouse and keys, its
 // messages and its notifications.
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -317,6 +318,49 @@ TEST_F(ListBoxTest, InsertsABatchOfItemsWithTheirHandles) {
     }
     WinDestroyWindow(list);
   }
+}
+
+std::string NameOf(HWND list, SHORT index) {
+  char buffer[64] = "unchanged";
+  const LONG length = static_cast<LONG>(LONGFROMMR(
+      WinSendMsg(list, LM_QUERYITEMNAME, MPFROM2SHORT(index, sizeof buffer), buffer)));
+  EXPECT_EQ(length, static_cast<LONG>(std::strlen(buffer))) << "item " << index;
+  return buffer;
+}
+
+TEST_F(ListBoxTest, ItemNamesComeFromTheHandlesAndMoveWithTheirItems) {
+  char first[] = "Tax 2023";
+  char second[] = "\xE6\x8A\xA5\xE5\x91\x8A.txt";
+  HWND plain = MakeList(kExtended, 0);
+  HWND named = MakeList(kExtended | LS_ITEMNAMES, 0);
+  for (HWND list : {plain, named}) {
+    LBOXITEM items[3] = {{"TAX2~MEQ", MPFROMP(first)},
+                         {"readme.txt", MPVOID},
+                         {"g6h6~0gc.txt", MPFROMP(second)}};
+    LBOXINFO info = {LIT_END, 3, 0, 0};
+    WinSendMsg(list, LM_INSERTITEMS, MPFROMP(&info), MPFROMP(items));
+  }
+  first[0] = 'X';  // the list keeps its own copy of a name
+  EXPECT_EQ(NameOf(named, 0), "Tax 2023");
+  EXPECT_EQ(NameOf(named, 1), "");
+  EXPECT_EQ(NameOf(named, 2), second);
+  EXPECT_EQ(NameOf(plain, 0), "") << "a list without LS_ITEMNAMES showed a handle as a name";
+  EXPECT_EQ(WinSendMsg(plain, LM_QUERYITEMHANDLE, MPFROMSHORT(0), MPVOID), MRFROMP(first));
+
+  WinSendMsg(named, LM_INSERTITEM, MPFROMSHORT(0), MPFROMP("new"));
+  EXPECT_EQ(NameOf(named, 0), "") << "an inserted item took a neighbour's name";
+  EXPECT_EQ(NameOf(named, 1), "Tax 2023");
+  WinSendMsg(named, LM_DELETEITEM, MPFROMSHORT(1), MPVOID);
+  EXPECT_EQ(NameOf(named, 2), second) << "the names did not close up after a deletion";
+  char renamed[] = "Budget 2024 (final) v2.xlsx";
+  WinSendMsg(named, LM_SETITEMHANDLE, MPFROMSHORT(1), MPFROMP(renamed));
+  EXPECT_EQ(NameOf(named, 1), renamed);
+  WinSendMsg(named, LM_SETITEMHANDLE, MPFROMSHORT(1), MPVOID);
+  EXPECT_EQ(NameOf(named, 1), "");
+  EXPECT_EQ(NameOf(named, 9), "");
+  WinSendMsg(named, LM_DELETEALL, MPVOID, MPVOID);
+  WinSendMsg(named, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP("again"));
+  EXPECT_EQ(NameOf(named, 0), "");
 }
 
 TEST_F(ListBoxTest, ItemTextQueriesHonourTheBuffer) {

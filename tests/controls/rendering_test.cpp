@@ -9,6 +9,7 @@
 #include "controls/harness.h"
 #include "controls/test_resources.h"
 #include "platform/pm/core/state.h"
+#include "platform/pm/paint/font.h"
 #include "platform/pm/paint/png.h"
 #include "support/image_compare.h"
 
@@ -154,6 +155,94 @@ TEST_F(RenderingTest, PaneListBox) {
   ExpectLooksLike({0, 0, 308, 158}, "pane_list");
   WinEnableWindow(list, FALSE);
   ExpectLooksLike({0, 0, 308, 158}, "pane_list_disabled");
+}
+
+// The columns of pixels that hold ink of a colour where blue leads (the names' colour on a
+// light background), and those with any ink, in a band of rows (surface rows from the top).
+struct Columns {
+  int firstBlue = -1, lastBlue = -1, lastInk = -1;
+};
+Columns ColumnsOf(const pm::Surface& s, int fromRow, int toRow, pm::Rgb background) {
+  Columns c;
+  for (int x = 0; x < s.width(); ++x) {
+    for (int y = fromRow; y < toRow; ++y) {
+      const pm::Rgb p = s.pixel(x, y);
+      if (p == background) continue;
+      c.lastInk = x;
+      const int r = static_cast<int>(p >> 16) & 0xFF, b = static_cast<int>(p) & 0xFF;
+      if (b > r + 40) {
+        if (c.firstBlue < 0) c.firstBlue = x;
+        c.lastBlue = x;
+      }
+    }
+  }
+  return c;
+}
+
+TEST_F(RenderingTest, NamesStandBesideTheLinesAndScrollWithThem) {
+  constexpr LONG kWidth = 390;  // within the 400 pixels of the test window
+  HWND list = Create(WC_LISTBOX, LS_NOADJUSTPOS | LS_HORZSCROLL | LS_EXTENDEDSEL | LS_ITEMNAMES,
+                     "", 4, 4, kWidth, 100, 101);
+  SetFont(list, "8.Courier");
+  SetBackground(list, 0xFFFFCC);
+  const std::string line =
+      "img_~000.jpg\xB3     1024\xB3"
+      "01-02-24\xB3"
+      "12:00\xB3"
+      "a---";
+  const std::string plainLine =
+      "readme.txt  \xB3      512\xB3"
+      "03-04-24\xB3"
+      "08:30\xB3"
+      "a---";
+  char shortName[] = "Tax 2023";
+  char longName[] =
+      "IMG_2024 0612 \xC3\x89t\xC3\xA9 0001 with a much longer tail than the pane shows.jpg";
+  LBOXITEM items[3] = {{line.c_str(), MPFROMP(shortName)},
+                       {plainLine.c_str(), MPVOID},
+                       {line.c_str(), MPFROMP(longName)}};
+  LBOXINFO info = {LIT_END, 3, 0, 0};
+  WinSendMsg(list, LM_INSERTITEMS, MPFROMP(&info), MPFROMP(items));
+  const auto font = pm::Font::Get("8.Courier");
+  const int rowHeight = font->metrics().height;
+  const int textRight = 4 + 2 + 2 + font->textWidth(line);  // list x, frame, indent
+  const int itemsRight = 4 + kWidth - 2 - 16;               // less the frame and the bar
+  auto rows = [&](int row) {
+    const pm::Surface s = Render({0, 0, kWidth + 8, 108});
+    const int top = 108 - (4 + 100 - 2) + row * rowHeight;
+    return ColumnsOf(s, top, top + rowHeight, 0xFFFFCC);
+  };
+
+  const Columns named = rows(0);
+  ASSERT_GE(named.firstBlue, 0) << "no name was drawn beside the first line";
+  EXPECT_GT(named.firstBlue, textRight) << "the name overlaps its line";
+  EXPECT_LT(named.lastBlue - named.firstBlue, font->textWidthUtf8("Tax 2023") + 2);
+  EXPECT_EQ(rows(1).firstBlue, -1) << "a line without a name got one";
+  const Columns cut = rows(2);
+  ASSERT_GE(cut.firstBlue, 0);
+  EXPECT_NEAR(cut.firstBlue, named.firstBlue, 2) << "the names do not start in one column";
+  EXPECT_LT(cut.lastBlue, itemsRight) << "a long name ran under the scroll bar";
+  EXPECT_GT(cut.lastBlue, itemsRight - 3 * font->metrics().averageWidth)
+      << "a long name was not drawn up to the edge";
+
+  // Scrolled to its far end, the row shows the end of the long name: its last letter, the g
+  // of ".jpg", reaches below the baseline, where a cut name's ellipsis does not.
+  const pm::Surface before = Render({0, 0, kWidth + 8, 108});
+  WinSetFocus(HWND_DESKTOP, list);
+  for (int i = 0; i < 200; ++i) Key(list, VK_RIGHT);
+  const pm::Surface after = Render({0, 0, kWidth + 8, 108});
+  const Columns scrolled = rows(2);
+  ASSERT_GE(scrolled.firstBlue, 0);
+  EXPECT_LT(scrolled.firstBlue, named.firstBlue) << "the names did not scroll with the lines";
+  EXPECT_LT(scrolled.lastBlue, itemsRight);
+  const int rowTop = 108 - (4 + 100 - 2) + 2 * rowHeight;
+  const int baseline = rowTop + font->metrics().ascent;
+  auto descends = [&](const pm::Surface& s, int lastBlue) {
+    return ColumnsOf(s, baseline + 1, rowTop + rowHeight, 0xFFFFCC).lastBlue >= lastBlue - 6;
+  };
+  EXPECT_FALSE(descends(before, cut.lastBlue)) << "the cut name does not end in an ellipsis";
+  EXPECT_TRUE(descends(after, scrolled.lastBlue))
+      << "scrolled to the end, the long name is still cut";
 }
 
 TEST_F(RenderingTest, ComboBoxClosedAndOpen) {

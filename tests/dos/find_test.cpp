@@ -12,6 +12,7 @@
 
 #include "drive_fixture.h"
 #include "platform/dos/drive_map.h"
+#include "platform/dos/found_names.h"
 #include "support/case_name.h"
 
 namespace {
@@ -150,6 +151,47 @@ TEST_F(FindTest, DotFoldersAreAliasedAndHidden) {
   const auto& [name, record] = *records.begin();
   EXPECT_NE(name[0], '.');
   EXPECT_EQ(record.attrFile, static_cast<ULONG>(FILE_DIRECTORY | FILE_HIDDEN));
+}
+
+TEST_F(FindTest, TheHostNameBehindAnAliasIsHandedOnAndNoOther) {
+  const std::vector<std::string> hosts = {"a.txt",
+                                          "Makefile",
+                                          "Tax 2023",
+                                          "\xE6\x8A\xA5\xE5\x91\x8A.txt",
+                                          "Budget 2024 (final) v2.xlsx",
+                                          "Readme",
+                                          "README",
+                                          ".bashrc",
+                                          "LONGNAME.TEXT"};
+  const std::map<std::string, bool> aliased = {{"a.txt", false},
+                                               {"Makefile", false},
+                                               {"Tax 2023", true},
+                                               {"\xE6\x8A\xA5\xE5\x91\x8A.txt", true},
+                                               {"Budget 2024 (final) v2.xlsx", true},
+                                               {"Readme", true},
+                                               {"README", true},
+                                               {".bashrc", true},
+                                               {"LONGNAME.TEXT", true}};
+  for (const std::string& host : hosts) Write(C(host));
+  HDIR hdir = HDIR_CREATE;
+  FILEFINDBUF3 entry;
+  ULONG count = 1;
+  ASSERT_EQ(DosFindFirst("*.*", &hdir, 0x37, &entry, sizeof entry, &count, FIL_STANDARD),
+            NO_ERROR);
+  std::map<std::string, bool> seen;
+  do {
+    const char* host = dos::FoundAliasedHostName(hdir);
+    if (host == nullptr) {
+      seen[entry.achName] = false;
+    } else {
+      seen[host] = true;
+      EXPECT_STRNE(host, entry.achName) << "an alias handed on as the host name";
+    }
+    count = 1;
+  } while (DosFindNext(hdir, &entry, sizeof entry, &count) == NO_ERROR);
+  DosFindClose(hdir);
+  EXPECT_EQ(seen, aliased);
+  EXPECT_EQ(dos::FoundAliasedHostName(hdir), nullptr) << "a closed search";
 }
 
 TEST_F(FindTest, LinksAreMarkedAndALinkToAFolderIsListedAsAFolder) {

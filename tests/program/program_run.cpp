@@ -126,6 +126,22 @@ std::vector<std::string> Dump::names() const {
   return names;
 }
 
+namespace {
+
+// Where the quoted text that opens at line[open] ends: its closing quote, or the line's end.
+size_t ClosingQuote(const std::string& line, size_t open) {
+  for (size_t i = open + 1; i < line.size(); ++i) {
+    if (line[i] == '\\') {
+      ++i;
+    } else if (line[i] == '"') {
+      return i;
+    }
+  }
+  return line.size();
+}
+
+}  // namespace
+
 std::vector<Dump> DumpsOf(const std::string& transcript, int id) {
   std::vector<Dump> dumps;
   const std::string prefix = std::to_string(id) + " ";
@@ -140,8 +156,13 @@ std::vector<Dump> DumpsOf(const std::string& transcript, int id) {
       const size_t quote = line.find('"');
       if (quote == std::string::npos) continue;
       item.selected = line.substr(0, quote).find('*') != std::string::npos;
-      const size_t end = line.rfind('"');
-      item.text = Unescape(line.substr(quote + 1, end > quote ? end - quote - 1 : 0));
+      const size_t end = ClosingQuote(line, quote);
+      item.text = Unescape(line.substr(quote + 1, end - quote - 1));
+      const std::string nameTag = " name=\"";
+      if (line.compare(end + 1, nameTag.size(), nameTag) == 0) {
+        const size_t from = end + nameTag.size();
+        item.name = Unescape(line.substr(from + 1, ClosingQuote(line, from) - from - 1));
+      }
       dump.items.push_back(item);
     }
     dumps.push_back(dump);

@@ -22,6 +22,7 @@ e2e::Result RunWithIni(const e2e::TempTree& tree, const std::string& ini,
 struct Item {
   bool selected = false;
   std::string text;
+  std::string name;  // the host name shown beside the line (UTF-8), empty for none
 };
 struct Dump {
   std::string head;

@@ -269,6 +269,15 @@ ScopedSearchDetail::ScopedSearchDetail(SearchDetail detail) : old_(t_detail) {
 
 ScopedSearchDetail::~ScopedSearchDetail() { t_detail = old_; }
 
+const char* FoundAliasedHostName(HDIR hdir) {
+  auto search = SearchTable::Instance().Find(hdir);
+  if (!search || search->lastHost().empty()) return nullptr;
+  const std::string& host = search->lastHost();
+  const std::string& program = search->lastProgram();
+  if (host == program || PlainFormOf(host) == program) return nullptr;
+  return host.c_str();
+}
+
 bool QueryFoundEntry(HDIR hdir, FoundEntry* entry) {
   auto search = SearchTable::Instance().Find(hdir);
   if (!search || search->lastHost().empty()) return false;

@@ -13,6 +13,11 @@ namespace dos {
 // a handle that is not open or has returned no entry.
 bool FoundHostNameMatches(HDIR hdir, PCSZ pattern);
 
+// The host name (UTF-8) of the entry the search returned last when the program sees it
+// under an alias; nullptr when the entry shows its own name, for "." and "..", and for a
+// handle that is not open. Valid until the search moves on or is closed.
+const char* FoundAliasedHostName(HDIR hdir);
+
 // The entry the search returned last: the host folder the search lists, the entry's
 // host name there and the name the program saw. False for a handle that is not open, or
 // when the last entry was "." or "..".

@@ -327,6 +327,10 @@ struct PRESPARAMS {
 #define LS_NOADJUSTPOS 0x00000004u
 #define LS_HORZSCROLL 0x00000008u
 #define LS_EXTENDEDSEL 0x00000010u
+// Ours: each item's handle, where not null, points to a zero-terminated UTF-8 name, which
+// the list box copies when the handle is set and shows in a column to the right of the
+// item texts (cut with an ellipsis where it does not fit, whole in a tooltip).
+#define LS_ITEMNAMES 0x00000100u
 #define LM_QUERYITEMCOUNT 0x0160
 #define LM_INSERTITEM 0x0161
 #define LM_SETTOPINDEX 0x0162
@@ -350,6 +354,9 @@ struct PRESPARAMS {
 // handle, so that the two travel together. Returns the number inserted (fewer when the
 // list reaches its limit).
 #define LM_INSERTITEMS 0x0182
+// Ours: an item's name of LS_ITEMNAMES, as LM_QUERYITEMTEXT gives its text (mp1 =
+// MPFROM2SHORT(index, cchMax), mp2 a buffer); returns the length copied, 0 for none.
+#define LM_QUERYITEMNAME 0x0183
 typedef struct _LBOXINFO {
   LONG lItemIndex;  // where the first goes: an index or LIT_END
   ULONG ulItemCount;

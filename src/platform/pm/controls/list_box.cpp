@@ -1,5 +1,6 @@
 // platform/pm/controls/list_box.cpp: WC_LISTBOX, a scrolling list of text items with
-// single, multiple or extended selection.
+// single, multiple or extended selection, and with LS_ITEMNAMES a column of item names
+// beside the texts.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -16,18 +17,21 @@ namespace {
 
 constexpr LONG kFrame = 2;  // the sunken frame around the list
 constexpr LONG kTextIndent = 2;
+constexpr LONG kNameGap = 2;  // characters between the widest text and the names
 
 enum class Mode { Single, Multiple, Extended };
 
 struct ListState : StyledState {
   std::vector<std::string> items;
-  std::vector<MPARAM> handles;  // each item's handle, beside its text
+  std::vector<MPARAM> handles;     // each item's handle, beside its text
+  std::vector<std::string> names;  // with LS_ITEMNAMES: the name each handle gave
   std::vector<uint8_t> selected;
   int cursor = 0;
   int anchor = 0;
   int top = 0;
-  LONG hscroll = 0;  // pixels scrolled out at the left
-  LONG widest = 0;   // width of the widest item, valid unless widestDirty
+  LONG hscroll = 0;     // pixels scrolled out at the left
+  LONG widest = 0;      // width of the widest item, valid unless widestDirty
+  LONG widestName = 0;  // of the widest name, valid with widest
   bool widestDirty = true;
   bool dragging = false;  // button 1 went down on an item and is not up yet
   int pressed = -1;       // the item the last single press went down on (-1: none)
@@ -82,16 +86,41 @@ int VisibleRows(HWND hwnd) {
 
 int MaxTop(HWND hwnd, const ListState& s) { return std::max(0, Count(s) - VisibleRows(hwnd)); }
 
-LONG Widest(HWND hwnd, ListState* s) {
-  if (s->widestDirty) {
-    const auto font = FontOf(hwnd);
-    s->widest = 0;
-    for (const std::string& item : s->items) {
-      s->widest = std::max<LONG>(s->widest, look::TextWidth(*font, item));
-    }
-    s->widestDirty = false;
+bool HasNames(HWND hwnd) { return (Style(hwnd) & LS_ITEMNAMES) != 0; }
+
+// The name an item's handle gives: the text it points to in a list of LS_ITEMNAMES.
+std::string NameOfHandle(HWND hwnd, MPARAM handle) {
+  if (handle == nullptr || !HasNames(hwnd)) return {};
+  return static_cast<const char*>(handle);
+}
+
+void MeasureWidest(HWND hwnd, ListState* s) {
+  if (!s->widestDirty) return;
+  const auto font = FontOf(hwnd);
+  s->widest = 0;
+  for (const std::string& item : s->items) {
+    s->widest = std::max<LONG>(s->widest, look::TextWidth(*font, item));
   }
-  return s->widest + 2 * kTextIndent;
+  s->widestName = 0;
+  for (const std::string& name : s->names) {
+    if (!name.empty()) s->widestName = std::max<LONG>(s->widestName, font->textWidthUtf8(name));
+  }
+  s->widestDirty = false;
+}
+
+LONG NameGap(HWND hwnd) { return kNameGap * std::max(1, FontOf(hwnd)->metrics().averageWidth); }
+
+// The width of the whole row: the texts and, when any item has one, the names.
+LONG Widest(HWND hwnd, ListState* s) {
+  MeasureWidest(hwnd, s);
+  const LONG names = s->widestName > 0 ? NameGap(hwnd) + s->widestName : 0;
+  return s->widest + names + 2 * kTextIndent;
+}
+
+// Where the names begin, in window coordinates: one column for all, past the widest text.
+LONG NameColumnX(HWND hwnd, ListState* s, const RECTL& items) {
+  MeasureWidest(hwnd, s);
+  return items.xLeft + kTextIndent - s->hscroll + s->widest + NameGap(hwnd);
 }
 
 LONG MaxHScroll(HWND hwnd, ListState* s) {
@@ -478,6 +507,26 @@ MRESULT OnChar(HWND hwnd, ListState* s, MPARAM mp1, MPARAM mp2) {
   return MRFROMLONG(TRUE);
 }
 
+// Three parts of a and one of b.
+Rgb Mix(Rgb a, Rgb b, int partsOfA) {
+  Rgb out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const int ca = static_cast<int>((a >> shift) & 0xFF);
+    const int cb = static_cast<int>((b >> shift) & 0xFF);
+    out |= static_cast<Rgb>((ca * partsOfA + cb) / (partsOfA + 1)) << shift;
+  }
+  return out;
+}
+
+// The names' colour: a deep blue on a light background, a pale one on a dark background,
+// so that a name never reads as part of its line.
+Rgb NameColor(Rgb background) {
+  const int luma = static_cast<int>(((background >> 16) & 0xFF) * 3 +
+                                    ((background >> 8) & 0xFF) * 6 + (background & 0xFF)) /
+                   10;
+  return luma >= 128 ? 0x1F4E9E : 0x9CC3FF;
+}
+
 void PaintList(HWND hwnd, ListState* s) {
   RECTL update{};
   HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
@@ -495,6 +544,9 @@ void PaintList(HWND hwnd, ListState* s) {
     const Rgb hilite =
         enabled ? ColorOf(hwnd, PP_HILITEBACKGROUNDCOLOR, 0x000080) : look::kBevelShadow;
     const Rgb hiliteText = ColorOf(hwnd, PP_HILITEFOREGROUNDCOLOR, 0xFFFFFF);
+    const Rgb nameColor = enabled ? NameColor(background) : look::kDisabledText;
+    const Rgb hiliteName = Mix(hiliteText, hilite, 3);
+    const LONG nameX = NameColumnX(hwnd, s, g.items);
     look::DrawSunkenFrame(*painter, g.frame);
     look::DrawScrollBar(*painter, g.vbar, true, s->top, rows, Count(*s), enabled);
     if (g.hasHbar) {
@@ -514,6 +566,12 @@ void PaintList(HWND hwnd, ListState* s) {
       if (selected) painter->fillRect(row, hilite);
       look::DrawTextLine(*painter, *font, g.items.xLeft + kTextIndent - s->hscroll, top,
                          itemHeight, s->items[i], selected ? hiliteText : foreground);
+      if (!s->names[i].empty() && nameX < g.items.xRight) {
+        const LONG room = g.items.xRight - kTextIndent - nameX;
+        const LONG textTop = top - (itemHeight - font->metrics().height) / 2;
+        painter->drawUtf8At(nameX, textTop, FitUtf8(s->names[i], *font, static_cast<int>(room)),
+                            *font, selected ? hiliteName : nameColor);
+      }
       if (focused && i == s->cursor) {
         painter->frameRect(row, selected ? hiliteText : foreground, 1);
       }
@@ -554,10 +612,12 @@ MRESULT InsertItem(HWND hwnd, ListState* s, MPARAM mp1, MPARAM mp2) {
   if (index == Count(*s)) {
     s->items.push_back(std::move(item));
     s->handles.push_back(nullptr);
+    s->names.emplace_back();
     s->selected.push_back(0);
   } else {
     s->items.insert(s->items.begin() + index, std::move(item));
     s->handles.insert(s->handles.begin() + index, nullptr);
+    s->names.insert(s->names.begin() + index, std::string());
     s->pressed = -1;
     s->selected.insert(s->selected.begin() + index, 0);
     AdjustAfterInsert(s, index);
@@ -584,16 +644,20 @@ MRESULT InsertItems(HWND hwnd, ListState* s, MPARAM mp1, MPARAM mp2) {
   if (count <= 0) return MRFROMLONG(0);
   std::vector<std::string> texts;
   std::vector<MPARAM> handles;
+  std::vector<std::string> names(static_cast<size_t>(count));
   texts.reserve(static_cast<size_t>(count));
   handles.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     texts.emplace_back(given[i].pszText != nullptr ? given[i].pszText : "");
     handles.push_back(given[i].hItem);
+    if (given[i].hItem != nullptr) names[i] = NameOfHandle(hwnd, given[i].hItem);
   }
   const bool atEnd = index == Count(*s);
   s->items.insert(s->items.begin() + index, std::make_move_iterator(texts.begin()),
                   std::make_move_iterator(texts.end()));
   s->handles.insert(s->handles.begin() + index, handles.begin(), handles.end());
+  s->names.insert(s->names.begin() + index, std::make_move_iterator(names.begin()),
+                  std::make_move_iterator(names.end()));
   s->selected.insert(s->selected.begin() + index, static_cast<size_t>(count), 0);
   if (!atEnd) {
     s->pressed = -1;
@@ -609,6 +673,7 @@ MRESULT DeleteItem(HWND hwnd, ListState* s, int index) {
   if (index < 0 || index >= Count(*s)) return MRFROMLONG(static_cast<ULONG>(Count(*s)));
   s->items.erase(s->items.begin() + index);
   s->handles.erase(s->handles.begin() + index);
+  s->names.erase(s->names.begin() + index);
   s->pressed = -1;
   s->selected.erase(s->selected.begin() + index);
   if (s->cursor > index) --s->cursor;
@@ -719,11 +784,13 @@ MRESULT ListMessage(HWND hwnd, ListState* s, ULONG msg, MPARAM mp1, MPARAM mp2) 
     case LM_DELETEALL:
       s->items.clear();
       s->handles.clear();
+      s->names.clear();
       s->pressed = -1;
       s->selected.clear();
       s->cursor = s->anchor = s->top = 0;
       s->hscroll = 0;
       s->widest = 0;
+      s->widestName = 0;
       s->widestDirty = false;
       Redraw(hwnd);
       return MRFROMLONG(TRUE);
@@ -761,7 +828,22 @@ MRESULT ListMessage(HWND hwnd, ListState* s, ULONG msg, MPARAM mp1, MPARAM mp2) 
       const SHORT index = static_cast<SHORT>(SHORT1FROMMP(mp1));
       if (index < 0 || index >= Count(*s)) return MRFROMLONG(FALSE);
       s->handles[index] = mp2;
+      if (HasNames(hwnd)) {
+        s->names[index] = NameOfHandle(hwnd, mp2);
+        s->widestDirty = true;
+        Redraw(hwnd);
+      }
       return MRFROMLONG(TRUE);
+    }
+    case LM_QUERYITEMNAME: {
+      const SHORT index = static_cast<SHORT>(SHORT1FROMMP(mp1));
+      const LONG cchMax = SHORT2FROMMP(mp1);
+      char* buffer = static_cast<char*>(PVOIDFROMMP(mp2));
+      if (index < 0 || index >= Count(*s)) {
+        if (buffer != nullptr && cchMax > 0) buffer[0] = '\0';
+        return MRFROMLONG(0);
+      }
+      return MRFROMLONG(static_cast<ULONG>(CopyText(s->names[index], cchMax, buffer)));
     }
     case LM_QUERYITEMHANDLE: {
       const SHORT index = static_cast<SHORT>(SHORT1FROMMP(mp1));
@@ -785,7 +867,8 @@ MRESULT ListMessage(HWND hwnd, ListState* s, ULONG msg, MPARAM mp1, MPARAM mp2) 
 }
 
 bool IsListMessage(ULONG msg) {
-  return (msg >= LM_QUERYITEMCOUNT && msg <= LM_QUERYITEMRECT) || msg == LM_INSERTITEMS;
+  return (msg >= LM_QUERYITEMCOUNT && msg <= LM_QUERYITEMRECT) || msg == LM_INSERTITEMS ||
+         msg == LM_QUERYITEMNAME;
 }
 
 }  // namespace

@@ -38,8 +38,13 @@ void DumpListItems(HWND list, std::string& head, std::vector<std::string>& lines
   for (SHORT i = 0; i < count; ++i) {
     char buffer[512] = {0};
     Ask(list, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof buffer), buffer);
-    lines.push_back("  " + std::to_string(i) + (selected[i] ? " * " : " ") +
-                    QuoteForTranscript(buffer));
+    std::string line =
+        "  " + std::to_string(i) + (selected[i] ? " * " : " ") + QuoteForTranscript(buffer);
+    char name[1024] = {0};
+    if (LONGFROMMR(Ask(list, LM_QUERYITEMNAME, MPFROM2SHORT(i, sizeof name), name)) > 0) {
+      line += " name=" + QuoteUtf8ForTranscript(name);
+    }
+    lines.push_back(std::move(line));
   }
 }
 

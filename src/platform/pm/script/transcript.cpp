@@ -50,6 +50,46 @@ void WriteTranscriptLine(std::string_view line) {
   std::fflush(t.out);
 }
 
+namespace {
+
+// The escape of a character that transcript texts escape, or nullptr.
+const char* EscapeOf(unsigned char byte) {
+  switch (byte) {
+    case '\\':
+      return "\\\\";
+    case '"':
+      return "\\\"";
+    case '\t':
+      return "\\t";
+    case '\n':
+      return "\\n";
+    case '\r':
+      return "\\r";
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+std::string QuoteUtf8ForTranscript(std::string_view utf8) {
+  std::string out = "\"";
+  for (size_t i = 0; i < utf8.size();) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (const char* escape = EscapeOf(byte)) {
+      out += escape;
+      ++i;
+      continue;
+    }
+    if (byte == 0) {
+      ++i;
+      continue;
+    }
+    charset::AppendUtf8(out, charset::DecodeUtf8(utf8, i).value_or(U'\uFFFD'));
+  }
+  return out + "\"";
+}
+
 std::string QuoteForTranscript(std::string_view cp850) {
   std::string out = "\"";
   for (char ch : cp850) {

@@ -14,6 +14,8 @@ void WriteTranscriptLine(std::string_view line);
 // A code page 850 text as a quoted UTF-8 transcript text: box-drawing and arrow bytes
 // as their glyphs, \\ \" \t \n escaped.
 std::string QuoteForTranscript(std::string_view cp850);
+// A UTF-8 text (a host name) quoted the same way; bytes that are no UTF-8 become U+FFFD.
+std::string QuoteUtf8ForTranscript(std::string_view utf8);
 
 // From now on, every dialog opened and ended and every message box shown is a line of the
 // transcript.

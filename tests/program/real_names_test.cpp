@@ -1,0 +1,64 @@
+// tests/program/real_names_test.cpp: the real host names that the panes show beside the
+// lines of entries listed under aliases.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "program/program_run.h"
+#include "support/window_ids.h"
+
+namespace {
+
+using program::Dump;
+using program::LastDump;
+
+// A folder as a new user's home holds it: photos with long accented names, folders that
+// differ only after their first eight characters, a Chinese name and a long spreadsheet
+// name beside plain ones.
+const char* const kPhotos[] = {"IMG_2024 0630 \xC3\x89t\xC3\xA9 0001.jpg",
+                               "IMG_2024 0601 \xC3\x89t\xC3\xA9 0001.jpg",
+                               "IMG_2024 0615 \xC3\x89t\xC3\xA9 0001.jpg"};
+const char* const kChinese = "\xE6\x8A\xA5\xE5\x91\x8A.txt";  // 报告.txt
+const char* const kSheet = "Budget 2024 (final) v2.xlsx";
+
+void MakeHome(e2e::TempTree& tree) {
+  for (const char* photo : kPhotos) tree.file(std::string("c/") + photo);
+  tree.dir("c/Tax 2024");
+  tree.dir("c/Tax 2023");
+  tree.file(std::string("c/") + kChinese);
+  tree.file(std::string("c/") + kSheet);
+  tree.file("c/notes.txt");
+  tree.dir("c/BIN");
+}
+
+// The entry name of each line (as the program reads it back) and the host name shown
+// beside it.
+std::map<std::string, std::string> NamesBesideLines(const Dump& d) {
+  std::map<std::string, std::string> out;
+  const std::vector<std::string> names = d.names();
+  for (size_t i = 0; i < d.items.size(); ++i) out[names[i]] = d.items[i].name;
+  return out;
+}
+
+TEST(RealNames, EachAliasedLineShowsItsHostNameAndPlainLinesNone) {
+  e2e::TempTree tree;
+  MakeHome(tree);
+  const e2e::Result r =
+      program::RunWithIni(tree, "dirl: c:\\\ndirr: c:\\\n", "wait\ndump " ID(ID_LEFTLIST) "\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const Dump d = LastDump(r.transcript, ID_LEFTLIST);
+  ASSERT_EQ(d.items.size(), 9u) << d.head;
+  std::map<std::string, int> shown;
+  for (const program::Item& item : d.items) ++shown[item.name];
+  for (const char* host :
+       {kPhotos[0], kPhotos[1], kPhotos[2], "Tax 2023", "Tax 2024", kChinese, kSheet}) {
+    EXPECT_EQ(shown[host], 1) << "the real name \"" << host
+                              << "\" is not shown beside its line";
+  }
+  const std::map<std::string, std::string> beside = NamesBesideLines(d);
+  EXPECT_EQ(beside.at("notes.txt"), "") << "a plain name got a second name beside it";
+  EXPECT_EQ(beside.at("BIN"), "");
+  EXPECT_EQ(shown[""], 2);
+}
+
+}  // namespace
