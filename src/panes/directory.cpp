@@ -21,6 +21,79 @@ size_t g_keyLength;  // bytes compared by the sort
 
 int CompareLines(const void* a, const void* b) { return std::memcmp(a, b, g_keyLength); }
 
+// --- The name and extension orders with host names ---
+// Lines shown under aliases take their places by their real names among the others. Each
+// line is compared by its kind marker and two fields, the name and the extension (the
+// extension first in the extension order), as texts padded with blanks: a plain line's
+// fields are its columns, so plain lines compare byte for byte as they do without host
+// names; an aliased line's are the parts of its host name, in the line's case.
+
+const LINETABLE* g_sortTable;  // the table whose lines are sorted
+bool g_extensionFirst;         // the extension order: its lines have the extension first
+
+struct Field {
+  const char* text;
+  size_t length;
+};
+
+// The two fields of a line, in its order of comparison; an aliased line's host name is
+// folded into folded (at least 256 bytes).
+void FieldsOf(const char* line, char* folded, Field* first, Field* second) {
+  PCSZ host = SlotHostName(g_sortTable, line);
+  if (host == nullptr) {
+    *first =
+        g_extensionFirst ? Field{line + 1, COL_EXT_WIDTH} : Field{line + 1, COL_NAME_WIDTH};
+    *second = g_extensionFirst ? Field{line + 1 + COL_EXT_WIDTH, COL_NAME_WIDTH}
+                               : Field{line + 1 + COL_NAME_WIDTH, COL_EXT_WIDTH};
+    return;
+  }
+  const bool directory = line[0] != 'b';
+  size_t length = 0;
+  size_t dot = 0;  // the last dot that is not the first character; 0 for none
+  for (; host[length] != '\0' && length < 255; ++length) {
+    char c = host[length];
+    if (directory && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (!directory && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    folded[length] = c;
+    if (c == '.' && length > 0) dot = length;
+  }
+  const Field name = {folded, dot > 0 ? dot : length};
+  const Field extension = {folded + name.length, length - name.length};
+  *first = g_extensionFirst ? extension : name;
+  *second = g_extensionFirst ? name : extension;
+}
+
+int ComparePadded(const Field& a, const Field& b) {
+  const size_t length = a.length > b.length ? a.length : b.length;
+  for (size_t i = 0; i < length; ++i) {
+    const auto ca = static_cast<unsigned char>(i < a.length ? a.text[i] : ' ');
+    const auto cb = static_cast<unsigned char>(i < b.length ? b.text[i] : ' ');
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return 0;
+}
+
+int CompareByNames(const void* a, const void* b) {
+  const char* lineA = static_cast<const char*>(a);
+  const char* lineB = static_cast<const char*>(b);
+  PCSZ hostA = SlotHostName(g_sortTable, lineA);
+  PCSZ hostB = SlotHostName(g_sortTable, lineB);
+  if (hostA == nullptr && hostB == nullptr) return std::memcmp(a, b, LINE_NAME_KEY);
+  if (lineA[0] != lineB[0])
+    return static_cast<unsigned char>(lineA[0]) < static_cast<unsigned char>(lineB[0]) ? -1 : 1;
+  char foldedA[256];
+  char foldedB[256];
+  Field firstA, secondA, firstB, secondB;
+  FieldsOf(lineA, foldedA, &firstA, &secondA);
+  FieldsOf(lineB, foldedB, &firstB, &secondB);
+  int order = ComparePadded(firstA, firstB);
+  if (order == 0) order = ComparePadded(secondA, secondB);
+  if (order != 0) return order;
+  // Names alike but for case or trailing blanks: a plain line first, then host byte order.
+  if (hostA == nullptr || hostB == nullptr) return hostA == nullptr ? -1 : 1;
+  return std::strcmp(hostA, hostB);
+}
+
 // Moves the columns of one line as the parts say: each pair is (from, width)
 // over old positions, laid out one after another from position 1.
 void Rearrange(char* line, const int (*parts)[2], int count) {
@@ -96,13 +169,18 @@ void SizeBack(char* line) {
 }
 
 void SortLines(LINETABLE* table, const int (*parts)[2], int partCount, size_t keyLength,
-               void (*toKey)(char*), void (*fromKey)(char*)) {
+               void (*toKey)(char*), void (*fromKey)(char*), BOOL byNames = FALSE) {
   for (ULONG i = 0; i < table->count; ++i) {
     if (parts != nullptr) Rearrange(table->lines[i], parts, partCount);
     if (toKey != nullptr) toKey(table->lines[i]);
   }
   g_keyLength = keyLength;
-  std::qsort(table->lines, table->count, LINE_SLOT_SIZE, CompareLines);
+  g_sortTable = table;
+  g_extensionFirst = parts == kExtensionParts;
+  // Without host names the name orders are the plain byte order of the lines.
+  const bool hostNames = byNames && table->namesUsed > 0;
+  std::qsort(table->lines, table->count, LINE_SLOT_SIZE,
+             hostNames ? CompareByNames : CompareLines);
   for (ULONG i = 0; i < table->count; ++i) {
     if (fromKey != nullptr) fromKey(table->lines[i]);
     if (parts != nullptr) Restore(table->lines[i], parts, partCount);
@@ -183,10 +261,10 @@ void ReadDirectory(LINETABLE* table, const DIRREAD* read) {
     case IDM_UNSORTED:
       return;
     case IDM_SORTNAME:
-      SortLines(table, nullptr, 0, kNameKey, nullptr, nullptr);
+      SortLines(table, nullptr, 0, kNameKey, nullptr, nullptr, TRUE);
       return;
     case IDM_SORTEXT:
-      SortLines(table, kExtensionParts, 2, kNameKey, nullptr, nullptr);
+      SortLines(table, kExtensionParts, 2, kNameKey, nullptr, nullptr, TRUE);
       return;
     case IDM_SORTSIZE:
       SortLines(table, kSizeParts, 2, kSizeKey, SizeKey, SizeBack);

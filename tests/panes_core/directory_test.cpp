@@ -103,6 +103,64 @@ INSTANTIATE_TEST_SUITE_P(
                     SortCase{237, {"..", "$SYS", "ALPHA", "b9.txt", "a10.dat", "c100"}},
                     SortCase{238, {"ALPHA", "..", "$SYS", "a10.dat", "c100", "b9.txt"}}));
 
+// Entries under aliases sort by their real names among plain ones, folders first.
+struct HostSortCase {
+  ULONG mode;
+  std::vector<std::string> names;  // the real name of each line, in order
+};
+
+class HostNameSortTest : public DirectoryTest,
+                         public testing::WithParamInterface<HostSortCase> {
+ protected:
+  // The real name of each line: its host name where it shows an alias, else its name.
+  std::vector<std::string> RealNames() const {
+    std::vector<std::string> names;
+    for (ULONG i = 0; i < table_->count; ++i) {
+      PCSZ host = SlotHostName(table_.get(), table_->lines[i]);
+      char name[13];
+      LineName(table_->lines[i], name);
+      names.push_back(host != nullptr ? host : name);
+    }
+    return names;
+  }
+};
+
+TEST_P(HostNameSortTest, AliasesTakeTheirPlacesByTheirRealNames) {
+  fs::create_directories(C("HOME"));
+  for (const char* dir : {"Tax 2024", "Tax 2023", "TAX", "Zeta folder", "ALPHA"}) {
+    fs::create_directories(C(std::string("HOME/") + dir));
+  }
+  for (const char* file :
+       {"IMG_2024 0630 \xC3\x89t\xC3\xA9.jpg", "IMG_2024 0601 \xC3\x89t\xC3\xA9.jpg",
+        "img_0700.jpg", "IMG_2024 0615 \xC3\x89t\xC3\xA9.jpg", "Budget 2024 (final) v2.xlsx",
+        "budget.xls", "\xE6\x8A\xA5\xE5\x91\x8A.txt", "a.txt"}) {
+    Write(C(std::string("HOME/") + file));
+  }
+  ASSERT_EQ(DosSetCurrentDir("HOME"), NO_ERROR);
+  sortMode_ = GetParam().mode;
+  Read();
+  EXPECT_EQ(RealNames(), GetParam().names);
+  for (ULONG i = 0; i < table_->count; ++i) {
+    EXPECT_EQ(std::strlen(table_->lines[i]), size_t{LINE_LENGTH}) << "columns moved";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NameAndExtension, HostNameSortTest,
+    testing::Values(
+        HostSortCase{
+            IDM_SORTNAME,
+            {"..", "ALPHA", "TAX", "Tax 2023", "Tax 2024", "Zeta folder", "a.txt", "budget.xls",
+             "Budget 2024 (final) v2.xlsx", "img_0700.jpg",
+             "IMG_2024 0601 \xC3\x89t\xC3\xA9.jpg", "IMG_2024 0615 \xC3\x89t\xC3\xA9.jpg",
+             "IMG_2024 0630 \xC3\x89t\xC3\xA9.jpg", "\xE6\x8A\xA5\xE5\x91\x8A.txt"}},
+        HostSortCase{
+            IDM_SORTEXT,
+            {"..", "ALPHA", "TAX", "Tax 2023", "Tax 2024", "Zeta folder", "img_0700.jpg",
+             "IMG_2024 0601 \xC3\x89t\xC3\xA9.jpg", "IMG_2024 0615 \xC3\x89t\xC3\xA9.jpg",
+             "IMG_2024 0630 \xC3\x89t\xC3\xA9.jpg", "a.txt", "\xE6\x8A\xA5\xE5\x91\x8A.txt",
+             "budget.xls", "Budget 2024 (final) v2.xlsx"}}));
+
 TEST_F(DirectoryTest, UnsortedKeepsTheSearchOrderWithoutTheDirectorysOwnEntry) {
   MakeWork();
   std::vector<std::string> search = SearchNames("*.*");

@@ -61,4 +61,38 @@ TEST(RealNames, EachAliasedLineShowsItsHostNameAndPlainLinesNone) {
   EXPECT_EQ(shown[""], 2);
 }
 
+// The real name of each line: the host name beside it, else its own name.
+std::vector<std::string> RealNames(const Dump& d) {
+  std::vector<std::string> out = d.names();
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (!d.items[i].name.empty()) out[i] = d.items[i].name;
+  }
+  return out;
+}
+
+TEST(RealNames, AliasedEntriesStandInTheOrderOfTheirNames) {
+  struct OrderCase {
+    const char* sort;
+    std::vector<std::string> names;
+  };
+  const OrderCase cases[] = {
+      {"name",
+       {"BIN", "Tax 2023", "Tax 2024", kSheet, kPhotos[1], kPhotos[2], kPhotos[0], "notes.txt",
+        kChinese}},
+      {"extension",
+       {"BIN", "Tax 2023", "Tax 2024", kPhotos[1], kPhotos[2], kPhotos[0], "notes.txt",
+        kChinese, kSheet}},
+  };
+  for (const OrderCase& c : cases) {
+    e2e::TempTree tree;
+    MakeHome(tree);
+    const e2e::Result r =
+        program::RunWithIni(tree, std::string("dirl: c:\\\ndirr: c:\\\nsort: ") + c.sort + "\n",
+                            "wait\ndump " ID(ID_LEFTLIST) "\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(RealNames(LastDump(r.transcript, ID_LEFTLIST)), c.names)
+        << "sorted by " << c.sort << ", the lines do not follow the names the user sees";
+  }
+}
+
 }  // namespace
