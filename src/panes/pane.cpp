@@ -7,6 +7,7 @@
 
 #include "config/config.h"
 #include "panes/panes.h"
+#include "platform/dos/host_paths.h"
 #include "res/kestrand.h"
 #include "shell/main_window.h"
 
@@ -31,6 +32,12 @@ HWND SummaryLabelOf(int pane) { return pane == 1 ? g_hwndRightSum : g_hwndLeftSu
 int PaneIndexOf(HWND list) { return list == g_hwndRightList ? 1 : 0; }
 
 ULONG DriveOfPath(PCSZ path) { return (ULONG)(UCHAR)path[0] - 64; }
+
+// A label that shows a pane path keeps its text; its tooltip shows the host folder.
+void ShowHostPathTip(HWND label, PCSZ path) {
+  const std::optional<std::string> host = path[0] ? dos::ExistingHostPath(path) : std::nullopt;
+  WinSetToolTip(label, host ? host->c_str() : nullptr);
+}
 
 ULONG ShowReadBox(PCSZ text, PCSZ title, ULONG style, BOOL desktopOwned) {
   if (desktopOwned) return ShowDesktopBox(text, title, style);
@@ -139,6 +146,7 @@ ULONG FillPane(HWND list) {
   PANE& p = g_panes[pane];
   snprintf(p.path, sizeof p.path, "%c:\\%s", (char)('A' + drive - 1), (const char*)directory);
   WinSetWindowText(PathLabelOf(pane), p.path);
+  ShowHostPathTip(PathLabelOf(pane), p.path);
   const DIRREAD read = {g_searchPattern, g_searchAttributes, g_sortMode, ShowReadBox};
   ReadDirectory(&p.table, &read);
   ShowLines(list, p.table);
@@ -159,6 +167,7 @@ ULONG ActivatePane(HWND list) {
   char label[PANE_PATH_SIZE + 2];
   snprintf(label, sizeof label, "[%s]", path);
   WinSetWindowText(g_hwndCurDir, label);
+  ShowHostPathTip(g_hwndCurDir, path);
   if (!path[0]) return 1;
   const APIRET rc = DosSetDefaultDisk(DriveOfPath(path));
   if (rc != NO_ERROR) {

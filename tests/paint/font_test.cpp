@@ -269,6 +269,31 @@ TEST_F(FontTest, FitUtf8CutsAtACharacterAndEndsInAnEllipsis) {
   }
 }
 
+TEST_F(FontTest, WrapUtf8KeepsEveryCharacterAndBreaksAfterSlashesAndBlanks) {
+  const auto font = pm::Font::Get("9.WarpSans");
+  const std::string path =
+      "/home/user/Photos/\u00C9t\u00E9 2024/IMG_2024 0612 \u00C9t\u00E9.jpg";
+  for (int width : {1, font->textWidthUtf8("/home/user/Pho"), font->textWidthUtf8(path) / 2,
+                    font->textWidthUtf8(path)}) {
+    const std::vector<std::string> lines = pm::WrapUtf8(path, *font, width);
+    std::string joined;
+    for (const std::string& line : lines) {
+      ASSERT_FALSE(line.empty()) << "width " << width;
+      if (width > 1) {  // at width 1 each line is one character, wider than that
+        EXPECT_LE(font->textWidthUtf8(line), width) << line;
+      }
+      joined += line;
+    }
+    EXPECT_EQ(joined, path) << "width " << width;
+    if (width == font->textWidthUtf8("/home/user/Pho")) {
+      EXPECT_EQ(lines[0], "/home/user/") << "not broken after the last slash that fits";
+    }
+    if (width == font->textWidthUtf8(path)) {
+      EXPECT_EQ(lines.size(), 1u);
+    }
+  }
+}
+
 TEST(FontFiles, MissingFileGivesNoFont) {
   EXPECT_EQ(pm::Font::GetFromFile("/nonexistent/face.ttf", 12), nullptr);
 }

@@ -142,6 +142,8 @@ struct WNDPARAMS {
 #define FID_MINMAX 0x8004
 #define FID_MENU 0x8005
 #define FID_CLIENT 0x8008
+// Ours: the tooltip window, a child of a top-level window while it shows.
+#define FID_TOOLTIP 0x8030
 
 #define SWP_SIZE 0x0001
 #define SWP_MOVE 0x0002
@@ -561,6 +563,13 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
 BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp);
 BOOL WinQueryWindowRect(HWND hwnd, PRECTL prcl);
 BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, POINTL* prgptl, LONG cwpt);
+// Ours: tooltips. WinSetToolTip gives a window a text (UTF-8; nullptr or "" for none) that
+// a tooltip shows while the pointer is over the window. WinShowToolTip shows a text for a
+// part of a window now, near the point (x, y) in its coordinates where the pointer is,
+// until the pointer leaves the window; a null or empty text takes the window's tooltip
+// away. Both return FALSE for a window that is no child of a top-level window.
+BOOL WinSetToolTip(HWND hwnd, PCSZ utf8);
+BOOL WinShowToolTip(HWND hwnd, PCSZ utf8, LONG x, LONG y);
 LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
 BOOL WinSetCapture(HWND hwndDesktop, HWND hwnd);
 // WinAlarm types

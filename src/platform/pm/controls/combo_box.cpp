@@ -41,6 +41,13 @@ RECTL ArrowRect(HWND hwnd) {
   return look::Rect(strip.xRight - ArrowWidth(hwnd), strip.yBottom, strip.xRight, strip.yTop);
 }
 
+// A closed box takes the mouse on its strip only: the windows below it (labels with
+// tooltips) have the pointer where its list would open.
+void TakeMouse(HWND hwnd, const ComboState* s) {
+  const RECTL strip = StripRect(hwnd);
+  SetMouseArea(hwnd, IsSimple(hwnd) || s->listShowing ? nullptr : &strip);
+}
+
 void Layout(HWND hwnd, ComboState* s) {
   const RECTL rect = WindowRect(hwnd);
   const RECTL strip = StripRect(hwnd);
@@ -51,6 +58,7 @@ void Layout(HWND hwnd, ComboState* s) {
                   std::max<LONG>(0, field.yTop - field.yBottom), SWP_MOVE | SWP_SIZE);
   WinSetWindowPos(s->list, NULLHANDLE, rect.xLeft, rect.yBottom, rect.xRight - rect.xLeft,
                   std::max<LONG>(0, strip.yBottom - rect.yBottom), SWP_MOVE | SWP_SIZE);
+  TakeMouse(hwnd, s);
 }
 
 // What lay under the list while it was open shows again.
@@ -79,6 +87,7 @@ void ShowList(HWND hwnd, ComboState* s, bool show) {
   }
   const bool listHadFocus = HasFocus(s->list);
   WinShowWindow(s->list, FALSE);
+  TakeMouse(hwnd, s);
   UncoverBelowStrip(hwnd);
   if (listHadFocus) WinSetFocus(HWND_DESKTOP, s->edit);
 }

@@ -285,7 +285,28 @@ void ScrollByHit(HWND hwnd, ListState* s, look::ScrollHit hit, bool vertical) {
   }
 }
 
+// The pointer over an item whose name is cut or out of view shows the whole name; over
+// anything else no name.
+void ShowNameTip(HWND hwnd, ListState* s, POINTL p) {
+  const Geometry g = Layout(hwnd);
+  const int index = look::Contains(g.items, p.x, p.y) ? ItemAt(hwnd, *s, p.y) : -1;
+  PCSZ shown = nullptr;
+  if (index >= 0 && !s->names[index].empty()) {
+    const std::string& name = s->names[index];
+    const LONG nameX = NameColumnX(hwnd, s, g.items);
+    const bool whole = nameX >= g.items.xLeft && nameX + FontOf(hwnd)->textWidthUtf8(name) <=
+                                                     g.items.xRight - kTextIndent;
+    if (!whole) shown = name.c_str();
+  }
+  WinShowToolTip(hwnd, shown, p.x, p.y);
+}
+
+void HideNameTip(HWND hwnd) {
+  if (HasNames(hwnd)) WinShowToolTip(hwnd, nullptr, 0, 0);
+}
+
 MRESULT OnButtonDown(HWND hwnd, ListState* s, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  HideNameTip(hwnd);
   if (!IsEnabled(hwnd)) return MRFROMLONG(TRUE);
   if (!HasFocus(hwnd)) WinSetFocus(HWND_DESKTOP, hwnd);
   s = ControlStateOf<ListState>(hwnd);
@@ -475,6 +496,7 @@ bool MoveCursor(HWND hwnd, ListState* s, const Key& key, int target) {
 }
 
 MRESULT OnChar(HWND hwnd, ListState* s, MPARAM mp1, MPARAM mp2) {
+  HideNameTip(hwnd);
   const Key key = DecodeKey(mp1, mp2);
   if (!IsEnabled(hwnd) || key.alt()) return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
   const ListKey listKey = ClassifyKey(hwnd, s, key);
@@ -893,6 +915,7 @@ MRESULT EXPENTRY ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1DBLCLK:
       return OnButtonDown(hwnd, state, msg, mp1, mp2);
     case WM_MOUSEWHEEL: {
+      HideNameTip(hwnd);
       // Three lines a notch, as the scroll bar's arrows would move them.
       const int before = state->top;
       SetTop(hwnd, state, state->top - kWheelLines * static_cast<SHORT>(SHORT1FROMMP(mp2)));
@@ -905,6 +928,7 @@ MRESULT EXPENTRY ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMLONG(TRUE);
       }
       if (state->dragging) return OnMouseMove(hwnd, state, mp1);
+      if (HasNames(hwnd)) ShowNameTip(hwnd, state, MousePoint(mp1));
       break;
     case WM_BUTTON1UP:
       if (state->thumb != ListState::Thumb::None) {

@@ -19,6 +19,7 @@ void RegisterStandardControls() {
       {WC_SPINBUTTON, controls::SpinButtonProc, CS_PUBLIC},
       {WC_MENU, controls::MenuProc, CS_PUBLIC},
       {controls::kMenuPullDownClass, controls::MenuPullDownProc, CS_PUBLIC},
+      {controls::kToolTipClass, controls::ToolTipProc, CS_PUBLIC},
   };
   for (const ClassEntry& entry : kClasses) {
     WinRegisterClass(NULLHANDLE, entry.name, entry.procedure, entry.style, 0);

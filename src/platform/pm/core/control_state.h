@@ -19,6 +19,10 @@ class ControlState {
 
 void AttachControlState(HWND hwnd, std::unique_ptr<ControlState> state);
 ControlState* QueryControlState(HWND hwnd);
+
+// The part of a control (its own coordinates) that takes the mouse, the rest passing it to
+// what lies below, as a closed combination box's strip; nullptr for the whole window.
+void SetMouseArea(HWND hwnd, const RECTL* area);
 template <class T>
 T* ControlStateOf(HWND hwnd) {
   return static_cast<T*>(QueryControlState(hwnd));
@@ -39,6 +43,10 @@ Rgb ResolveColor(LONG color);
 // Registers the classes of the standard controls (static, button, entry field, list box,
 // combination box, spin button, menu). Called once by WinInitialize.
 void RegisterStandardControls();
+
+// A mouse move that a window leaves to the system: shows the window's own tooltip, or
+// takes away another window's.
+void ShowOrMoveToolTip(HWND hwnd, MPARAM mp1);
 
 // The size of one dialog unit in pixels for the default dialog font.
 struct DialogUnits {

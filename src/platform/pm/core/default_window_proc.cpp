@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/pm/core/control_state.h"
 #include "platform/pm/core/state.h"
 
 MRESULT EXPENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -68,6 +69,9 @@ MRESULT EXPENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       }
       return SendInternal(parent, WM_MOUSEWHEEL, point, mp2, true);
     }
+    case WM_MOUSEMOVE:
+      ShowOrMoveToolTip(hwnd, mp1);
+      return nullptr;
     case WM_CLOSE:
       PostInternal(NULLHANDLE, WM_QUIT, nullptr, nullptr);
       return nullptr;

@@ -17,7 +17,13 @@ HWND DeepestAtLocked(Window& w, LONG x, LONG y) {
     Window* c = FindLocked(*it);
     if (!c || !(c->style & WS_VISIBLE)) continue;
     if (x >= c->x && x < c->x + c->cx && y >= c->y && y < c->y + c->cy) {
-      return DeepestAtLocked(*c, x - c->x, y - c->y);
+      const LONG cxIn = x - c->x, cyIn = y - c->y;
+      const std::optional<RECTL>& area = c->mouseArea;
+      if (area && !(cxIn >= area->xLeft && cxIn < area->xRight && cyIn >= area->yBottom &&
+                    cyIn < area->yTop)) {
+        continue;
+      }
+      return DeepestAtLocked(*c, cxIn, cyIn);
     }
   }
   return w.handle;

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ struct Window {
   std::vector<HWND> children;
   LONG x = 0, y = 0, cx = 0, cy = 0;
   std::string text;
+  std::string toolTip;  // UTF-8, shown while the pointer is over the window
+  // Where set, the part of the window (its own coordinates) that takes the mouse; a point
+  // outside it goes to the windows below.
+  std::optional<RECTL> mouseArea;
   std::shared_ptr<ThreadQueue> queue;  // the owning thread's queue
   std::map<LONG, PVOID> words;
   std::unique_ptr<ControlState> control;

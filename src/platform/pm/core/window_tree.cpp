@@ -819,6 +819,13 @@ void AttachControlState(HWND hwnd, std::unique_ptr<ControlState> state) {
   lock.unlock();
 }
 
+void SetMouseArea(HWND hwnd, const RECTL* area) {
+  Lock lock(State().mutex);
+  Window* w = FindLocked(hwnd);
+  if (!w) return;
+  w->mouseArea = area ? std::optional<RECTL>(*area) : std::nullopt;
+}
+
 ControlState* QueryControlState(HWND hwnd) {
   Lock lock(State().mutex);
   Window* w = FindLocked(hwnd);

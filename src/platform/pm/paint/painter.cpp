@@ -169,6 +169,43 @@ void Painter::drawUtf8At(LONG x, LONG top, std::string_view utf8, const Font& fo
                 clip.left, clip.top, clip.right, clip.bottom);
 }
 
+namespace {
+
+// The length of the UTF-8 character (or stray byte) at text[i].
+size_t CharacterLength(std::string_view text, size_t i) {
+  size_t next = i + 1;
+  while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80 &&
+         next - i < 4) {
+    ++next;
+  }
+  return next - i;
+}
+
+}  // namespace
+
+std::vector<std::string> WrapUtf8(std::string_view utf8, const Font& font, int width) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < utf8.size()) {
+    size_t end = start;
+    size_t lastBreak = 0;  // past the last blank or slash of the line; 0 for none
+    int used = 0;
+    while (end < utf8.size()) {
+      const size_t length = CharacterLength(utf8, end);
+      const int w = font.textWidthUtf8(utf8.substr(end, length));
+      if (used + w > width && end > start) break;
+      used += w;
+      end += length;
+      if (utf8[end - 1] == ' ' || utf8[end - 1] == '/') lastBreak = end;
+    }
+    if (end < utf8.size() && lastBreak > start) end = lastBreak;
+    lines.emplace_back(utf8.substr(start, end - start));
+    start = end;
+  }
+  if (lines.empty()) lines.emplace_back();
+  return lines;
+}
+
 std::string FitUtf8(std::string_view utf8, const Font& font, int width) {
   if (font.textWidthUtf8(utf8) <= width) return std::string(utf8);
   static constexpr std::string_view kEllipsis = "\u2026";
@@ -177,11 +214,7 @@ std::string FitUtf8(std::string_view utf8, const Font& font, int width) {
   size_t cut = 0;
   // Characters are measured one by one: the fonts do not kern, so widths add up.
   for (size_t i = 0; i < utf8.size();) {
-    size_t next = i + 1;
-    while (next < utf8.size() && (static_cast<unsigned char>(utf8[next]) & 0xC0) == 0x80 &&
-           next - i < 4) {
-      ++next;
-    }
+    const size_t next = i + CharacterLength(utf8, i);
     used += font.textWidthUtf8(utf8.substr(i, next - i));
     if (used > room) break;
     cut = next;

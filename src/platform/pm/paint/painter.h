@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/pm/paint/font.h"
 #include "platform/pm/paint/surface.h"
@@ -48,5 +49,9 @@ class Painter {
 // A UTF-8 text cut at a character and ended with an ellipsis ("\u2026") so that it is at
 // most width pixels wide in font; the text itself when it fits.
 std::string FitUtf8(std::string_view utf8, const Font& font, int width);
+
+// A UTF-8 text broken into lines of at most width pixels, after a blank or a slash where
+// the line has one, else at a character; at least one character a line.
+std::vector<std::string> WrapUtf8(std::string_view utf8, const Font& font, int width);
 
 }  // namespace pm

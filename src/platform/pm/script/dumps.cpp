@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/pm/controls/controls.h"
 #include "platform/pm/core/state.h"
 #include "platform/pm/script/script_driver.h"
 #include "platform/pm/script/transcript.h"
@@ -91,11 +92,13 @@ std::vector<std::string> DumpControl(HWND hwnd) {
     cy = w->cy;
     focus = State().focus && IsDescendantLocked(hwnd, State().focus);
   }
-  std::string head = std::to_string(id) + " " + className + " x=" + std::to_string(x) +
-                     " y=" + std::to_string(y) + " cx=" + std::to_string(cx) +
-                     " cy=" + std::to_string(cy) + " text=" + QuoteForTranscript(TextOf(hwnd)) +
-                     ((style & WS_DISABLED) ? " disabled" : " enabled") +
-                     (focus ? " focus" : "");
+  std::string head =
+      std::to_string(id) + " " + className + " x=" + std::to_string(x) +
+      " y=" + std::to_string(y) + " cx=" + std::to_string(cx) + " cy=" + std::to_string(cy) +
+      " text=" +
+      (className == controls::kToolTipClass ? QuoteUtf8ForTranscript(TextOf(hwnd))
+                                            : QuoteForTranscript(TextOf(hwnd))) +
+      ((style & WS_DISABLED) ? " disabled" : " enabled") + (focus ? " focus" : "");
   std::vector<std::string> items;
   if (className == WC_LISTBOX || className == WC_COMBOBOX) {
     DumpListItems(hwnd, head, items);

@@ -129,6 +129,8 @@ class ScriptDriver {
         return click(args, line.command == ScriptCommand::kDoubleClick);
       case ScriptCommand::kPush:
         return push(args[0]);
+      case ScriptCommand::kHover:
+        return hover(args);
       case ScriptCommand::kMenu:
         return menu(args[0]);
       case ScriptCommand::kAnswer:
@@ -366,6 +368,22 @@ class ScriptDriver {
     if (!t)
       return Error("no item " + std::to_string(item.value_or(0)) + " in window " + args[0]);
     clickAt(*t, doubleClick, flags);
+  }
+
+  // The pointer moves onto the control or its item and rests there.
+  void hover(const std::vector<std::string>& args) {
+    HWND hwnd = control(args[0]);
+    if (!hwnd) return;
+    std::optional<ULONG> item;
+    if (args.size() == 2) {
+      item = ParseNumber(args[1]);
+      if (!item) return Error("cannot read \"" + current_ + "\"");
+    }
+    waitInputDelivered();
+    std::optional<Target> t =
+        item ? itemPoint(hwnd, static_cast<SHORT>(*item)) : ownPoint(hwnd);
+    if (!t) return Error("no place for \"" + current_ + "\"");
+    mouse(*t, MouseAction::Move, 0);
   }
 
   void push(const std::string& word) {

@@ -21,6 +21,7 @@ enum class ScriptCommand {
   kAwait,
   kDump,
   kWhere,
+  kHover,
   kScreenshot,
   kDrop,
   kClose,
