@@ -240,7 +240,19 @@ class FreeTypeFont final : public Font {
 
   int textWidthUtf8(std::string_view utf8) const override {
     int width = 0;
-    ForEachCodePoint(utf8, [&](char32_t c) { width += wideAdvance(c); });
+    std::vector<char32_t> missing;  // characters this face lacks, measured after
+    {
+      std::lock_guard guard(mutex_);
+      ForEachCodePoint(utf8, [&](char32_t c) {
+        const int own = ownAdvance(c);
+        if (own >= 0) {
+          width += own;
+        } else {
+          missing.push_back(c);
+        }
+      });
+    }
+    for (char32_t c : missing) width += wideAdvance(c);
     return width;
   }
 
@@ -298,6 +310,20 @@ class FreeTypeFont final : public Font {
     if (has(c)) return Source{this, nullptr};
     std::shared_ptr<const FreeTypeFont> fallback = FallbackFor(c, pixelSize_);
     return Source{fallback.get(), fallback};
+  }
+
+  // The advance of a character in this face, negative when the face lacks it; those of
+  // the first pages are looked up in a table. Called with mutex_ held.
+  int ownAdvance(char32_t c) const {
+    if (c < kDirectAdvances) {
+      int& slot = directAdvances_[c];
+      if (slot == kUnmeasured) {
+        slot = FT_Get_Char_Index(face_.get(), c) != 0 ? wideGlyph(c).advance : kLacking;
+      }
+      return slot;
+    }
+    if (FT_Get_Char_Index(face_.get(), c) == 0) return kLacking;
+    return wideGlyph(c).advance;
   }
 
   int wideAdvance(char32_t c) const {
@@ -412,6 +438,14 @@ class FreeTypeFont final : public Font {
   mutable std::array<int, 256> advances_{};
   mutable std::array<std::optional<Glyph>, 256> glyphs_;
   mutable std::unordered_map<char32_t, WideGlyph> wide_;
+  static constexpr char32_t kDirectAdvances = 0x600;  // Latin, Greek, Cyrillic, ...
+  static constexpr int kLacking = -2;
+  mutable std::array<int, kDirectAdvances> directAdvances_ = MakeUnmeasured();
+  static constexpr std::array<int, kDirectAdvances> MakeUnmeasured() {
+    std::array<int, kDirectAdvances> a{};
+    for (int& v : a) v = kUnmeasured;
+    return a;
+  }
   int pixelSize_ = 0;
 };
 
@@ -613,7 +647,7 @@ class FontCache {
     }
     std::string firstLoadable;
     for (const char* pattern : source.patterns) {
-      const std::string file = MatchWithFontconfig(pattern);
+      std::string file = MatchWithFontconfig(pattern);
       if (file.empty()) continue;
       FaceHandle face = OpenFace(file, 12);
       if (!face) continue;
