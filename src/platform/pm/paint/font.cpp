@@ -455,15 +455,17 @@ struct FontConfigDeleter {
   void operator()(FcConfig* config) const { FcConfigDestroy(config); }
 };
 
-// The process's fontconfig configuration, loaded once; matches are serialised on its lock.
+// The process's fontconfig configuration, loaded once and released at exit (fontconfig
+// keeps offsets, not pointers, inside it, so a leak checker would count it lost);
+// matches are serialised on its lock.
 struct FontConfig {
   std::unique_ptr<FcConfig, FontConfigDeleter> config;
   std::mutex mutex;
 };
 FontConfig& TheFontConfig() {
-  static FontConfig* fc = new FontConfig{
-      std::unique_ptr<FcConfig, FontConfigDeleter>(FcInitLoadConfigAndFonts()), {}};
-  return *fc;
+  static FontConfig fc{std::unique_ptr<FcConfig, FontConfigDeleter>(FcInitLoadConfigAndFonts()),
+                       {}};
+  return fc;
 }
 
 std::string MatchWithFontconfig(const char* patternText) {
