@@ -5,7 +5,7 @@
 #
 #   scripts/bench.sh [--quick] [--rounds N]
 #                    [--only copy,erase,size,find,pane,copysel,erasesel,big,trash,verify]
-#                    [--timeout SECONDS] [--build DIR] [--no-names]
+#                    [--timeout SECONDS] [--build DIR] [--no-names] [--cores K]
 #
 # The data sets are made under a temporary folder (removed at the end; $BENCH_DIR to
 # choose where): one folder of 1k, 4k, 16k and 64k files of 1 KiB, a tree of 100k files
@@ -20,7 +20,11 @@
 # them, against cp and rm on the same files. trash erases a tree of 10k files (--quick:
 # 2,000) to the trash (tras: on) against the program's own Erase without it; verify
 # copies the 100k tree with verified copies (veri: on) against the program's own copy
-# without them.
+# without them. Copies are measured against cp -a, which keeps modes, times and stored
+# attributes as Copy does, with cp -r beside it; the tree copy also against cp -a run on
+# the tree's top folders N at a time (xargs -P, N the cores in use, at most 8), and the
+# tree's size also against a parallel disk-usage tool (gdu) where one is installed.
+# --cores K runs everything, the program and the host's tools, on K cores (taskset).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -30,6 +34,8 @@ only="copy,erase,size,find,pane,copysel,erasesel,big,trash,verify"
 timeout_s=900
 build="$here/build/default"
 names_option=""
+cores=""
+args=("$@")
 while [ $# -gt 0 ]; do
   case "$1" in
     --quick) quick=1 ;;
@@ -38,11 +44,28 @@ while [ $# -gt 0 ]; do
     --timeout) timeout_s="$2"; shift ;;
     --build) build="$2"; shift ;;
     --no-names) names_option="fils: off\n" ;;
-    -h|--help) sed -n '2,26p' "$0"; exit 0 ;;
+    --cores) cores="$2"; shift ;;
+    -h|--help) sed -n '2,27p' "$0"; exit 0 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
   shift
 done
+# --cores K: the whole run again on the first K of the cores this process may use.
+if [ -n "$cores" ] && [ -z "${KESTRAND_BENCH_PINNED:-}" ]; then
+  command -v taskset >/dev/null || { echo "--cores needs taskset (util-linux)" >&2; exit 1; }
+  [[ "$cores" =~ ^[1-9][0-9]*$ ]] || { echo "--cores takes a number of cores" >&2; exit 2; }
+  allowed=$(taskset -pc $$ | sed 's/.*: //')
+  chosen=$(echo "$allowed" | tr ',' '\n' | awk -F- '{ if (NF == 2) for (c = $1; c <= $2; c++) print c; else print $1 }' | head -n "$cores" | paste -sd, -)
+  if [ "$(echo "$chosen" | tr ',' '\n' | wc -l)" -lt "$cores" ]; then
+    echo "--cores $cores: only $allowed may be used here" >&2
+    exit 2
+  fi
+  KESTRAND_BENCH_PINNED="$chosen" exec taskset -c "$chosen" "$0" "${args[@]}"
+fi
+in_use=$(nproc)
+side_by_side=$((in_use < 8 ? in_use : 8))
+gdu_tool=$(command -v gdu || true)
+
 program="$build/bin/kestrand"
 if [ ! -x "$program" ]; then
   echo "no program at $program: build first (cmake --preset default && cmake --build --preset default)" >&2
@@ -53,9 +76,9 @@ work="$(mktemp -d "${BENCH_DIR:-${TMPDIR:-/tmp}}/kestrand-bench.XXXXXX")"
 trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
 
 if [ "$quick" = 1 ]; then
-  folder_sizes="1000 4000"; tree_dirs=20; tree_files=100; big_mib=64; sparse_gb=1; trash_dirs=20
+  folder_sizes="1000 4000"; tree_dirs=20; tree_group=2; tree_files=100; big_mib=64; sparse_gb=1; trash_dirs=20
 else
-  folder_sizes="1000 4000 16000 64000"; tree_dirs=1000; tree_files=100; big_mib=1024; sparse_gb=20
+  folder_sizes="1000 4000 16000 64000"; tree_dirs=1000; tree_group=100; tree_files=100; big_mib=1024; sparse_gb=20
   trash_dirs=100
 fi
 wants() { [[ ",$only," == *",$1,"* ]]; }
@@ -73,7 +96,7 @@ make_folder() {  # DIR COUNT: COUNT files of 1 KiB with plain short names
 echo "making the data sets in $work ..." >&2
 for n in $folder_sizes; do make_folder "$work/sets/f$n/DATA" "$n"; done
 for ((d = 0; d < tree_dirs; d++)); do
-  make_folder "$work/sets/tree/DATA/$(printf 'D%04d' $((d / 100)))/$(printf 'S%05d' "$d")" "$tree_files"
+  make_folder "$work/sets/tree/DATA/$(printf 'D%04d' $((d / tree_group)))/$(printf 'S%05d' "$d")" "$tree_files"
 done
 tree_count=$((tree_dirs * tree_files))
 if wants trash; then
@@ -137,33 +160,53 @@ measure_baseline() {  # EMPTY PREPARE OURS
   baseline=${baseline%.*}
 }
 
-results=()
-# Records one row: WORK SIZE HOST-NAME then the ours/host series as "ours host" lines.
-add_row() {  # LABEL SIZE TOOL OURS-MEDIAN HOST-MEDIAN
-  local ratio="n/a"
-  if [[ "$4" =~ ^[0-9.]+$ ]] && [[ "$5" =~ ^[0-9.]+$ ]]; then
-    ratio=$(awk -v a="$4" -v b="$5" 'BEGIN { if (b < 1) b = 1; printf "%.2fx", a / b }')
+ratio_of() {  # OURS HOST: OURS / HOST as "1.23x", or n/a
+  if [[ "$1" =~ ^[0-9.]+$ ]] && [[ "$2" =~ ^[0-9.]+$ ]]; then
+    awk -v a="$1" -v b="$2" 'BEGIN { if (b < 1) b = 1; printf "%.2fx", a / b }'
+  else
+    echo "n/a"
   fi
-  results+=("$(printf '%-8s %-10s %-14s %10s %10s %9s' "$1" "$2" "$3" "$4" "$5" "$ratio")")
-  echo "${results[-1]}" >&2
 }
 
-# Times one operation over the rounds: PREPARE (untimed, before each of both runs),
-# OURS (a function printing ms, run on $src), HOST (a function printing ms). EMPTY: the
-# data set for the baseline of OURS.
-series() {  # LABEL SIZE TOOL PREPARE OURS HOST [EMPTY]
-  local ours=() host=() t timed_out=0
-  measure_baseline "${7:-$work/sets/none}" "$4" "$5"
+results=()
+# Records one row: our median against a host tool's, and against a second one beside it.
+add_row() {  # LABEL SIZE OURS TOOL HOST [TOOL2 HOST2]
+  local row
+  row=$(printf '%-8s %-10s %-14s %10s %10s %9s' "$1" "$2" "$4" "$3" "$5" "$(ratio_of "$3" "$5")")
+  if [ $# -ge 7 ]; then row+=$(printf '   %-8s %10s %9s' "$6" "$7" "$(ratio_of "$3" "$7")"); fi
+  results+=("$row")
+  echo "$row" >&2
+}
+
+# Times one operation over the rounds: OURS (a function printing ms, run on $src) and each
+# host tool, alternately, with PREPARE (untimed) before each run. EMPTY: the data set for
+# the baseline of OURS. A tool is "row:NAME:FUNCTION" (a row of its own) or
+# "col:NAME:FUNCTION" (the second column of the row before).
+series() {  # LABEL SIZE PREPARE OURS EMPTY TOOL...
+  local label=$1 size=$2 prep=$3 ours_fn=$4 empty=${5:-$work/sets/none}
+  shift 5
+  local tools=("$@") times=() ours=() i r t timed_out=0
+  measure_baseline "$empty" "$prep" "$ours_fn"
   for ((r = 0; r < rounds; r++)); do
-    $4; t=$($6); host+=("$t")
-    $4; t=$($5)
+    for i in "${!tools[@]}"; do
+      $prep; t=$(${tools[i]##*:}); times[i]+=" $t"
+    done
+    $prep; t=$($ours_fn)
     if [ "$t" = timeout ]; then timed_out=1; break; fi
     ours+=("$((t > baseline ? t - baseline : 0))")
   done
-  local ours_median host_median
-  host_median=$(printf '%s\n' "${host[@]}" | median)
+  local ours_median row=() spec name
   if [ "$timed_out" = 1 ]; then ours_median=">$timeout_s"000; else ours_median=$(printf '%s\n' "${ours[@]}" | median); fi
-  add_row "$1" "$2" "$3" "$ours_median" "$host_median"
+  for i in "${!tools[@]}"; do
+    spec=${tools[i]%:*}
+    name=${spec#*:}
+    if [ "${spec%%:*}" = row ] && [ ${#row[@]} -gt 0 ]; then
+      add_row "$label" "$size" "$ours_median" "${row[@]}"
+      row=()
+    fi
+    row+=("$name" "$(printf '%s\n' ${times[i]} | median)")
+  done
+  add_row "$label" "$size" "$ours_median" "${row[@]}"
 }
 
 set_name() { case "$1" in tree) echo "tree$tree_count" ;; *) echo "${1#f}" ;; esac; }
@@ -177,44 +220,62 @@ for s in $sets; do
   if wants copy; then
     prep() { rm -rf "$work/out"; mkdir -p "$work/out"; }
     ours() { run_program "$src" "$work/out" "" "click 101 0\\nkey F5\\n$(prompt 'D:\\')"; }
-    host() { run_host cp -r "$src/DATA" "$work/out/"; }
-    series copy "$name" "cp -r" prep ours host
+    host_a() { run_host cp -a "$src/DATA" "$work/out/"; }
+    host_r() { run_host cp -r "$src/DATA" "$work/out/"; }
+    # cp -a on the tree's top folders, N at a time: the pace of a copy that works side by side.
+    host_side() {
+      run_host sh -c 'mkdir "$2/DATA" && cd "$1/DATA" &&
+        find . -mindepth 1 -maxdepth 1 -print0 | xargs -0 -P "$3" -I{} cp -a {} "$2/DATA/"' \
+        sh "$src" "$work/out" "$side_by_side"
+    }
+    if [ "$s" = tree ]; then
+      series copy "$name" prep ours "" "row:cp -a:host_a" "col:cp -r:host_r" \
+        "row:cp -a x$side_by_side:host_side"
+    else
+      series copy "$name" prep ours "" "row:cp -a:host_a" "col:cp -r:host_r"
+    fi
   fi
   if wants erase; then
     prep() { rm -rf "$work/victim"; mkdir -p "$work/victim"; cp -r "$src/DATA" "$work/victim/"; sync; }
     ours() { run_program "$work/victim" "$work/out" "" "click 101 0\\nkey F8"; }
     host() { run_host rm -rf "$work/victim/DATA"; }
-    series erase "$name" "rm -rf" prep ours host
+    series erase "$name" prep ours "" "row:rm -rf:host"
   fi
   if wants size; then
     prep() { :; }
     ours() { run_program "$src" "$work/out" "" "click 101 0\\nkey F4\\nanswer OK"; }
     host() { run_host du -s "$src/DATA"; }
-    series size "$name" "du -s" prep ours host
+    host_gdu() { run_host "$gdu_tool" -n -p -s "$src/DATA"; }
+    if [ "$s" = tree ] && [ -n "$gdu_tool" ]; then
+      series size "$name" prep ours "" "row:du -s:host" "row:gdu:host_gdu"
+    else
+      series size "$name" prep ours "" "row:du -s:host"
+    fi
   fi
   if wants find; then
     prep() { :; }
     ours() { run_program "$src" "$work/out" "" "key Ctrl+f\\n$(prompt NOMATCH.X)\\nanswer OK"; }
     host() { run_host find "$src" -name 'NOMATCH.X'; }
-    series find "$name" "find -name" prep ours host
+    series find "$name" prep ours "" "row:find -name:host"
   fi
   if wants pane && [ "$s" != tree ]; then
     prep() { :; }
     ours() { run_program "$src" "$work/out" "dirl: c:\\\\DATA\\n" ""; }
     host() { run_host ls -l "$src/DATA"; }
-    series pane "$name" "ls -l" prep ours host
+    series pane "$name" prep ours "" "row:ls -l:host"
   fi
   if wants copysel && [ "$s" != tree ]; then
     prep() { rm -rf "$work/out"; mkdir -p "$work/out"; }
     ours() { run_program "$src" "$work/out" "dirl: c:\\\\DATA\\n" "click 101 0\\nkey Ctrl+s\\nkey F5\\n$(prompt 'D:\\')"; }
+    host_a() { run_host sh -c 'cd "$1" && cp -a -- * "$2"' sh "$src/DATA" "$work/out"; }
     host() { run_host sh -c 'cd "$1" && cp -- * "$2"' sh "$src/DATA" "$work/out"; }
-    series copysel "$name" "cp *" prep ours host "$work/sets/one"
+    series copysel "$name" prep ours "$work/sets/one" "row:cp -a *:host_a" "col:cp *:host"
   fi
   if wants erasesel && [ "$s" != tree ]; then
     prep() { rm -rf "$work/victim"; mkdir -p "$work/victim"; cp -r "$src/DATA" "$work/victim/"; sync; }
     ours() { run_program "$work/victim" "$work/out" "dirl: c:\\\\DATA\\n" "click 101 0\\nkey Ctrl+s\\nkey F8"; }
     host() { run_host sh -c 'cd "$1" && rm -f -- *' sh "$work/victim/DATA"; }
-    series erasesel "$name" "rm *" prep ours host "$work/sets/one"
+    series erasesel "$name" prep ours "$work/sets/one" "row:rm *:host"
   fi
 done
 
@@ -223,10 +284,10 @@ if wants big; then
   ours() { run_program "$src" "$work/out" "" "click 101 0\\nkey F5\\n$(prompt 'D:\\')"; }
   src="$work/sets/big"
   host() { run_host cp "$work/sets/big/BIG.BIN" "$work/out/"; }
-  series copy "${big_mib}MiB" "cp" prep ours host "$work/sets/nofile"
+  series copy "${big_mib}MiB" prep ours "$work/sets/nofile" "row:cp:host"
   src="$work/sets/sparse"
   host() { run_host cp "$work/sets/sparse/SPARSE.IMG" "$work/out/"; }
-  series copy "${sparse_gb}GB-sparse" "cp" prep ours host "$work/sets/nofile"
+  series copy "${sparse_gb}GB-sparse" prep ours "$work/sets/nofile" "row:cp:host"
   rm -rf "$work/out"; mkdir -p "$work/out"
   run_program "$work/sets/sparse" "$work/out" "" "click 101 0\\nkey F5\\n$(prompt 'D:\\')" > /dev/null
   allocated_kib=$(du -k "$work/out/SPARSE.IMG" 2>/dev/null | cut -f1 || echo "?")
@@ -249,7 +310,7 @@ if wants trash; then
     [ -d "$work/data/Trash/files/DATA" ] || echo "trash row: the tree did not go to the trash" >&2
   }
   host() { since_baseline run_program "$work/victim" "$work/out" "" "$erase_script"; }
-  series trash "tree$((trash_dirs * 100))" "Erase, no tras" prep ours host
+  series trash "tree$((trash_dirs * 100))" prep ours "" "row:Erase, no tras:host"
 fi
 if wants verify; then
   src="$work/sets/tree"
@@ -257,12 +318,12 @@ if wants verify; then
   copy_script="click 101 0\\nkey F5\\n$(prompt 'D:\\')"
   ours() { run_program "$src" "$work/out" "veri: on\\n" "$copy_script"; }
   host() { since_baseline run_program "$src" "$work/out" "" "$copy_script"; }
-  series verify "tree$tree_count" "copy, no veri" prep ours host
+  series verify "tree$tree_count" prep ours "" "row:copy, no veri:host"
 fi
 
 echo
-echo "Kestrand/2 against the host's tools: medians of $rounds rounds, milliseconds"
-printf '%-8s %-10s %-14s %10s %10s %9s\n' work data "host tool" ours host ratio
+echo "Kestrand/2 against the host's tools: medians of $rounds rounds, milliseconds, on $in_use cores${KESTRAND_BENCH_PINNED:+ (taskset -c $KESTRAND_BENCH_PINNED)}"
+printf '%-8s %-10s %-14s %10s %10s %9s   %-8s %10s %9s\n' work data "host tool" ours host ratio "2nd tool" "2nd" ratio
 printf '%s\n' "${results[@]}"
 if wants big; then
   echo "sparse copy: ${allocated_kib:-?} KiB allocated for ${sparse_gb} GB (source ${source_kib} KiB)"

@@ -17,6 +17,7 @@ packages=(
   file  # CPack's Debian package generator reads the programs' library dependencies with it
   python3  # bench/: the display helper of the start-up and progress benchmarks
   debootstrap  # scripts/fresh-machine.sh
+  gdu  # scripts/bench.sh: the parallel disk-usage peer of Size
   clang-14 libclang-rt-14-dev llvm-14  # the fuzz targets: libFuzzer and llvm-symbolizer
   trash-cli  # lists and restores what Erase put in the trash, in the tests
 )
