@@ -1,8 +1,8 @@
 // tests/desktop/desktop_test.cpp: the real program under a real window manager (on Xvfb),
 // driven with xdotool, its windows read back with xprop and xwininfo: dialogs that
 // keep the focus and stay above their frame, placement that holds over restarts at scale 1
-// and 2, a maximised frame that comes back maximised, the mouse wheel, and double clicks
-// that need both clicks on one line.
+// and 2, a maximised frame that comes back maximised, the mouse wheel, double clicks that
+// need both clicks on one line, and a real name's tooltip under the pointer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -384,6 +384,35 @@ TEST_F(DesktopTest, TheWheelScrollsAPaneThreeLinesANotch) {
   EXPECT_EQ(Number(*after, "top"), 6)
       << "two notches of the wheel down over a pane of 200 files scrolled it to line "
       << Number(*after, "top") << " instead of 6";
+}
+
+// Real names on a real screen: the pane shows them beside their aliases (the dump's
+// name=), and the pointer moved by the X server onto a line whose name is cut brings up
+// the tooltip with the whole name.
+TEST_F(DesktopTest, ThePointerOnALineShowsItsWholeRealName) {
+  const std::string longName =
+      "IMG_2024 0612 \xC3\x89t\xC3\xA9 0001, the whole family at the lake on the first warm "
+      "evening of the year \xE6\x8A\xA5\xE5\x91\x8A.jpg";
+  std::ofstream(workspace_.drive() / longName) << "photo";
+  ASSERT_NO_FATAL_FAILURE(StartDesktop());
+  Program program(desk(), workspace_, 1,
+                  {"wait", "dump " ID(ID_LEFTLIST), "where " ID(ID_LEFTLIST) " 0",
+                   "await 32816", "dump 32816"});
+  const auto frame = program.waitForFrame();
+  ASSERT_TRUE(frame);
+  const auto item = program.waitForLine("  0 ");
+  ASSERT_TRUE(item);
+  EXPECT_NE(item->find(" name=\"" + longName + "\""), std::string::npos)
+      << "the pane does not show the real name beside the line: " << *item;
+  const auto where = program.waitForLine("where ");
+  ASSERT_TRUE(where);
+  const auto point = program.screenPoint(*frame, *where);
+  ASSERT_TRUE(point);
+  desk().tool({"xdotool", "mousemove", std::to_string(point->first + 3),
+               std::to_string(point->second)});
+  const auto tip = program.waitForLine("32816 #ToolTip", 10s);
+  ASSERT_TRUE(tip) << "no tooltip came up with the pointer on the line";
+  EXPECT_NE(tip->find("text=\"" + longName + "\""), std::string::npos) << *tip;
 }
 
 struct ClickCase {
