@@ -54,6 +54,14 @@ void FieldsOf(const char* line, char* folded, Field* first, Field* second) {
     char c = host[length];
     if (directory && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     if (!directory && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    // The accented letters of Latin-1 (U+00C0 to U+00FE, C3 80 to C3 BE in UTF-8) take the
+    // line's case too, so that "Été" and "été" sort together.
+    const auto previous = static_cast<unsigned char>(length > 0 ? host[length - 1] : 0);
+    const auto byte = static_cast<unsigned char>(c);
+    if (previous == 0xC3 && byte != 0x97 && byte != 0xB7) {
+      if (directory && byte >= 0xA0 && byte <= 0xBE) c = static_cast<char>(byte - 0x20);
+      if (!directory && byte >= 0x80 && byte <= 0x9E) c = static_cast<char>(byte + 0x20);
+    }
     folded[length] = c;
     if (c == '.' && length > 0) dot = length;
   }

@@ -133,7 +133,8 @@ TEST_P(HostNameSortTest, AliasesTakeTheirPlacesByTheirRealNames) {
   for (const char* file :
        {"IMG_2024 0630 \xC3\x89t\xC3\xA9.jpg", "IMG_2024 0601 \xC3\x89t\xC3\xA9.jpg",
         "img_0700.jpg", "IMG_2024 0615 \xC3\x89t\xC3\xA9.jpg", "Budget 2024 (final) v2.xlsx",
-        "budget.xls", "\xE6\x8A\xA5\xE5\x91\x8A.txt", "a.txt"}) {
+        "budget.xls", "\xE6\x8A\xA5\xE5\x91\x8A.txt", "a.txt", "\xC3\x89t\xC3\xA9 2024.txt",
+        "\xC3\xA9t\xC3\xA9 2023.txt"}) {
     Write(C(std::string("HOME/") + file));
   }
   ASSERT_EQ(DosSetCurrentDir("HOME"), NO_ERROR);
@@ -153,13 +154,15 @@ INSTANTIATE_TEST_SUITE_P(
             {"..", "ALPHA", "TAX", "Tax 2023", "Tax 2024", "Zeta folder", "a.txt", "budget.xls",
              "Budget 2024 (final) v2.xlsx", "img_0700.jpg",
              "IMG_2024 0601 \xC3\x89t\xC3\xA9.jpg", "IMG_2024 0615 \xC3\x89t\xC3\xA9.jpg",
-             "IMG_2024 0630 \xC3\x89t\xC3\xA9.jpg", "\xE6\x8A\xA5\xE5\x91\x8A.txt"}},
+             "IMG_2024 0630 \xC3\x89t\xC3\xA9.jpg", "\xC3\xA9t\xC3\xA9 2023.txt",
+             "\xC3\x89t\xC3\xA9 2024.txt", "\xE6\x8A\xA5\xE5\x91\x8A.txt"}},
         HostSortCase{
             IDM_SORTEXT,
             {"..", "ALPHA", "TAX", "Tax 2023", "Tax 2024", "Zeta folder", "img_0700.jpg",
              "IMG_2024 0601 \xC3\x89t\xC3\xA9.jpg", "IMG_2024 0615 \xC3\x89t\xC3\xA9.jpg",
-             "IMG_2024 0630 \xC3\x89t\xC3\xA9.jpg", "a.txt", "\xE6\x8A\xA5\xE5\x91\x8A.txt",
-             "budget.xls", "Budget 2024 (final) v2.xlsx"}}));
+             "IMG_2024 0630 \xC3\x89t\xC3\xA9.jpg", "a.txt", "\xC3\xA9t\xC3\xA9 2023.txt",
+             "\xC3\x89t\xC3\xA9 2024.txt", "\xE6\x8A\xA5\xE5\x91\x8A.txt", "budget.xls",
+             "Budget 2024 (final) v2.xlsx"}}));
 
 TEST_F(DirectoryTest, UnsortedKeepsTheSearchOrderWithoutTheDirectorysOwnEntry) {
   MakeWork();
