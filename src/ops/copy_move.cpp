@@ -27,7 +27,9 @@ APIRET MoveFile(const WALKENTRY* entry, PVOID) {
   return dos::MoveInto(entry->name, entry->folder);
 }
 
-APIRET RemoveEmptiedDirectory(PCSZ name) { return DosDeleteDir(name); }
+APIRET RemoveEmptiedDirectory(PCSZ name, HDIR search) {
+  return search != 0 ? dos::RemoveFoundFolder(search) : DosDeleteDir(name);
+}
 
 const WALKOP kCopyOp = {
     "copy %s error = SYS%.4lu",   PRG_LINE2, TRUE,    FALSE,

@@ -13,7 +13,9 @@ APIRET DeleteFile(const WALKENTRY* entry, PVOID) {
   return entry->search != 0 ? dos::DeleteFoundEntry(entry->search) : DosDelete(entry->name);
 }
 
-APIRET RemoveDirectory(PCSZ name) { return DosDeleteDir(name); }
+APIRET RemoveDirectory(PCSZ name, HDIR search) {
+  return search != 0 ? dos::RemoveFoundFolder(search) : DosDeleteDir(name);
+}
 
 APIRET TrashEntry(const WALKENTRY* entry, PVOID data) {
   return static_cast<dos::TrashRun*>(data)->Put(entry->name);

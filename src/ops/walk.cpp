@@ -64,9 +64,9 @@ ULONG FileStep(const WALKOP* op, const WALKENTRY* entry, PVOID data, PCSZ resetD
   return answer == MBID_CANCEL ? WALK_STOP : WALK_GO_ON;
 }
 
-void DirectoryAction(const WALKOP* op, PCSZ name, PCSZ fullPath, PCSZ resetDir) {
+void DirectoryAction(const WALKOP* op, PCSZ name, HDIR search, PCSZ fullPath, PCSZ resetDir) {
   if (op->dirAction == nullptr) return;
-  APIRET rc = op->dirAction(name);
+  APIRET rc = op->dirAction(name, search);
   if (rc == NO_ERROR) return;
   WalkBox(nullptr, MB_OK | MB_ERROR, "remove %s error = SYS%.4lu", fullPath, (unsigned long)rc);
   if (resetDir != nullptr) DosSetCurrentDir(resetDir);
@@ -101,13 +101,43 @@ ULONG MakeRebuiltFolder(const WALKOP* op, PCSZ fullPath, PCSZ name, PCSZ targetD
   return WALK_GO_ON;
 }
 
-// Walks a directory the walk has just made current: its target folder first (Copy and
-// Move; parentFolder is the open folder it is made in, if any), then the tree walk.
+// Makes the rebuilt folder in a target folder held open, and opens it there: a folder
+// swapped for a link or another folder meanwhile is reported and not written into.
+ULONG MakeHeldFolder(const WALKOP* op, PCSZ name, PCSZ targetDir, dos::TargetFolder* parent,
+                     std::unique_ptr<dos::TargetFolder>* folder, char* targetPath,
+                     size_t cbTargetPath) {
+  std::string programName;
+  APIRET rc = NO_ERROR;
+  *folder = dos::TargetFolder::MakeIn(parent, name, &programName, &rc);
+  BOOL fits = JoinPath(targetDir, programName.empty() ? name : programName.c_str(), targetPath,
+                       cbTargetPath);
+  if (rc == ERROR_PATH_NOT_FOUND && fits) {
+    NotEnteredBox("invalid subdirectory = SYS%.4lu", targetPath, rc, nullptr);
+    return WALK_NOT_ENTERED;
+  }
+  if (rc != NO_ERROR) {
+    WalkBox(nullptr, MB_OK | MB_ERROR, "error creating subdirectory = %hu", (USHORT)rc);
+    return WALK_STOP;
+  }
+  if (!fits) {
+    return ReportNoFit(op, targetDir, programName.c_str()) == WALK_STOP ? WALK_STOP
+                                                                        : WALK_NOT_ENTERED;
+  }
+  return WALK_GO_ON;
+}
+
+// Walks a directory the walk has just entered: its target folder first (Copy and Move;
+// parentFolder is the open folder it is made in, if any), then the tree walk.
 ULONG WalkEntered(const WALKOP* op, PCSZ name, PCSZ fullPath, PCSZ targetDir,
                   dos::TargetFolder* parentFolder, WALKLEVEL* level, PVOID data) {
   char targetPath[WALK_PATH_SIZE] = "";
   std::unique_ptr<dos::TargetFolder> folder;
-  if (op->withTarget) {
+  if (op->withTarget && parentFolder != nullptr) {
+    ULONG made = MakeHeldFolder(op, name, targetDir, parentFolder, &folder, targetPath,
+                                sizeof targetPath);
+    if (made != WALK_GO_ON) return made;
+    level->folder = folder.get();
+  } else if (op->withTarget) {
     ULONG made = MakeRebuiltFolder(op, fullPath, name, targetDir, parentFolder, targetPath,
                                    sizeof targetPath);
     if (made != WALK_GO_ON) return made;
@@ -129,13 +159,15 @@ ULONG WalkFile(const WALKOP* op, PCSZ name, PCSZ fullPath, PCSZ targetDir,
   return FileStep(op, &entry, data, resetDir);
 }
 
-// A folder of a walk: entered, walked with its target folder, left, then the operation's
-// folder action. One that cannot be entered is reported; a selected one stops the walk,
-// one below the start of a tree walk is passed over (WALK_GO_ON).
-ULONG WalkFolder(const WALKOP* op, PCSZ name, PCSZ fullPath, PCSZ targetDir,
+// A folder of a walk: entered by handle (as the entry its tree walk's search found last,
+// or by the selected line's name), walked with its target folder, left, then the
+// operation's folder action. One that cannot be entered, or that changed since it was
+// listed, is reported; a selected one stops the walk, one below the start of a tree
+// walk is passed over (WALK_GO_ON).
+ULONG WalkFolder(const WALKOP* op, PCSZ name, HDIR search, PCSZ fullPath, PCSZ targetDir,
                  dos::TargetFolder* parentFolder, WALKLEVEL* level, PVOID data, PCSZ resetDir,
                  BOOL selected) {
-  APIRET rc = DosSetCurrentDir(name);
+  APIRET rc = search != 0 ? dos::EnterFoundFolder(search) : dos::EnterFolder(name);
   if (rc != NO_ERROR) {
     if (selected) {
       WalkBox(nullptr, MB_OK | MB_ERROR, "invalid subdirectory = SYS%.4lu", (unsigned long)rc);
@@ -145,13 +177,13 @@ ULONG WalkFolder(const WALKOP* op, PCSZ name, PCSZ fullPath, PCSZ targetDir,
     return WALK_GO_ON;
   }
   ULONG result = WalkEntered(op, name, fullPath, targetDir, parentFolder, level, data);
-  rc = DosSetCurrentDir("..");
+  rc = dos::LeaveFolder();
   if (rc != NO_ERROR) {
     WalkBox(nullptr, MB_OK | MB_ERROR, "invalid subdirectory = SYS%.4lu", (unsigned long)rc);
     return WALK_STOP;
   }
   if (result == WALK_STOP) return WALK_STOP;
-  if (result == WALK_GO_ON) DirectoryAction(op, name, fullPath, resetDir);
+  if (result == WALK_GO_ON) DirectoryAction(op, name, search, fullPath, resetDir);
   return WALK_GO_ON;
 }
 
@@ -178,7 +210,8 @@ ULONG TreeEntry(const WALKOP* op, PCSZ dir, PCSZ targetDir, const WALKLEVEL* lev
   WALKLEVEL sub = {level, {}, FALSE, {}, FALSE, nullptr};
   sub.known = DosQueryFileId(name, &sub.id) == NO_ERROR;
   if (sub.known && IsOnTheWalk(level, &sub.id)) return WALK_GO_ON;
-  return WalkFolder(op, name, fullPath, targetDir, level->folder, &sub, data, resetDir, FALSE);
+  return WalkFolder(op, name, search, fullPath, targetDir, level->folder, &sub, data, resetDir,
+                    FALSE);
 }
 
 }  // namespace
@@ -266,7 +299,7 @@ void SelectionWalk(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* 
       WALKLEVEL level = {nullptr, {}, FALSE, {}, FALSE, nullptr};
       level.known = DosQueryFileId(name, &level.id) == NO_ERROR;
       result =
-          WalkFolder(op, name, fullPath, target, folder.get(), &level, data, nullptr, TRUE);
+          WalkFolder(op, name, 0, fullPath, target, folder.get(), &level, data, nullptr, TRUE);
     }
     if (result == WALK_STOP) return;
   }

@@ -40,8 +40,9 @@ struct WALKOP {
   PCSZ intoItself;     // Copy and Move: the refusal of a target inside a selected directory
   // Returns 0, a return code for the failure message, or ACTION_STOP.
   APIRET (*fileAction)(const WALKENTRY* entry, PVOID data);
-  // Acts on a walked directory by its bare name; nullptr when the operation has none.
-  APIRET (*dirAction)(PCSZ name);
+  // Acts on a walked directory by its bare name, or (search not 0) as the entry the tree
+  // walk's search found last; nullptr when the operation has none.
+  APIRET (*dirAction)(PCSZ name, HDIR search);
   // What the file action needs of a listed entry (the search then reads no more).
   ULONG detail;
   // Erase to the trash: a selected folder goes to the file action whole, not walked.

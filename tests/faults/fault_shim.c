@@ -10,7 +10,12 @@
  *   KESTRAND_FAULT_SLOW   reads and writes move at most 64 KiB and take 20 ms each; the
  *                         first one writes the process id to KESTRAND_FAULT_MARK
  * Cloning a whole file (FICLONE) is refused for a matching descriptor, so that the copy
- * goes through the calls above. */
+ * goes through the calls above.
+ *
+ *   KESTRAND_FAULT_SWAP   a folder (host path) that another program swaps for a symlink to
+ *                         KESTRAND_FAULT_SWAP_TO at the moment the process first opens it:
+ *                         the folder is renamed to the same name with ".away", the link
+ *                         put in its place, and then the open goes on. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -75,6 +80,79 @@ static size_t Crawl(int fd, size_t count) {
 }
 
 #define NEXT(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
+
+/* Swaps the folder once, when a path the process opens names it. */
+static void SwapIfNamed(int dirFd, const char* name) {
+  const char* folder = getenv("KESTRAND_FAULT_SWAP");
+  const char* to = getenv("KESTRAND_FAULT_SWAP_TO");
+  if (folder == NULL || to == NULL || name == NULL) return;
+  static int swapped;
+  if (__atomic_load_n(&swapped, __ATOMIC_SEQ_CST)) return;
+  int saved = errno;
+  char path[8200];
+  if (name[0] == '/' || dirFd == AT_FDCWD) {
+    snprintf(path, sizeof path, "%s", name);
+  } else {
+    char link[64];
+    char dir[4096];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", dirFd);
+    ssize_t n = readlink(link, dir, sizeof dir - 1);
+    if (n <= 0) {
+      errno = saved;
+      return;
+    }
+    dir[n] = '\0';
+    snprintf(path, sizeof path, "%s/%s", dir, name);
+  }
+  size_t length = strlen(path);
+  while (length > 1 && path[length - 1] == '/') path[--length] = '\0';
+  if (strcmp(path, folder) == 0 && !__atomic_exchange_n(&swapped, 1, __ATOMIC_SEQ_CST)) {
+    char away[8200];
+    snprintf(away, sizeof away, "%s.away", folder);
+    if (rename(folder, away) == 0) symlink(to, folder);
+  }
+  errno = saved;
+}
+
+static mode_t ModeOf(int flags, va_list args) {
+  return (flags & (O_CREAT | O_TMPFILE)) != 0 ? (mode_t)va_arg(args, int) : 0;
+}
+
+int open(const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  mode_t mode = ModeOf(flags, args);
+  va_end(args);
+  SwapIfNamed(AT_FDCWD, path);
+  return NEXT(open)(path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  mode_t mode = ModeOf(flags, args);
+  va_end(args);
+  SwapIfNamed(AT_FDCWD, path);
+  return NEXT(open64)(path, flags, mode);
+}
+
+int openat(int dirFd, const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  mode_t mode = ModeOf(flags, args);
+  va_end(args);
+  SwapIfNamed(dirFd, path);
+  return NEXT(openat)(dirFd, path, flags, mode);
+}
+
+int openat64(int dirFd, const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  mode_t mode = ModeOf(flags, args);
+  va_end(args);
+  SwapIfNamed(dirFd, path);
+  return NEXT(openat64)(dirFd, path, flags, mode);
+}
 
 ssize_t read(int fd, void* buffer, size_t count) {
   if (Fails(fd, "KESTRAND_FAULT_READ")) return -1;

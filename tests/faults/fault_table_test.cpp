@@ -317,6 +317,27 @@ class FaultTest : public testing::Test {
     options.program = "/usr/bin/unshare";
     return true;
   }
+  // Runs the program in a private mount namespace with the folder `from` bind-mounted at
+  // `at` (one file system seen twice). False when the host does not allow it.
+  bool WithBindMount(e2e::Options& options, const fs::path& from, const fs::path& at) {
+    std::vector<std::string> unshare = {"-m", "--propagation", "private"};
+    if (geteuid() != 0) unshare.insert(unshare.begin(), "-r");
+    fs::create_directories(at);
+    std::string probe = "/usr/bin/unshare";
+    for (const auto& word : unshare) probe += " " + word;
+    if (!HostCommandWorks(probe + " mount --bind '" + from.string() + "' '" + at.string() +
+                          "'")) {
+      return false;
+    }
+    std::vector<std::string> args = unshare;
+    args.insert(args.end(),
+                {"/bin/sh", "-c", "mount --bind \"$1\" \"$2\" && shift 2 && exec \"$@\"", "sh",
+                 from.string(), at.string(), (e2e::BinDir() / "kestrand").string()});
+    options.args.insert(options.args.begin(), args.begin(), args.end());
+    options.program = "/usr/bin/unshare";
+    return true;
+  }
+
   static constexpr const char* kNoNamespace =
       "this machine does not let the test mount a small file system in a private mount "
       "namespace (unshare -m with mount -t tmpfs failed)";
@@ -686,6 +707,98 @@ INSTANTIATE_TEST_SUITE_P(
                   "click 101 1\nclick 101 600 +shift\nkey F6\n" + Prompt("D:") + "wait\n", true,
                   false}),
     [](const testing::TestParamInfo<BatchCase>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------
+// Another program swaps a folder of the tree for a symlink to a folder outside it at the
+// moment the walk opens it (the fault library does it then): the walk reports the folder
+// and touches nothing outside.
+
+struct SwapCase {
+  const char* name;
+  const char* swapped;  // the folder swapped, below the test's tree
+  std::string script;   // after the first wait
+};
+
+void PrintTo(const SwapCase& c, std::ostream* os) { *os << c.name; }
+
+class SwapTest : public FaultTest, public testing::WithParamInterface<SwapCase> {};
+
+// What a folder holds, each file with its bytes, mode and last-write time.
+std::map<std::string, std::string> Contents(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& name : Listing(folder)) {
+    struct stat st {};
+    lstat((folder / name).c_str(), &st);
+    files[name] = ReadAll(folder / name) + " mode " + std::to_string(st.st_mode) + " at " +
+                  std::to_string(st.st_mtim.tv_sec);
+  }
+  return files;
+}
+
+TEST_P(SwapTest, NothingOutsideTheTreeIsTouched) {
+  const SwapCase& c = GetParam();
+  tree_.file("c/TREE/A.TXT", "a");
+  tree_.file("c/TREE/SUB/VICTIM.TXT", "from the tree");
+  tree_.file("c/TREE/SUB/INNER/DEEP.TXT", "deep");
+  tree_.file("c/TREE/Z.TXT", "z");
+  tree_.file("outside/VICTIM.TXT", "precious", "2001-02-03 04:05:06");
+  tree_.file("outside/KEEP.TXT", "kept", "2001-02-03 04:05:06");
+  tree_.dir("d");
+  const auto before = Contents(tree_.path("outside"));
+
+  e2e::Options options;
+  options.env = Preload({{"KESTRAND_FAULT_SWAP", tree_.path(c.swapped).string()},
+                         {"KESTRAND_FAULT_SWAP_TO", tree_.path("outside").string()}});
+  e2e::Result r = Play(c.script, options);
+  ExpectCleanEnd(r, c.name);
+
+  EXPECT_EQ(Contents(tree_.path("outside")), before)
+      << c.name << " changed the folder outside the tree that " << c.swapped
+      << " was swapped for";
+  EXPECT_FALSE(BoxWith(r, "invalid subdirectory = SYS").empty())
+      << c.name << ": the swapped folder should have been reported; the boxes were:\n"
+      << Texts(Boxes(r));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Attacks, SwapTest,
+    testing::Values(
+        SwapCase{"Erase", "c/TREE/SUB",
+                 "click 101 0\nkey F8\nanswer Yes\nanswer OK\nanswer OK\n"},
+        SwapCase{"Move", "c/TREE/SUB",
+                 "click 101 0\nkey F6\n" + Prompt("D:") + "answer OK\nanswer OK\n"},
+        SwapCase{"CopyTarget", "d/TREE/SUB",
+                 "click 101 0\nkey F5\n" + Prompt("D:") + "answer OK\n"},
+        SwapCase{"Attributes", "c/TREE/SUB",
+                 "click 101 0\nmenu 206\nawait 600\nwait\nclick 604\nwait\nclick 604\nwait\n"
+                 "push 605\nanswer OK\n"},
+        SwapCase{"Dates", "c/TREE/SUB",
+                 "click 101 0\nmenu 239\nawait 700\nwait\nclick 703\nwait\nkey End\n"
+                 "key Backspace\nkey Backspace\nkey Backspace\nkey Backspace\ntype 2024\nwait\n"
+                 "push 706\nanswer OK\n"}),
+    [](const testing::TestParamInfo<SwapCase>& info) { return info.param.name; });
+
+// A folder of the same file system bind-mounted inside a tree is a mount point all the
+// same: Erase reports it and deletes nothing behind it.
+TEST_F(FaultTest, EraseOfATreeWithABindMountReportsItAndKeepsWhatIsBehind) {
+  tree_.file("c/TREE/A.TXT", "a");
+  tree_.file("outside/PRECIOUS.TXT", "precious");
+  e2e::Options options;
+  options.args = {Ini()};
+  if (!WithBindMount(options, tree_.path("outside"), C("TREE/BOUND"))) {
+    GTEST_SKIP() << "this machine does not let the test bind-mount a folder in a private "
+                    "mount namespace (unshare -m with mount --bind failed)";
+  }
+  e2e::Result r = Play("click 101 0\nkey F8\nanswer Yes\nanswer OK\nanswer OK\n", options);
+  ExpectCleanEnd(r, "erasing a tree with a bind mount");
+
+  EXPECT_EQ(ReadAll(tree_.path("outside/PRECIOUS.TXT")), "precious")
+      << "Erase deleted what the bind mount inside the tree showed";
+  EXPECT_FALSE(BoxWith(r, Shown("invalid subdirectory = SYS0017")).empty())
+      << "the bind mount should have been reported as a folder not entered; the boxes were:\n"
+      << Texts(Boxes(r));
+  EXPECT_FALSE(fs::exists(C("TREE/A.TXT"))) << "the rest of the tree was not erased";
+}
 
 // ---------------------------------------------------------------------------------------
 // Hostile names: copy and move keep every folder and file name byte for byte.

@@ -13,8 +13,10 @@
 
 #include "platform/dos/codepage.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/errors.h"
 #include "platform/dos/file_info.h"
 #include "platform/dos/found_names.h"
+#include "platform/dos/held_folders.h"
 #include "platform/dos/host_paths.h"
 #include "platform/dos/name_table.h"
 #include "platform/dos/resolve.h"
@@ -71,10 +73,13 @@ class Search {
         mask_(mask),
         dotsLeft_(atRoot ? 0 : 2) {
     constexpr ULONG kEverything = FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM;
+    // The folder stays open for the actions on the entries found (a walk's).
+    dirFd_ = std::move(dirFd);
     if (t_detail == SearchDetail::kFull || (mask & kEverything) != kEverything) return;
     // The entries are read relative to the open folder: no path is resolved per entry.
-    dirFd_ = dirFd.valid() ? std::move(dirFd)
-                           : UniqueFd(open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dirFd_.valid()) {
+      dirFd_ = UniqueFd(open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    }
     struct stat st {};
     if (!(dirFd_.valid() ? fstat(dirFd_.get(), &st) == 0 : stat(dir_.c_str(), &st) == 0)) {
       return;
@@ -118,6 +123,7 @@ class Search {
       if (Fill(record, *info, entry.program)) {
         lastHost_ = entry.host;
         lastProgram_ = entry.program;
+        lastId_ = info->id;
         lastType_ = next_ - 1 < types_.size() ? types_[next_ - 1] : 0;
         return true;
       }
@@ -141,6 +147,7 @@ class Search {
   const std::string& lastHost() const { return lastHost_; }
   const std::string& lastProgram() const { return lastProgram_; }
   unsigned char lastType() const { return lastType_; }
+  const FILEID& lastId() const { return lastId_; }
   const std::string& dir() const { return dir_; }
   int dirFd() const { return dirFd_.get(); }
 
@@ -186,6 +193,7 @@ class Search {
   std::string lastHost_;
   std::string lastProgram_;
   unsigned char lastType_ = 0;
+  FILEID lastId_{};
   bool light_ = false;
   bool kindOnly_ = false;
   dev_t folderDevice_ = 0;
@@ -254,7 +262,48 @@ bool BufferHolds(ULONG cbBuf, const FILEFINDBUF3& record) {
   return cbBuf >= offsetof(FILEFINDBUF3, achName) + record.cchName + 1;
 }
 
+// Stores a search and hands out its first entry, as DosFindFirst does.
+APIRET StartSearch(const std::shared_ptr<Search>& search, PHDIR phdir, PVOID pfindbuf,
+                   ULONG cbBuf, PULONG pcFileNames) {
+  FILEFINDBUF3 record;
+  if (!search->Next(record)) {
+    *pcFileNames = 0;
+    return ERROR_NO_MORE_FILES;
+  }
+  if (!BufferHolds(cbBuf, record)) return ERROR_BUFFER_OVERFLOW;
+  HDIR handle = SearchTable::Instance().Store(*phdir, search);
+  if (handle == 0) return ERROR_NO_MORE_SEARCH_HANDLES;
+  std::memcpy(pfindbuf, &record, offsetof(FILEFINDBUF3, achName) + record.cchName + 1);
+  *phdir = handle;
+  *pcFileNames = 1;
+  return NO_ERROR;
+}
+
 }  // namespace
+
+APIRET FindInHeld(const HeldFolder& held, const std::string& pattern, PHDIR phdir,
+                  ULONG flAttribute, PVOID pfindbuf, ULONG cbBuf, PULONG pcFileNames) {
+  // A folder held without leave to read it (entered through O_PATH) cannot be listed.
+  if ((fcntl(held.fd.get(), F_GETFL) & O_PATH) != 0) return ERROR_ACCESS_DENIED;
+  UniqueFd dirFd(fcntl(held.fd.get(), F_DUPFD_CLOEXEC, 0));
+  if (!dirFd.valid()) return ApiretFromErrno(errno, held.hostPath);
+  std::vector<unsigned char> types;
+  auto entries = NameTables::Instance().EntriesOf(dirFd.get(), held.hostPath, &types);
+  if (!entries.ok()) {
+    APIRET rc = entries.error();
+    return rc == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : rc;
+  }
+  HostComponents parent = held.components;
+  if (!parent.empty()) parent.pop_back();
+  auto root = DriveMap::Instance().Root(held.drive);
+  auto search = std::make_shared<Search>(
+      CurrentThreadId(), held.hostPath, JoinHostPath(root.value_or("/"), parent),
+      held.components.empty(), std::move(*entries), std::move(types), pattern, flAttribute,
+      std::move(dirFd));
+  return StartSearch(search, phdir, pfindbuf, cbBuf, pcFileNames);
+}
+
+namespace {}  // namespace
 
 bool FoundHostNameMatches(HDIR hdir, PCSZ pattern) {
   if (pattern == nullptr) return false;
@@ -286,6 +335,7 @@ bool QueryFoundEntry(HDIR hdir, FoundEntry* entry) {
   entry->programName = search->lastProgram();
   entry->dirFd = search->dirFd();
   entry->type = search->lastType();
+  entry->id = search->lastId();
   return true;
 }
 
@@ -318,6 +368,12 @@ APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfin
   if (pattern.empty()) return ERROR_PATH_NOT_FOUND;
   if (dos::HasForbiddenCharacter(pattern, true)) return ERROR_INVALID_NAME;
 
+  // A walk lists the folder it holds: no path is resolved again.
+  if (cut == std::string::npos && dirPart == ".") {
+    if (const dos::HeldFolder* held = dos::InnermostHeldFolder()) {
+      return dos::FindInHeld(*held, pattern, phdir, flAttribute, pfindbuf, cbBuf, pcFileNames);
+    }
+  }
   auto dir = dos::ResolveName(dirPart, dos::Resolve::kExisting);
   if (!dir.ok()) {
     return dir.error() == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : dir.error();
@@ -344,18 +400,7 @@ APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfin
       dos::CurrentThreadId(), dir->hostPath, dos::JoinHostPath(dir->root, parent), atRoot,
       std::move(*entries), std::move(types), pattern, flAttribute, std::move(dirFd));
 
-  FILEFINDBUF3 record;
-  if (!search->Next(record)) {
-    *pcFileNames = 0;
-    return ERROR_NO_MORE_FILES;
-  }
-  if (!dos::BufferHolds(cbBuf, record)) return ERROR_BUFFER_OVERFLOW;
-  HDIR handle = table.Store(*phdir, search);
-  if (handle == 0) return ERROR_NO_MORE_SEARCH_HANDLES;
-  std::memcpy(pfindbuf, &record, offsetof(FILEFINDBUF3, achName) + record.cchName + 1);
-  *phdir = handle;
-  *pcFileNames = 1;
-  return NO_ERROR;
+  return dos::StartSearch(search, phdir, pfindbuf, cbBuf, pcFileNames);
 }
 
 APIRET DosFindNext(HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf, PULONG pcFilenames) {

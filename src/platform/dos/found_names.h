@@ -27,6 +27,7 @@ struct FoundEntry {
   std::string programName;
   int dirFd = -1;          // the folder held open by the search while it is open; -1 for none
   unsigned char type = 0;  // the folder listing's d_type of the entry; 0 when not known
+  FILEID id{};             // device and inode as the search saw them; zeros when not looked at
 };
 bool QueryFoundEntry(HDIR hdir, FoundEntry* entry);
 

@@ -14,6 +14,7 @@
 #include "platform/dos/drive_map.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/found_names.h"
+#include "platform/dos/held_folders.h"
 #include "platform/dos/host_paths.h"
 #include "platform/dos/name_table.h"
 #include "platform/dos/resolve.h"
@@ -31,15 +32,66 @@ std::string Folded(std::string_view cp850) { return Cp850UpperText(cp850); }
 std::unique_ptr<TargetFolder> TargetFolder::Open(std::string_view programPath) {
   auto resolved = ResolveName(programPath, Resolve::kExisting);
   if (!resolved.ok()) return nullptr;
-  UniqueFd fd(open(resolved->hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return FromFd(UniqueFd(open(resolved->hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+                resolved->hostPath);
+}
+
+std::unique_ptr<TargetFolder> TargetFolder::MakeIn(TargetFolder* parent,
+                                                   std::string_view walkName,
+                                                   std::string* programName, APIRET* rc) {
+  const HeldFolder* source = InnermostHeldFolder();
+  if (parent == nullptr || source == nullptr || source->components.empty()) {
+    *rc = ERROR_INVALID_PARAMETER;
+    return nullptr;
+  }
+  bool exists = false;
+  const std::string host = parent->TargetName(source->components.back(), walkName, &exists);
+  const std::string path = JoinHostPath(parent->hostPath(), {host});
+  const char* name = host.c_str();
+  if (!exists) {
+    if (mkdirat(parent->fd(), name, 0777) == 0) {
+      NoteCreatedIn(parent->fd(), path);
+    } else if (errno != EEXIST) {
+      *rc = ApiretFromErrno(errno, path);
+      return nullptr;
+    }
+  }
+  *programName = ProgramNameIn(parent->hostPath(), host);
+  parent->Note(host, *programName);
+  struct stat made {};
+  if (fstatat(parent->fd(), name, &made, AT_SYMLINK_NOFOLLOW) != 0) {
+    *rc = ApiretFromErrno(errno, path);
+    return nullptr;
+  }
+  if (!S_ISDIR(made.st_mode)) {
+    *rc = ERROR_ACCESS_DENIED;  // a file or a link holds the name: only a folder will do
+    return nullptr;
+  }
+  // Opened where it was made, never through a link, and checked to be the folder made.
+  UniqueFd fd(openat(parent->fd(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat opened {};
+  if (!fd.valid() || fstat(fd.get(), &opened) != 0 || opened.st_dev != made.st_dev ||
+      opened.st_ino != made.st_ino) {
+    const int error = fd.valid() ? 0 : errno;
+    *rc = error == 0 || error == ELOOP || error == ENOTDIR || error == ENOENT
+              ? ERROR_PATH_NOT_FOUND
+              : ApiretFromErrno(error, path);
+    return nullptr;
+  }
+  auto folder = FromFd(std::move(fd), path);
+  *rc = folder ? NO_ERROR : ERROR_PATH_NOT_FOUND;
+  return folder;
+}
+
+std::unique_ptr<TargetFolder> TargetFolder::FromFd(UniqueFd fd, const std::string& hostPath) {
   struct stat st {};
   if (!fd.valid() || fstat(fd.get(), &st) != 0) return nullptr;
   // The folder's names are kept here as it fills: a table kept for it elsewhere (a
   // pane's) is used, but none is made, so that the entries put in need no note.
-  auto entries = NameTables::Instance().EntriesOnce(fd.get(), resolved->hostPath);
+  auto entries = NameTables::Instance().EntriesOnce(fd.get(), hostPath);
   if (!entries.ok()) return nullptr;
   std::unique_ptr<TargetFolder> folder(new TargetFolder);
-  folder->hostPath_ = resolved->hostPath;
+  folder->hostPath_ = hostPath;
   folder->fd_ = std::move(fd);
   folder->device_ = st.st_dev;
   folder->modesAsAsked_ =

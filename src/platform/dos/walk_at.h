@@ -24,6 +24,14 @@ class TargetFolder {
  public:
   // Opens the folder a program path names; nullptr when it cannot be resolved or listed.
   static std::unique_ptr<TargetFolder> Open(std::string_view programPath);
+  // Makes (or takes, where the parent holds it already under that name or the name the
+  // walk gives) the folder that rebuilds the folder this thread's walk entered last, in
+  // the parent held open, and opens it there without following a link, checked to be
+  // the folder made. *programName gets its name in the parent; *rc ERROR_PATH_NOT_FOUND
+  // when it changed before it could be opened (swapped for a link or another folder),
+  // ERROR_ACCESS_DENIED when a file holds the name, or the host's refusal.
+  static std::unique_ptr<TargetFolder> MakeIn(TargetFolder* parent, std::string_view walkName,
+                                              std::string* programName, APIRET* rc);
   // A table kept for the folder followed the entries put in, not what others did there
   // meanwhile: the next use lists the folder again.
   ~TargetFolder();
@@ -48,6 +56,7 @@ class TargetFolder {
 
  private:
   TargetFolder() = default;
+  static std::unique_ptr<TargetFolder> FromFd(UniqueFd fd, const std::string& hostPath);
   std::string hostPath_;
   UniqueFd fd_;
   dev_t device_ = 0;
@@ -55,6 +64,21 @@ class TargetFolder {
   std::unordered_map<std::string, std::string> byHost_;    // host name as it is
   std::unordered_map<std::string, std::string> byFolded_;  // upper-cased program or host name
 };
+
+// Walks by handle. EnterFolder enters the folder a program name names (a selected line)
+// and EnterFoundFolder the one a search returned last, relative to the folder the search
+// holds open: opened without following a link, checked to be the folder that was listed
+// (its device and inode) and not the root of a mount (bind mounts of one file system
+// included), held open and made the current directory. While a folder is held, a search
+// of this thread that names no folder ("*") lists the held folder, not a path. Failures:
+// ERROR_PATH_NOT_FOUND (changed since it was listed: a link now, another folder, gone),
+// ERROR_NOT_SAME_DEVICE (a mount point), ERROR_ACCESS_DENIED, the host's refusal.
+// LeaveFolder makes the folder around the one left current again.
+APIRET EnterFolder(PCSZ name);
+APIRET EnterFoundFolder(HDIR search);
+APIRET LeaveFolder();
+// Removes the empty folder the search returned last, relative to the search's folder.
+APIRET RemoveFoundFolder(HDIR search);
 
 // Copies the entry the search returned last (a file or a link) into the target folder,
 // as DosCopy with DCPY_EXISTING does.

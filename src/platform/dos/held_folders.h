@@ -1,0 +1,30 @@
+// platform/dos/held_folders.h: the folders a walk of this thread is in, each held open
+// from the moment it was entered, so that listing it and acting on its entries resolves
+// no path again and a folder swapped for a link or another folder is never followed.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/drive_map.h"
+#include "platform/dos/unique_fd.h"
+
+namespace dos {
+
+struct HeldFolder {
+  UniqueFd fd;
+  std::string hostPath;
+  ULONG drive = 0;
+  HostComponents components;  // below the drive's root
+};
+
+// The folder this thread's walk entered last, or nullptr when it is in none.
+const HeldFolder* InnermostHeldFolder();
+
+// DosFindFirst over the held folder's entries that match a pattern.
+APIRET FindInHeld(const HeldFolder& held, const std::string& pattern, PHDIR phdir,
+                  ULONG flAttribute, PVOID pfindbuf, ULONG cbBuf, PULONG pcFileNames);
+
+}  // namespace dos
