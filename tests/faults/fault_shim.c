@@ -15,7 +15,9 @@
  *   KESTRAND_FAULT_SWAP   a folder (host path) that another program swaps for a symlink to
  *                         KESTRAND_FAULT_SWAP_TO at the moment the process first opens it:
  *                         the folder is renamed to the same name with ".away", the link
- *                         put in its place, and then the open goes on. */
+ *                         put in its place, and then the open goes on.
+ *   KESTRAND_FAULT_SWAP_AT  when set, the swap happens when the process first opens this
+ *                         path instead (a folder inside the swapped one, say). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -106,7 +108,9 @@ static void SwapIfNamed(int dirFd, const char* name) {
   }
   size_t length = strlen(path);
   while (length > 1 && path[length - 1] == '/') path[--length] = '\0';
-  if (strcmp(path, folder) == 0 && !__atomic_exchange_n(&swapped, 1, __ATOMIC_SEQ_CST)) {
+  const char* at = getenv("KESTRAND_FAULT_SWAP_AT");
+  if (at == NULL || *at == '\0') at = folder;
+  if (strcmp(path, at) == 0 && !__atomic_exchange_n(&swapped, 1, __ATOMIC_SEQ_CST)) {
     char away[8200];
     snprintf(away, sizeof away, "%s.away", folder);
     if (rename(folder, away) == 0) symlink(to, folder);

@@ -717,6 +717,7 @@ struct SwapCase {
   const char* name;
   const char* swapped;  // the folder swapped, below the test's tree
   std::string script;   // after the first wait
+  const char* at = "";  // the folder whose opening swaps it, when not the folder itself
 };
 
 void PrintTo(const SwapCase& c, std::ostream* os) { *os << c.name; }
@@ -748,16 +749,19 @@ TEST_P(SwapTest, NothingOutsideTheTreeIsTouched) {
 
   e2e::Options options;
   options.env = Preload({{"KESTRAND_FAULT_SWAP", tree_.path(c.swapped).string()},
-                         {"KESTRAND_FAULT_SWAP_TO", tree_.path("outside").string()}});
+                         {"KESTRAND_FAULT_SWAP_TO", tree_.path("outside").string()},
+                         {"KESTRAND_FAULT_SWAP_AT", *c.at ? tree_.path(c.at).string() : ""}});
   e2e::Result r = Play(c.script, options);
   ExpectCleanEnd(r, c.name);
 
   EXPECT_EQ(Contents(tree_.path("outside")), before)
       << c.name << " changed the folder outside the tree that " << c.swapped
       << " was swapped for";
-  EXPECT_FALSE(BoxWith(r, "invalid subdirectory = SYS").empty())
-      << c.name << ": the swapped folder should have been reported; the boxes were:\n"
-      << Texts(Boxes(r));
+  if (*c.at == '\0') {
+    EXPECT_FALSE(BoxWith(r, "invalid subdirectory = SYS").empty())
+        << c.name << ": the swapped folder should have been reported; the boxes were:\n"
+        << Texts(Boxes(r));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -775,7 +779,21 @@ INSTANTIATE_TEST_SUITE_P(
         SwapCase{"Dates", "c/TREE/SUB",
                  "click 101 0\nmenu 239\nawait 700\nwait\nclick 703\nwait\nkey End\n"
                  "key Backspace\nkey Backspace\nkey Backspace\nkey Backspace\ntype 2024\nwait\n"
-                 "push 706\nanswer OK\n"}),
+                 "push 706\nanswer OK\n"},
+        // The folder the walk is in is swapped once it has gone on into a folder inside:
+        // what the walk does there next stays inside the folder it holds.
+        SwapCase{"MoveWithin", "c/TREE/SUB",
+                 "click 101 0\nkey F6\n" + Prompt("D:") + "answer OK\nanswer OK\n",
+                 "c/TREE/SUB/INNER"},
+        SwapCase{"AttributesWithin", "c/TREE/SUB",
+                 "click 101 0\nmenu 206\nawait 600\nwait\nclick 604\nwait\nclick 604\nwait\n"
+                 "push 605\nwait\n",
+                 "c/TREE/SUB/INNER"},
+        SwapCase{"DatesWithin", "c/TREE/SUB",
+                 "click 101 0\nmenu 239\nawait 700\nwait\nclick 703\nwait\nkey End\n"
+                 "key Backspace\nkey Backspace\nkey Backspace\nkey Backspace\ntype 2024\nwait\n"
+                 "push 706\nwait\n",
+                 "c/TREE/SUB/INNER"}),
     [](const testing::TestParamInfo<SwapCase>& info) { return info.param.name; });
 
 // A folder of the same file system bind-mounted inside a tree is a mount point all the

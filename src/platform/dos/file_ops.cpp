@@ -19,14 +19,19 @@
 
 namespace {
 
-// Renames without ever replacing an existing entry.
-int RenameNoReplace(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+// Renames without ever replacing an existing entry, each side relative to a folder held
+// open (or AT_FDCWD with a full path).
+int RenameNoReplace(int fromFd, const char* from, int toFd, const char* to) {
+  if (renameat2(fromFd, from, toFd, to, RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
   // A file system without the no-replace rename.
   struct stat st {};
-  if (lstat(to.c_str(), &st) == 0) return EEXIST;
-  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  if (fstatat(toFd, to, &st, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+  return renameat(fromFd, from, toFd, to) == 0 ? 0 : errno;
+}
+
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  return RenameNoReplace(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str());
 }
 
 // Whether the source entry and the folder the target goes into lie on one host file system.
@@ -48,31 +53,43 @@ APIRET MoveFailure(int error, const std::string& target) {
 }
 
 // Moves an entry of a source folder into a target folder under the name the target
-// folder gives it, as DosMove does.
-APIRET MoveEntryInto(const std::string& source, const std::string& hostName,
+// folder gives it, as DosMove does. The entry is named relative to the source folder
+// held open (sourceFd, by its host name) or, with AT_FDCWD, by its full path; source is
+// its full path for the texts and the notes.
+APIRET MoveEntryInto(int sourceFd, const std::string& source, const std::string& hostName,
                      std::string_view programName, dos::TargetFolder* target) {
   bool known = false;
   std::string name = target->TargetName(hostName, programName, &known);
   std::string targetPath = dos::JoinHostPath(target->hostPath(), {name});
   if (targetPath == source) return NO_ERROR;  // names itself
-  struct stat from {};
+  const char* from = sourceFd == AT_FDCWD ? source.c_str() : hostName.c_str();
+  struct stat st {};
   struct stat into {};
-  if (lstat(source.c_str(), &from) != 0) return dos::ApiretFromErrno(errno, source);
-  if (stat(target->hostPath().c_str(), &into) != 0) {
-    return dos::ApiretFromErrno(errno, target->hostPath());
+  if (fstatat(sourceFd, from, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return dos::ApiretFromErrno(errno, source);
   }
-  if (from.st_dev != into.st_dev) return ERROR_NOT_SAME_DEVICE;
+  if (fstat(target->fd(), &into) != 0) return dos::ApiretFromErrno(errno, target->hostPath());
+  if (st.st_dev != into.st_dev) return ERROR_NOT_SAME_DEVICE;
   struct stat existing {};
-  if (lstat(targetPath.c_str(), &existing) == 0) return ERROR_ACCESS_DENIED;
+  if (fstatat(target->fd(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+    return ERROR_ACCESS_DENIED;
+  }
   if (known && name != hostName) {
     // The entry the folder knew under another name has gone: the source keeps its own.
     name = hostName;
     targetPath = dos::JoinHostPath(target->hostPath(), {name});
-    if (lstat(targetPath.c_str(), &existing) == 0) return ERROR_ACCESS_DENIED;
+    if (fstatat(target->fd(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+      return ERROR_ACCESS_DENIED;
+    }
   }
-  int error = RenameNoReplace(source, targetPath);
+  int error = RenameNoReplace(sourceFd, from, target->fd(), name.c_str());
   if (error != 0) return MoveFailure(error, targetPath);
-  dos::NoteRenamed(source, targetPath);
+  if (sourceFd == AT_FDCWD) {
+    dos::NoteRemoved(source);
+  } else {
+    dos::NoteRemovedIn(sourceFd, source);
+  }
+  dos::NoteCreatedIn(target->fd(), targetPath);
   target->Note(name, programName);
   return NO_ERROR;
 }
@@ -85,7 +102,8 @@ APIRET MoveFoundEntry(HDIR search, TargetFolder* target) {
   CheckAlive();
   FoundEntry found;
   if (target == nullptr || !QueryFoundEntry(search, &found)) return ERROR_INVALID_HANDLE;
-  return MoveEntryInto(JoinHostPath(found.hostDir, {found.hostName}), found.hostName,
+  return MoveEntryInto(found.dirFd >= 0 ? found.dirFd : AT_FDCWD,
+                       JoinHostPath(found.hostDir, {found.hostName}), found.hostName,
                        found.programName, target);
 }
 
@@ -95,7 +113,7 @@ APIRET MoveInto(PCSZ sourceName, TargetFolder* target) {
   auto source = ResolveName(sourceName, Resolve::kExisting);
   if (!source.ok()) return source.error();
   if (source->components.empty()) return ERROR_ACCESS_DENIED;  // a drive's root
-  return MoveEntryInto(source->hostPath, source->components.back(),
+  return MoveEntryInto(AT_FDCWD, source->hostPath, source->components.back(),
                        LastProgramComponent(sourceName), target);
 }
 

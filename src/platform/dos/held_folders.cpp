@@ -92,6 +92,21 @@ void Hold(UniqueFd fd, ULONG drive, HostComponents components) {
 
 const HeldFolder* InnermostHeldFolder() { return t_held.empty() ? nullptr : &t_held.back(); }
 
+std::optional<HeldName> HeldEntry(std::string_view name) {
+  if (t_held.empty() || name.empty() || name.find_first_of("\\/:") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const HeldFolder& held = t_held.back();
+  ComponentMatch match = MatchComponent(held.hostPath, name);
+  if (match.kind != ComponentMatch::kFound) return std::nullopt;
+  HeldName out;
+  out.path = "/proc/self/fd/" + std::to_string(held.fd.get()) + "/" + match.host;
+  struct stat st {};
+  if (lstat(out.path.c_str(), &st) != 0) return std::nullopt;  // no /proc: by the path
+  out.hostName = std::move(match.host);
+  return out;
+}
+
 APIRET EnterFoundFolder(HDIR search) {
   CheckAlive();
   FoundEntry found;

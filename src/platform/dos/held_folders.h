@@ -5,7 +5,9 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/drive_map.h"
@@ -22,6 +24,16 @@ struct HeldFolder {
 
 // The folder this thread's walk entered last, or nullptr when it is in none.
 const HeldFolder* InnermostHeldFolder();
+
+// A bare name (no drive, no folder) while this thread's walk holds a folder names an
+// entry of that folder: its host name, and a path that reaches it through the held
+// handle (/proc/self/fd), so that no folder on the way is resolved again. std::nullopt
+// for any other name, or one the held folder does not hold.
+struct HeldName {
+  std::string path;
+  std::string hostName;
+};
+std::optional<HeldName> HeldEntry(std::string_view name);
 
 // DosFindFirst over the held folder's entries that match a pattern.
 APIRET FindInHeld(const HeldFolder& held, const std::string& pattern, PHDIR phdir,

@@ -8,6 +8,7 @@
 #include "platform/dos/errors.h"
 #include "platform/dos/file_info.h"
 #include "platform/dos/found_names.h"
+#include "platform/dos/held_folders.h"
 #include "platform/dos/resolve.h"
 #include "platform/dos/thread_control.h"
 
@@ -29,10 +30,14 @@ APIRET DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULO
   if (pszPathName == nullptr || pInfoBuf == nullptr) return ERROR_INVALID_PARAMETER;
   if (ulInfoLevel != FIL_STANDARD) return ERROR_INVALID_LEVEL;
   if (cbInfoBuf < sizeof(FILESTATUS3)) return ERROR_BUFFER_OVERFLOW;
-  auto resolved = dos::ResolveName(pszPathName, dos::Resolve::kExisting);
-  if (!resolved.ok()) return resolved.error();
-  auto info =
-      dos::ReadEntryInfo(resolved->hostPath, LastComponent(*resolved), KindOf(*resolved));
+  dos::Result<dos::EntryInfo> info = dos::Fail{ERROR_FILE_NOT_FOUND};
+  if (auto held = dos::HeldEntry(pszPathName)) {
+    info = dos::ReadEntryInfo(held->path, held->hostName);
+  } else {
+    auto resolved = dos::ResolveName(pszPathName, dos::Resolve::kExisting);
+    if (!resolved.ok()) return resolved.error();
+    info = dos::ReadEntryInfo(resolved->hostPath, LastComponent(*resolved), KindOf(*resolved));
+  }
   if (!info.ok()) return info.error();
   FILESTATUS3 status{};
   status.fdateCreation = info->creationDate;
@@ -57,6 +62,11 @@ APIRET DosSetPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG
   if (cbInfoBuf < sizeof(FILESTATUS3)) return ERROR_BUFFER_OVERFLOW;
   FILESTATUS3 status;
   std::memcpy(&status, pInfoBuf, sizeof status);
+  if (auto held = dos::HeldEntry(pszPathName)) {
+    APIRET rc = dos::WriteAttributes(held->path, held->hostName, status.attrFile);
+    if (rc != NO_ERROR) return rc;
+    return dos::WriteTimestamps(held->path, status);
+  }
   auto resolved = dos::ResolveName(pszPathName, dos::Resolve::kExisting);
   if (!resolved.ok()) return resolved.error();
   APIRET rc =
