@@ -17,9 +17,8 @@
 
 namespace {
 
-// Failures of an entry whose path does not fit, for operations without a message of
-// their own.
-const char kNoFitFailure[] = "invalid file info in %s error = SYS%.4lu";
+// The most of a path a progress line or a box shows.
+const size_t kShownPathMost = 200;
 
 BOOL IsDotName(PCSZ name) { return strcmp(name, ".") == 0 || strcmp(name, "..") == 0; }
 
@@ -36,30 +35,39 @@ BOOL IsOnTheWalk(const WALKLEVEL* level, const FILEID* id) {
   return FALSE;
 }
 
-// Reports an entry whose full or target path would not fit its buffer. Returns
-// WALK_STOP when the user chose Cancel.
-ULONG ReportNoFit(const WALKOP* op, PCSZ dir, PCSZ name) {
-  char path[2 * CCHMAXPATH];
-  snprintf(path, sizeof path, "%s%s%s", dir,
-           dir[0] != '\0' && dir[strlen(dir) - 1] == '\\' ? "" : "\\", name);
-  ULONG answer = WalkBox(nullptr, MB_OKCANCEL | MB_ERROR,
-                         op->fileFailure != nullptr ? op->fileFailure : kNoFitFailure, path,
-                         (unsigned long)ERROR_FILENAME_EXCED_RANGE);
-  return answer == MBID_CANCEL ? WALK_STOP : WALK_GO_ON;
+// A folder's path joined with a name: a walk goes as deep as the file system does.
+std::string Joined(PCSZ dir, PCSZ name) {
+  std::string path = dir;
+  if (!path.empty() && path.back() != '\\') path += '\\';
+  return path + name;
+}
+
+// A path as texts show it: one too long keeps its drive and as many of its last
+// components as fit, with "..." in the middle ("C:\...\SUB\FILE.TXT").
+std::string Shown(PCSZ path) {
+  const size_t length = strlen(path);
+  if (length <= kShownPathMost) return path;
+  const char* firstSlash = strchr(path, '\\');
+  const size_t head = firstSlash != nullptr ? (size_t)(firstSlash - path) + 1 : 0;
+  const size_t room = kShownPathMost - head - 3;
+  const char* tail = path + length - room;
+  // Whole components where one begins within the room; else the end of the last one.
+  if (const char* slash = strchr(tail, '\\')) tail = slash;
+  return std::string(path, head) + "..." + tail;
 }
 
 // The file step of every walk: progress text, the action, and its failure box. resetDir
 // is the directory to make current again after a box (tree walks of Erase and Move).
 ULONG FileStep(const WALKOP* op, const WALKENTRY* entry, PVOID data, PCSZ resetDir) {
   if (g_displayNames != 0) {
-    PostProgressText(op->pathLine, entry->fullPath);
-    if (op->withTarget) PostProgressText(PRG_LINE4, entry->targetDir);
+    PostProgressText(op->pathLine, Shown(entry->fullPath).c_str());
+    if (op->withTarget) PostProgressText(PRG_LINE4, Shown(entry->targetDir).c_str());
   }
   APIRET rc = op->fileAction(entry, data);
   if (rc == NO_ERROR) return WALK_GO_ON;
   if (rc == ACTION_STOP) return WALK_STOP;
-  ULONG answer = WalkBox(nullptr, MB_OKCANCEL | MB_ERROR, op->fileFailure, entry->fullPath,
-                         (unsigned long)rc);
+  ULONG answer = WalkBox(nullptr, MB_OKCANCEL | MB_ERROR, op->fileFailure,
+                         Shown(entry->fullPath).c_str(), (unsigned long)rc);
   if (resetDir != nullptr) DosSetCurrentDir(resetDir);
   return answer == MBID_CANCEL ? WALK_STOP : WALK_GO_ON;
 }
@@ -68,7 +76,8 @@ void DirectoryAction(const WALKOP* op, PCSZ name, HDIR search, PCSZ fullPath, PC
   if (op->dirAction == nullptr) return;
   APIRET rc = op->dirAction(name, search);
   if (rc == NO_ERROR) return;
-  WalkBox(nullptr, MB_OK | MB_ERROR, "remove %s error = SYS%.4lu", fullPath, (unsigned long)rc);
+  WalkBox(nullptr, MB_OK | MB_ERROR, "remove %s error = SYS%.4lu", Shown(fullPath).c_str(),
+          (unsigned long)rc);
   if (resetDir != nullptr) DosSetCurrentDir(resetDir);
 }
 
@@ -76,7 +85,7 @@ void DirectoryAction(const WALKOP* op, PCSZ name, HDIR search, PCSZ fullPath, PC
 // entered or listed, or it is another file system): the box names it, and the walk goes
 // on with the next entry.
 void NotEnteredBox(PCSZ format, PCSZ fullPath, APIRET rc, PCSZ resetDir) {
-  WalkBox(fullPath, MB_OK | MB_ERROR, format, (unsigned long)rc);
+  WalkBox(Shown(fullPath).c_str(), MB_OK | MB_ERROR, format, (unsigned long)rc);
   if (resetDir != nullptr) DosSetCurrentDir(resetDir);
 }
 
@@ -84,8 +93,8 @@ void NotEnteredBox(PCSZ format, PCSZ fullPath, APIRET rc, PCSZ resetDir) {
 // folder's host name, and gives its path; parent, when open, learns the new name.
 // Reports a failure; returns WALK_GO_ON when the folder is there, WALK_NOT_ENTERED when
 // it is skipped and WALK_STOP to stop.
-ULONG MakeRebuiltFolder(const WALKOP* op, PCSZ fullPath, PCSZ name, PCSZ targetDir,
-                        dos::TargetFolder* parent, char* targetPath, size_t cbTargetPath) {
+ULONG MakeRebuiltFolder(PCSZ fullPath, PCSZ name, PCSZ targetDir, dos::TargetFolder* parent,
+                        std::string* targetPath) {
   std::string hostName;
   dos::Result<std::string> made = dos::MakeFolderLike(fullPath, targetDir, name, &hostName);
   if (made.ok() && parent != nullptr) parent->Note(hostName, *made);
@@ -94,34 +103,25 @@ ULONG MakeRebuiltFolder(const WALKOP* op, PCSZ fullPath, PCSZ name, PCSZ targetD
             (USHORT)made.error());
     return WALK_STOP;
   }
-  if (!JoinPath(targetDir, made->c_str(), targetPath, cbTargetPath)) {
-    return ReportNoFit(op, targetDir, made->c_str()) == WALK_STOP ? WALK_STOP
-                                                                  : WALK_NOT_ENTERED;
-  }
+  *targetPath = Joined(targetDir, made->c_str());
   return WALK_GO_ON;
 }
 
 // Makes the rebuilt folder in a target folder held open, and opens it there: a folder
 // swapped for a link or another folder meanwhile is reported and not written into.
-ULONG MakeHeldFolder(const WALKOP* op, PCSZ name, PCSZ targetDir, dos::TargetFolder* parent,
-                     std::unique_ptr<dos::TargetFolder>* folder, char* targetPath,
-                     size_t cbTargetPath) {
+ULONG MakeHeldFolder(PCSZ name, PCSZ targetDir, dos::TargetFolder* parent,
+                     std::unique_ptr<dos::TargetFolder>* folder, std::string* targetPath) {
   std::string programName;
   APIRET rc = NO_ERROR;
   *folder = dos::TargetFolder::MakeIn(parent, name, &programName, &rc);
-  BOOL fits = JoinPath(targetDir, programName.empty() ? name : programName.c_str(), targetPath,
-                       cbTargetPath);
-  if (rc == ERROR_PATH_NOT_FOUND && fits) {
-    NotEnteredBox("invalid subdirectory = SYS%.4lu", targetPath, rc, nullptr);
+  *targetPath = Joined(targetDir, programName.empty() ? name : programName.c_str());
+  if (rc == ERROR_PATH_NOT_FOUND) {
+    NotEnteredBox("invalid subdirectory = SYS%.4lu", targetPath->c_str(), rc, nullptr);
     return WALK_NOT_ENTERED;
   }
   if (rc != NO_ERROR) {
     WalkBox(nullptr, MB_OK | MB_ERROR, "error creating subdirectory = %hu", (USHORT)rc);
     return WALK_STOP;
-  }
-  if (!fits) {
-    return ReportNoFit(op, targetDir, programName.c_str()) == WALK_STOP ? WALK_STOP
-                                                                        : WALK_NOT_ENTERED;
   }
   return WALK_GO_ON;
 }
@@ -130,32 +130,27 @@ ULONG MakeHeldFolder(const WALKOP* op, PCSZ name, PCSZ targetDir, dos::TargetFol
 // parentFolder is the open folder it is made in, if any), then the tree walk.
 ULONG WalkEntered(const WALKOP* op, PCSZ name, PCSZ fullPath, PCSZ targetDir,
                   dos::TargetFolder* parentFolder, WALKLEVEL* level, PVOID data) {
-  char targetPath[WALK_PATH_SIZE] = "";
+  std::string targetPath;
   std::unique_ptr<dos::TargetFolder> folder;
   if (op->withTarget && parentFolder != nullptr) {
-    ULONG made = MakeHeldFolder(op, name, targetDir, parentFolder, &folder, targetPath,
-                                sizeof targetPath);
+    ULONG made = MakeHeldFolder(name, targetDir, parentFolder, &folder, &targetPath);
     if (made != WALK_GO_ON) return made;
     level->folder = folder.get();
   } else if (op->withTarget) {
-    ULONG made = MakeRebuiltFolder(op, fullPath, name, targetDir, parentFolder, targetPath,
-                                   sizeof targetPath);
+    ULONG made = MakeRebuiltFolder(fullPath, name, targetDir, parentFolder, &targetPath);
     if (made != WALK_GO_ON) return made;
     folder = dos::TargetFolder::Open(targetPath);
     level->folder = folder.get();
   }
-  return TreeWalk(op, fullPath, targetPath, level, data);
+  return TreeWalk(op, fullPath, targetPath.c_str(), level, data);
 }
 
 // A file of a walk: its target path, then the operation's file action.
 ULONG WalkFile(const WALKOP* op, PCSZ name, PCSZ fullPath, PCSZ targetDir,
                const FILEFINDBUF3* found, HDIR search, dos::TargetFolder* folder, PVOID data,
                PCSZ resetDir) {
-  char targetPath[WALK_PATH_SIZE] = "";
-  if (op->withTarget && !JoinPath(targetDir, name, targetPath, sizeof targetPath)) {
-    return ReportNoFit(op, targetDir, name);
-  }
-  WALKENTRY entry = {name, fullPath, targetPath, targetDir, found, search, folder};
+  const std::string targetPath = op->withTarget ? Joined(targetDir, name) : std::string();
+  WALKENTRY entry = {name, fullPath, targetPath.c_str(), targetDir, found, search, folder};
   return FileStep(op, &entry, data, resetDir);
 }
 
@@ -195,8 +190,8 @@ ULONG TreeEntry(const WALKOP* op, PCSZ dir, PCSZ targetDir, const WALKLEVEL* lev
   if (isDir && IsDotName(name)) return WALK_GO_ON;
   PCSZ resetDir = op->resetAfterBox ? dir : nullptr;
 
-  char fullPath[WALK_PATH_SIZE];
-  if (!JoinPath(dir, name, fullPath, sizeof fullPath)) return ReportNoFit(op, dir, name);
+  const std::string joined = Joined(dir, name);
+  PCSZ fullPath = joined.c_str();
   if (!isDir) {
     return WalkFile(op, name, fullPath, targetDir, found, search, level->folder, data,
                     resetDir);
@@ -287,11 +282,8 @@ void SelectionWalk(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* 
         (status.attrFile & FILE_LINK) != 0) {
       isFile = TRUE;
     }
-    char fullPath[WALK_PATH_SIZE];
-    if (!JoinPath(panePath, name, fullPath, sizeof fullPath)) {
-      if (ReportNoFit(op, panePath, name) == WALK_STOP) return;
-      continue;
-    }
+    const std::string joined = Joined(panePath, name);
+    PCSZ fullPath = joined.c_str();
     ULONG result;
     if (isFile || op->wholeFolders) {
       result = WalkFile(op, name, fullPath, target, nullptr, 0, folder.get(), data, nullptr);

@@ -11,8 +11,7 @@ namespace dos {
 class TargetFolder;
 }
 
-#define WALK_PATH_SIZE 128  // a full path or a target path with its terminating zero
-#define WALK_NAME_SIZE 20   // a name read back from a pane line
+#define WALK_NAME_SIZE 20  // a name read back from a pane line
 #define WALK_GO_ON 0
 #define WALK_STOP 1
 #define WALK_NOT_ENTERED 2  // a folder passed over: no directory action for it

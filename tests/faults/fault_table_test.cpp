@@ -819,6 +819,54 @@ TEST_F(FaultTest, EraseOfATreeWithABindMountReportsItAndKeepsWhatIsBehind) {
 }
 
 // ---------------------------------------------------------------------------------------
+// A tree 30 levels deep, each folder named with 17 characters: its paths are far longer
+// than a path the program types may be, and Copy, Size and Erase handle it whole.
+
+TEST_F(FaultTest, ATreeThirtyLevelsDeepIsCopiedSizedAndErasedWhole) {
+  std::string relative = "DEEP";
+  unsigned long long total = 0;
+  for (int level = 1; level <= 30; ++level) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/level %02d folder-x", level);  // 17 characters
+    relative += name;
+    total += Allocated(tree_.file("c/" + relative + "/file.txt", std::to_string(level)));
+  }
+  tree_.dir("d");
+  ASSERT_GT(relative.size(), 500u);
+
+  e2e::Result copy = Play("click 101 0\nkey F5\n" + Prompt("D:") + "wait\n");
+  ExpectCleanEnd(copy, "copying a tree 30 levels deep");
+  EXPECT_EQ(Boxes(copy).size(), 0u) << Texts(Boxes(copy));
+  EXPECT_EQ(ReadAll(D(relative + "/file.txt")), "30")
+      << "the copy did not reach the deepest folder";
+  EXPECT_EQ(HostNames(D("DEEP")), HostNames(C("DEEP"))) << "the copy left out levels";
+
+  // A box about the deepest file shortens its path in the middle.
+  fs::permissions(D(relative + "/file.txt"), fs::perms::owner_read);
+  e2e::Result again = Play("click 101 0\nkey F5\n" + Prompt("D:") + "answer OK\n");
+  ExpectCleanEnd(again, "copying a tree 30 levels deep over a read-only file");
+  ASSERT_EQ(Boxes(again).size(), 1u) << Texts(Boxes(again));
+  const std::string box = Boxes(again)[0];
+  EXPECT_NE(box.find(Shown("copy C:\\...\\")), std::string::npos) << box;
+  EXPECT_NE(box.find(Shown("\\file.txt error = SYS0005")), std::string::npos) << box;
+  EXPECT_LT(box.size(), 300u) << "the box shows the whole long path: " << box;
+
+  e2e::Result size = Play("click 101 0\nkey F4\nanswer OK\n");
+  ExpectCleanEnd(size, "sizing a tree 30 levels deep");
+  EXPECT_FALSE(BoxWith(size, TotalBox(total)).empty())
+      << "the total should count the file of every level (" << TotalBox(total)
+      << "); the boxes were:\n"
+      << Texts(Boxes(size));
+  EXPECT_EQ(Boxes(size).size(), 1u) << Texts(Boxes(size));
+
+  e2e::Result erase = Play("click 101 0\nkey F8\nanswer Yes\nwait\n");
+  ExpectCleanEnd(erase, "erasing a tree 30 levels deep");
+  EXPECT_EQ(Boxes(erase).size(), 1u) << "no box but the question; the boxes were:\n"
+                                     << Texts(Boxes(erase));
+  EXPECT_FALSE(fs::exists(C("DEEP"))) << "the erase left levels of the tree behind";
+}
+
+// ---------------------------------------------------------------------------------------
 // Hostile names: copy and move keep every folder and file name byte for byte.
 
 struct NameCase {

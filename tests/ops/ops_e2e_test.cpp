@@ -282,17 +282,17 @@ TEST_F(OpsTest, TargetThatIsAFileIsReportedOnce) {
       << "the file in the target's place changed";
 }
 
-TEST_F(OpsTest, PathTooLongForItsBufferIsReportedAndSkipped) {
+TEST_F(OpsTest, PathLongerThanAProgramPathIsCopiedWhole) {
   // Fifteen levels of eight characters: the innermost file's path passes 127 characters.
   std::string deep = "c/TREE";
   for (int i = 0; i < 15; ++i) deep += "/LEVEL" + std::to_string(10 + i);
   File(deep + "/F.TXT", "deep");
   File("c/TREE/NEAR.TXT", "near");
-  e2e::Result r = Play(Select(101, {0}) + "key F5\n" + Prompt("D:") + "answer OK\n");
+  e2e::Result r = Play(Select(101, {0}) + "key F5\n" + Prompt("D:") + "wait\n");
   std::vector<std::string> boxes = Boxes(r);
-  ASSERT_EQ(boxes.size(), 1u) << Texts(boxes);
-  EXPECT_NE(boxes[0].find("error = SYS0206"), std::string::npos) << Texts(boxes);
-  EXPECT_NE(boxes[0].find("copy C:"), std::string::npos) << Texts(boxes);
+  EXPECT_TRUE(boxes.empty()) << Texts(boxes);
+  EXPECT_EQ(e2e::ReadFile(D(deep.substr(2) + "/F.TXT")), "deep")
+      << "the copy left out the file whose path is longer than 127 characters";
   EXPECT_EQ(e2e::ReadFile(D("TREE/NEAR.TXT")), "near") << "the copy stopped at the long path";
 }
 

@@ -379,16 +379,16 @@ TEST_F(WalkTest, VanishedFolderStopsTheOperation) {
   EXPECT_EQ(CurrentDir(), "") << "the walk did not stay in C:\\";
 }
 
-TEST_F(WalkTest, PathsThatDoNotFitAreReportedAndSkipped) {
+TEST_F(WalkTest, PathsLongerThanAProgramPathAreWalkedWhole) {
   std::string deep = "c/TREE";
   for (int i = 0; i < 15; ++i) deep += "/LEVEL" + std::to_string(10 + i);
   File(deep + "/F.TXT", "deep");
   File("c/TREE/NEAR.TXT", "near");
   Show({"TREE"});
   CopySelection(NULLHANDLE, "C:\\", &g_panes[0].table, "D:");
-  ASSERT_EQ(Boxes().size(), 1u) << Joined(Boxes());
-  EXPECT_NE(Boxes()[0].find("copy C:\\TREE\\LEVEL10"), std::string::npos) << Boxes()[0];
-  EXPECT_NE(Boxes()[0].find("F.TXT error = SYS0206"), std::string::npos) << Boxes()[0];
+  EXPECT_TRUE(Boxes().empty()) << Joined(Boxes());
+  EXPECT_EQ(e2e::ReadFile(Path("d/" + deep.substr(2) + "/F.TXT")), "deep")
+      << "the copy left out the file whose path is longer than 127 characters";
   EXPECT_TRUE(fs::exists(Path("d/TREE/NEAR.TXT"))) << "the copy stopped at the long path";
   EXPECT_EQ(CurrentDir(), "") << "the walk did not come back to C:\\";
 }
