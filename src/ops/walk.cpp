@@ -20,6 +20,10 @@ namespace {
 // The most of a path a progress line or a box shows.
 const size_t kShownPathMost = 200;
 
+// The failure of a line that no longer leads to its entry, for operations without a
+// message of their own.
+const char kStaleFailure[] = "invalid file info in %s error = SYS%.4lu";
+
 BOOL IsDotName(PCSZ name) { return strcmp(name, ".") == 0 || strcmp(name, "..") == 0; }
 
 BOOL SameFile(const FILEID* a, const FILEID* b) {
@@ -275,6 +279,21 @@ void SelectionWalk(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* 
     LineName(line, name);
     AsciiUpperText(name);
 
+    // The line acts on the entry it showed: a name that leads elsewhere now, or nowhere,
+    // fails for this line alone.
+    const std::string joined = Joined(panePath, name);
+    PCSZ fullPath = joined.c_str();
+    FILEID shown;
+    FILEID now;
+    if (SlotId(line, &shown) &&
+        (DosQueryFileId(name, &now) != NO_ERROR || !SameFile(&shown, &now))) {
+      ULONG answer = WalkBox(nullptr, MB_OKCANCEL | MB_ERROR,
+                             op->fileFailure != nullptr ? op->fileFailure : kStaleFailure,
+                             Shown(fullPath).c_str(), (unsigned long)ERROR_FILE_NOT_FOUND);
+      if (answer == MBID_CANCEL) return;
+      continue;
+    }
+
     // A selected link to a directory shows as a directory line; it is handled as a file.
     FILESTATUS3 status;
     if (!isFile && !op->wholeFolders &&
@@ -282,8 +301,6 @@ void SelectionWalk(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* 
         (status.attrFile & FILE_LINK) != 0) {
       isFile = TRUE;
     }
-    const std::string joined = Joined(panePath, name);
-    PCSZ fullPath = joined.c_str();
     ULONG result;
     if (isFile || op->wholeFolders) {
       result = WalkFile(op, name, fullPath, target, nullptr, 0, folder.get(), data, nullptr);

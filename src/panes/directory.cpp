@@ -205,14 +205,18 @@ void KeepHostName(LINETABLE* table, char* slot, PCSZ hostName) {
   table->namesUsed += static_cast<ULONG>(length + 1);
 }
 
-// Stores one entry in the next slot, or counts it as missing when the table is full.
+// Stores one entry in the next slot, with the identity the search saw, or counts it as
+// missing when the table is full.
 void AddLine(LINETABLE* table, const FILEFINDBUF3* entry, BOOL isParent, HDIR hdir) {
   if (table->count >= LINE_SLOTS) {
     ++table->missing;
     return;
   }
   char* slot = table->lines[table->count];
+  FILEID id{};
+  if (!isParent) dos::QueryFoundId(hdir, &id);
   FormatSlot(slot, entry, isParent);
+  SetSlotId(slot, &id);
   if (PCSZ hostName = dos::FoundAliasedHostName(hdir)) KeepHostName(table, slot, hostName);
   table->total += entry->cbFileAlloc;
   ++table->count;

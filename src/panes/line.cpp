@@ -156,3 +156,10 @@ BOOL JoinPath(PCSZ dir, PCSZ name, char* out, size_t cbOut) {
   std::memcpy(out + dirLength + (slash ? 1 : 0), name, nameLength + 1);
   return TRUE;
 }
+
+void SetSlotId(char* slot, const FILEID* id) { memcpy(slot + LINE_ID, id, sizeof *id); }
+
+BOOL SlotId(const char* slot, FILEID* id) {
+  memcpy(id, slot + LINE_ID, sizeof *id);
+  return id->device != 0 || id->inode != 0;
+}

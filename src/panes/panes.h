@@ -6,7 +6,7 @@
 #include "platform/pm/pm.h"
 
 #define LINE_SLOTS 32767  // the list box's limit
-#define LINE_SLOT_SIZE 49
+#define LINE_SLOT_SIZE 65
 #define LINE_LENGTH 43
 // Byte 44 of a slot keeps the full year of the line's date, which the two-digit date
 // column cannot tell (1985 and 2085 both show "85"): LINE_YEAR_KEPT | years since 1980.
@@ -16,6 +16,9 @@
 // table's names, plus one, lowest byte first; 0 for a line that shows the entry's name.
 #define LINE_HOST_NAME 45
 #define LINE_NAMES_SIZE (LINE_SLOTS * 256)  // room for every host name, 255 bytes at most
+// Bytes 49 to 64 keep the identity (FILEID) of the entry the line shows, as the listing
+// saw it; zeros when it is not known.
+#define LINE_ID 49
 #define PANE_PATH_SIZE 128
 #define PANE_COLOUR 0xFFFFCC  // both pane colours at start-up: pale yellow
 
@@ -61,6 +64,9 @@ ULONG LineTimestamp(const char* line);
 ULONG SlotTimestamp(const char* slot);
 // The slot's full year as years since 1980.
 int SlotYear(const char* slot);
+// The identity of the entry a slot's line shows; SlotId is FALSE when it is not known.
+void SetSlotId(char* slot, const FILEID* id);
+BOOL SlotId(const char* slot, FILEID* id);
 // Writes dir, a backslash unless dir ends with one, and name into out. Returns FALSE,
 // leaving out empty, when the result does not fit in cbOut bytes.
 BOOL JoinPath(PCSZ dir, PCSZ name, char* out, size_t cbOut);

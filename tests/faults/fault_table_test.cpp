@@ -867,6 +867,66 @@ TEST_F(FaultTest, ATreeThirtyLevelsDeepIsCopiedSizedAndErasedWhole) {
 }
 
 // ---------------------------------------------------------------------------------------
+// Another program puts a new file in the place of the one a line shows, while the user
+// answers the operation's question: the line's action fails, the new file is untouched.
+
+struct StaleCase {
+  const char* name;
+  std::string script;     // after the line is selected
+  const char* shownWhen;  // the transcript text after which the file is replaced
+  const char* box;        // what the user must be told
+  const char* copied;     // where the operation would have put the file, below the tree
+};
+
+void PrintTo(const StaleCase& c, std::ostream* os) { *os << c.name; }
+
+class StaleLineTest : public FaultTest, public testing::WithParamInterface<StaleCase> {};
+
+TEST_P(StaleLineTest, ALineActsOnlyOnTheEntryItShowed) {
+  const StaleCase& c = GetParam();
+  tree_.file("c/REPORT.TXT", "the report the pane showed");
+  tree_.dir("d");
+  const fs::path transcript = tree_.path("transcript.txt");
+  std::atomic<bool> replaced{false};
+  std::atomic<bool> done{false};
+  std::thread other([&] {
+    while (!done) {
+      if (ReadAll(transcript).find(c.shownWhen) != std::string::npos) {
+        tree_.file("c/NEW.TMP", "a file the user never saw");
+        fs::rename(C("NEW.TMP"), C("REPORT.TXT"));
+        replaced = true;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  e2e::Result r = Play("click 101 0\n" + c.script);
+  done = true;
+  other.join();
+  ASSERT_TRUE(replaced) << c.name << ": the question never showed:\n" << r.transcript;
+  ExpectCleanEnd(r, c.name);
+
+  EXPECT_EQ(ReadAll(C("REPORT.TXT")), "a file the user never saw")
+      << c.name << " acted on a file the pane never showed";
+  EXPECT_FALSE(fs::exists(tree_.path(c.copied))) << c.name << " put the new file in D:\\";
+  EXPECT_FALSE(BoxWith(r, Shown(c.box)).empty())
+      << c.name << ": the user should have seen \"" << c.box << "\"; the boxes were:\n"
+      << Texts(Boxes(r));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, StaleLineTest,
+    testing::Values(
+        StaleCase{"Erase", "key F8\n" + Repeat("wait\n", 20) + "answer Yes\nanswer OK\n",
+                  "you are about to erase data", "delete C:\\REPORT.TXT error = SYS0002",
+                  "c/REPORT.TXT.gone"},
+        StaleCase{"Copy", "key F5\n" + Prompt("D:") + "answer OK\n", "dialog open 400",
+                  "copy C:\\REPORT.TXT error = SYS0002", "d/REPORT.TXT"},
+        StaleCase{"Move", "key F6\n" + Prompt("D:") + "answer OK\n", "dialog open 400",
+                  "move C:\\REPORT.TXT error = SYS0002", "d/REPORT.TXT"}),
+    [](const testing::TestParamInfo<StaleCase>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------
 // Hostile names: copy and move keep every folder and file name byte for byte.
 
 struct NameCase {

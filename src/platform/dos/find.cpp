@@ -327,6 +327,14 @@ const char* FoundAliasedHostName(HDIR hdir) {
   return host.c_str();
 }
 
+bool QueryFoundId(HDIR hdir, FILEID* id) {
+  *id = FILEID{};
+  auto search = SearchTable::Instance().Find(hdir);
+  if (!search || search->lastHost().empty()) return false;
+  *id = search->lastId();
+  return id->device != 0 || id->inode != 0;
+}
+
 bool QueryFoundEntry(HDIR hdir, FoundEntry* entry) {
   auto search = SearchTable::Instance().Find(hdir);
   if (!search || search->lastHost().empty()) return false;

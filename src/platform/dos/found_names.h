@@ -31,6 +31,10 @@ struct FoundEntry {
 };
 bool QueryFoundEntry(HDIR hdir, FoundEntry* entry);
 
+// The device and inode of the entry the search returned last, as the search saw them;
+// false (and zeros) when it did not look at them, or for "." and "..".
+bool QueryFoundId(HDIR hdir, FILEID* id);
+
 // The space on disk of the entry a program name names, as DosQueryPathInfo gives it in
 // cbFileAlloc (a link counts itself), from one lstat: all that Size needs of a selected
 // file.
