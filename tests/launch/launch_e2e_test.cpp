@@ -377,6 +377,19 @@ TEST_F(LaunchE2eTest, ATypedLineRunsAsTyped) {
       << "the output was not written to the file named as typed";
 }
 
+// With the trash on, what Erase took is in the trash, and UNDELETE typed in the command
+// line box puts it back where it was.
+TEST_F(LaunchE2eTest, UndeleteTypedInTheBoxPutsBackWhatEraseTrashed) {
+  tree_.file("c/A.TXT", "a");
+  tree_.file("c/TREE/B.TXT", "b");
+  Play("click 101 0\nclick 101 1 +ctrl\nkey F8\nwait\nkey Esc\nwait\ntype undelete\nkey Enter",
+       "tras: on\ndele: off\npcom: off\n");
+  const std::string expected = "C:\\TREE restored.\nC:\\A.TXT restored.\n";
+  EXPECT_EQ(ConsoleShows(expected), expected);
+  EXPECT_EQ(ReadFile(tree_.path("c/A.TXT")), "a");
+  EXPECT_EQ(ReadFile(tree_.path("c/TREE/B.TXT")), "b");
+}
+
 TEST_F(LaunchE2eTest, DriveChangesAndDirectoryChanges) {
   tree_.dir("c/SUB/DEEP");
   tree_.dir("d/DATA");
