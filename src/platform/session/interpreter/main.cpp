@@ -29,8 +29,8 @@ constexpr char kUsage[] =
     "\n"
     "Without a line it shows a prompt and runs each line typed until EXIT or the end of\n"
     "the input. Lines run with & && || |, redirect with > >> < 2> 2>&1, expand %NAME%\n"
-    "and know CD, X:, ECHO, SET, DIR, CLS, PAUSE, REM and EXIT; anything else is a host\n"
-    "program. See kestrand-cmd(1).\n";
+    "and know CD, X:, ECHO, SET, DIR, UNDELETE, CLS, PAUSE, REM and EXIT; anything else\n"
+    "is a host program. See kestrand-cmd(1).\n";
 
 bool IsHelpSwitch(const std::string& argument) {
   return argument == "--help" || argument == "/?";
