@@ -715,9 +715,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct SwapCase {
   const char* name;
-  const char* swapped;  // the folder swapped, below the test's tree
-  std::string script;   // after the first wait
-  const char* at = "";  // the folder whose opening swaps it, when not the folder itself
+  const char* swapped;        // the folder swapped, below the test's tree
+  std::string script;         // after the first wait
+  const char* at = "";        // the folder whose opening swaps it, when not the folder itself
+  bool copiedBefore = false;  // D:\ holds a copy of the tree already
 };
 
 void PrintTo(const SwapCase& c, std::ostream* os) { *os << c.name; }
@@ -745,6 +746,10 @@ TEST_P(SwapTest, NothingOutsideTheTreeIsTouched) {
   tree_.file("outside/VICTIM.TXT", "precious", "2001-02-03 04:05:06");
   tree_.file("outside/KEEP.TXT", "kept", "2001-02-03 04:05:06");
   tree_.dir("d");
+  if (c.copiedBefore) {
+    fs::copy(C("TREE"), D("TREE"), fs::copy_options::recursive);
+    tree_.file("d/TREE/SUB/VICTIM.TXT", "the old copy");
+  }
   const auto before = Contents(tree_.path("outside"));
 
   e2e::Options options;
@@ -785,6 +790,8 @@ INSTANTIATE_TEST_SUITE_P(
         SwapCase{"MoveWithin", "c/TREE/SUB",
                  "click 101 0\nkey F6\n" + Prompt("D:") + "answer OK\nanswer OK\n",
                  "c/TREE/SUB/INNER"},
+        SwapCase{"CopyTargetWithin", "d/TREE/SUB",
+                 "click 101 0\nkey F5\n" + Prompt("D:") + "wait\n", "d/TREE/SUB/INNER", true},
         SwapCase{"AttributesWithin", "c/TREE/SUB",
                  "click 101 0\nmenu 206\nawait 600\nwait\nclick 604\nwait\nclick 604\nwait\n"
                  "push 605\nwait\n",

@@ -331,7 +331,7 @@ APIRET CopyEntryInto(int folderFd, const std::string& source, const std::string&
       if (rc = MayReplace(existing, st); rc != NO_ERROR) return rc;
       replace = true;
     }
-    if (replace) rc = temp->PlaceAt(targetPath, true);
+    if (replace) rc = temp->ReplaceIn(target->fd(), name, targetPath);
   }
   if (rc != NO_ERROR) return rc;
   if (!known) target->Note(name, programName);

@@ -35,6 +35,8 @@ std::string CandidateName(const std::string& folder) {
   return JoinHostPath(folder, {name});
 }
 
+std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
 // The process that made a hidden temporary file, from its name; 0 when it names none.
 pid_t MakerOf(std::string_view name) {
   if (name.substr(0, kPrefix.size()) != kPrefix) return 0;
@@ -88,7 +90,10 @@ Result<TempFile> TempFile::CreateIn(int folderFd, const std::string& folder, mod
   }
   for (int attempt = 0; attempt < 16; ++attempt) {
     std::string path = CandidateName(folder);
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    int fd = folderFd == AT_FDCWD
+                 ? open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode)
+                 : openat(folderFd, BaseName(path).c_str(),
+                          O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0) return TempFile(folder, path, UniqueFd(fd));
     if (errno != EEXIST) return Fail{ApiretFromErrno(errno, path)};
   }
@@ -148,6 +153,31 @@ APIRET TempFile::LinkUnderHiddenName() {
     if (error != EEXIST) return ApiretFromErrno(error, path);
   }
   return ERROR_CANNOT_MAKE;
+}
+
+APIRET TempFile::ReplaceIn(int folderFd, const std::string& name, const std::string& target) {
+  std::string hidden;
+  if (!path_.empty()) {
+    hidden = BaseName(path_);
+  } else {
+    for (int attempt = 0; attempt < 16 && hidden.empty(); ++attempt) {
+      std::string path = CandidateName(folder_);
+      int error = LinkAnonymous(folderFd, BaseName(path).c_str());
+      if (error == 0) {
+        path_ = path;
+        hidden = BaseName(path);
+      } else if (error != EEXIST) {
+        return ApiretFromErrno(error, target);
+      }
+    }
+    if (hidden.empty()) return ERROR_CANNOT_MAKE;
+  }
+  if (fd_.valid() && !fd_.Close()) return ApiretFromDataErrno(errno, DataIo::kWrite);
+  if (renameat(folderFd, hidden.c_str(), folderFd, name.c_str()) != 0) {
+    return ApiretFromErrno(errno, target);
+  }
+  committed_ = true;
+  return NO_ERROR;
 }
 
 APIRET TempFile::PlaceAsNew(int folderFd, const std::string& name, const std::string& target) {

@@ -45,6 +45,9 @@ class TempFile {
   // (folderFd), whose full path is target. ERROR_FILE_EXISTS when the name is taken:
   // the file is then left as it was, for PlaceAt to replace the entry.
   APIRET PlaceAsNew(int folderFd, const std::string& name, const std::string& target);
+  // Replaces the entry `name` of the folder held open (folderFd), whose full path is
+  // target, in one step, as PlaceAt does, without resolving the folder's path again.
+  APIRET ReplaceIn(int folderFd, const std::string& name, const std::string& target);
 
  private:
   TempFile(std::string folder, std::string path, UniqueFd fd)
