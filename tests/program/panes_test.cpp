@@ -2,6 +2,9 @@
 // sorting, the start directories, and moving the focus between the panes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "program/program_run.h"
 #include "program/screen_pixels.h"
 #include "support/case_name.h"
@@ -353,6 +356,72 @@ TEST(PaneColours, FollowTheRoleAndComeBackRestored) {
   // Leaving gave the left pane the focus, so it was stored as the active pane.
   EXPECT_EQ(program::ColourInside(restored, second.transcript, ID_LEFTLIST), 0xFFFFCCu);
   EXPECT_EQ(program::ColourInside(restored, second.transcript, ID_RIGHTLIST), 0x00FF00u);
+}
+
+}  // namespace
+
+namespace {
+
+// The colours along the middle of item 0 of a pane, across the pane (its frame and scroll
+// bar left out), from a screenshot and the run's dumps and "where" lines.
+std::vector<uint32_t> FirstRow(const std::string& png, const std::string& transcript, int id) {
+  const std::optional<program::Rect> frame = program::FrameRect(transcript);
+  const std::vector<Dump> clients = program::DumpsOf(transcript, FID_CLIENT);
+  const std::vector<Dump> lists = program::DumpsOf(transcript, id);
+  const auto where = e2e::LinesStartingWith(transcript, "where " + std::to_string(id) + " 0 ");
+  if (!frame || clients.empty() || lists.empty() || where.empty()) return {};
+  const long left = frame->x + clients.back().field("x") + lists.back().field("x") + 4;
+  const long y = frame->y + frame->cy - 1 - program::FieldOf(where[0], "y");
+  return program::PixelRow(png, left, y, lists.back().field("cx") - 24);
+}
+
+uint32_t MostCommon(const std::vector<uint32_t>& pixels) {
+  std::map<uint32_t, int> counts;
+  for (uint32_t p : pixels) ++counts[p];
+  return std::max_element(counts.begin(), counts.end(),
+                          [](const auto& a, const auto& b) { return a.second < b.second; })
+      ->first;
+}
+
+// Both panes have their first line selected; only the pane with the keyboard shows it as
+// the solid selection bar, and the bar follows Tab to the other pane.
+TEST(PaneSelection, OnlyThePaneWithTheFocusShowsTheSolidBar) {
+  e2e::TempTree tree;
+  for (const char* file : {"c/a.txt", "c/b.txt", "d/a.txt", "d/b.txt"}) tree.file(file, "x");
+  const std::string left = tree.path("left.png").string();
+  const std::string right = tree.path("right.png").string();
+  const e2e::Result r = program::RunWithIni(
+      tree, "dirl: c:\\\ndirr: d:\\\nsort: name\n",
+      "wait\nwhere " ID(ID_LEFTLIST) " 0\nwhere " ID(ID_RIGHTLIST) " 0\nscreenshot " + left +
+          "\nkey Tab\nwait\nscreenshot " + right +
+          "\ndump windows\ndump " ID(FID_CLIENT) "\ndump " ID(ID_LEFTLIST) "\ndump " ID(
+              ID_RIGHTLIST) "\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  ASSERT_FALSE(LastDump(r.transcript, ID_LEFTLIST).selected().empty()) << r.transcript;
+  ASSERT_FALSE(LastDump(r.transcript, ID_RIGHTLIST).selected().empty()) << r.transcript;
+  struct Shot {
+    const std::string& png;
+    int focused, other;
+  };
+  for (const Shot& shot :
+       {Shot{left, ID_LEFTLIST, ID_RIGHTLIST}, Shot{right, ID_RIGHTLIST, ID_LEFTLIST}}) {
+    const std::vector<uint32_t> active = FirstRow(shot.png, r.transcript, shot.focused);
+    const std::vector<uint32_t> inactive = FirstRow(shot.png, r.transcript, shot.other);
+    ASSERT_GT(active.size(), 100u) << r.transcript;
+    ASSERT_EQ(inactive.size(), active.size());
+    const uint32_t bar = MostCommon(active);
+    const long inBar = std::count(inactive.begin(), inactive.end(), bar);
+    EXPECT_LT(inBar, static_cast<long>(inactive.size()) / 10)
+        << "with the focus on pane " << shot.focused << ", pane " << shot.other
+        << " shows its selection in the same bar (colour " << std::hex << bar << std::dec
+        << " on " << inBar << " of " << inactive.size() << " pixels): which pane is active "
+        << "cannot be seen";
+    const std::optional<uint32_t> background =
+        program::ColourInside(shot.png, r.transcript, shot.other);
+    ASSERT_TRUE(background);
+    EXPECT_NE(MostCommon(inactive), *background)
+        << "pane " << shot.other << " does not show its selection at all without the focus";
+  }
 }
 
 }  // namespace

@@ -22,6 +22,25 @@ std::optional<uint32_t> PixelAt(const std::string& png, long x, long y) {
   return (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
 }
 
+std::vector<uint32_t> PixelRow(const std::string& png, long x, long y, long count) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, png.c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+  if (x < 0 || y < 0 || count < 0 || x + count > (long)image.width || y >= (long)image.height) {
+    return {};
+  }
+  std::vector<uint32_t> out;
+  const size_t row = image.height - 1 - (size_t)y;
+  for (long i = 0; i < count; ++i) {
+    const png_byte* p = &pixels[(row * image.width + (size_t)(x + i)) * 3];
+    out.push_back((uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2]);
+  }
+  return out;
+}
+
 std::optional<uint32_t> ColourInside(const std::string& png, const std::string& transcript,
                                      int id) {
   const std::optional<Rect> frame = FrameRect(transcript);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "program/program_run.h"
 
@@ -11,6 +12,10 @@ namespace program {
 
 // The RGB value (0xRRGGBB) at screen point x, y (origin bottom left) of a PNG screenshot.
 std::optional<uint32_t> PixelAt(const std::string& png, long x, long y);
+
+// The RGB values of count pixels from screen point x, y to the right (origin bottom left);
+// empty when the screenshot cannot be read or the row leaves it.
+std::vector<uint32_t> PixelRow(const std::string& png, long x, long y, long count);
 
 // The colour shown well inside control id (a pane or the client): the screenshot's pixel
 // a quarter of the way up and half-way across the control, found from the last dumps of

@@ -585,24 +585,33 @@ void PaintList(HWND hwnd, ListState* s) {
       const LONG top = g.items.yTop - (i - s->top) * itemHeight;
       const RECTL row = look::Rect(g.items.xLeft, top - itemHeight, g.items.xRight, top);
       const bool selected = s->selected[i] != 0;
-      if (selected) painter->fillRect(row, hilite);
+      // The list with the focus shows its selection as a solid bar; any other as a pale,
+      // outlined one, so that of two lists the one with the keyboard stands out.
+      const bool bar = selected && focused;
+      if (bar) {
+        painter->fillRect(row, hilite);
+      } else if (selected) {
+        painter->fillRect(row, Mix(background, hilite, 3));
+        painter->frameRect(row, hilite, 1);
+      }
       look::DrawTextLine(*painter, *font, g.items.xLeft + kTextIndent - s->hscroll, top,
-                         itemHeight, s->items[i], selected ? hiliteText : foreground);
+                         itemHeight, s->items[i], bar ? hiliteText : foreground);
       if (!s->names[i].empty() && nameX < g.items.xRight) {
         const LONG room = g.items.xRight - kTextIndent - nameX;
         const LONG textTop = top - (itemHeight - font->metrics().height) / 2;
         painter->drawUtf8At(nameX, textTop, FitUtf8(s->names[i], *font, static_cast<int>(room)),
-                            *font, selected ? hiliteName : nameColor);
+                            *font, bar ? hiliteName : nameColor);
       }
       if (focused && i == s->cursor) {
-        painter->frameRect(row, selected ? hiliteText : foreground, 1);
+        look::DrawDottedFrame(*painter, row, bar ? hiliteText : foreground);
       }
     }
     if (focused && Count(*s) == 0) {
       // An empty list shows the focus as its cursor on the first row.
-      painter->frameRect(
+      look::DrawDottedFrame(
+          *painter,
           look::Rect(g.items.xLeft, g.items.yTop - itemHeight, g.items.xRight, g.items.yTop),
-          foreground, 1);
+          foreground);
     }
   }
   WinEndPaint(hps);

@@ -88,6 +88,17 @@ void DrawBevel(Painter& painter, const RECTL& rect, bool raised, int thickness) 
   }
 }
 
+void DrawDottedFrame(Painter& painter, const RECTL& rect, Rgb color) {
+  for (LONG x = rect.xLeft; x < rect.xRight; x += 2) {
+    painter.fillRect(Rect(x, rect.yTop - 1, x + 1, rect.yTop), color);
+    painter.fillRect(Rect(x, rect.yBottom, x + 1, rect.yBottom + 1), color);
+  }
+  for (LONG y = rect.yBottom; y < rect.yTop; y += 2) {
+    painter.fillRect(Rect(rect.xLeft, y, rect.xLeft + 1, y + 1), color);
+    painter.fillRect(Rect(rect.xRight - 1, y, rect.xRight, y + 1), color);
+  }
+}
+
 void DrawSunkenFrame(Painter& painter, const RECTL& rect) {
   DrawBevel(painter, rect, false, 1);
   const RECTL inner = Inset(rect, 1);

@@ -32,6 +32,9 @@ bool Contains(const RECTL& rect, LONG x, LONG y);
 // A bevel of the given thickness along the rectangle's edges: raised is light at the top
 // and left, sunken light at the bottom and right.
 void DrawBevel(Painter& painter, const RECTL& rect, bool raised, int thickness = 1);
+// The one-pixel dotted frame that marks the cursor of the control with the focus: every
+// other pixel along the rectangle's inner edge.
+void DrawDottedFrame(Painter& painter, const RECTL& rect, Rgb color);
 // The two-pixel sunken frame of list boxes and entry fields.
 void DrawSunkenFrame(Painter& painter, const RECTL& rect);
 // A raised button face with its bevel; pressed draws it sunken.
