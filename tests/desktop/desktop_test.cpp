@@ -168,6 +168,9 @@ TEST_F(DesktopTest, DialogIsTransientForTheFrameAndStaysAboveItWhenTheFrameIsCli
   EXPECT_NE(desk().property(dialog, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DIALOG"),
             std::string::npos)
       << "the window manager does not know the dialog as a dialog";
+  EXPECT_NE(desk().property(dialog, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR"),
+            std::string::npos)
+      << "the dialog gets a taskbar button of its own beside the frame's";
   // (Openbox still lists minimising among the actions; it leaves the button out.)
   const std::string actions = desk().property(dialog, "_NET_WM_ALLOWED_ACTIONS");
   EXPECT_EQ(actions.find("MAXIMIZE"), std::string::npos)

@@ -7,6 +7,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <vector>
+
 namespace pm::sdl {
 
 namespace {
@@ -75,10 +77,20 @@ bool DescribeToWindowManager(SDL_Window* window, const WindowHints& hints) {
                     reinterpret_cast<unsigned char*>(motif), 5);
   }
 
+  // A window that belongs to another is reached through it: taskbars and pagers leave it
+  // out, and a message box keeps its owner from being used meanwhile.
+  std::vector<Atom> states;
+  if (hints.role != WindowRole::Normal && hints.owner) {
+    states.push_back(XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False));
+    states.push_back(XInternAtom(display, "_NET_WM_STATE_SKIP_PAGER", False));
+  }
   if (hints.role == WindowRole::ModalDialog) {
-    Atom modal = XInternAtom(display, "_NET_WM_STATE_MODAL", False);
+    states.push_back(XInternAtom(display, "_NET_WM_STATE_MODAL", False));
+  }
+  if (!states.empty()) {
     XChangeProperty(display, x11, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32,
-                    PropModeAppend, reinterpret_cast<unsigned char*>(&modal), 1);
+                    PropModeAppend, reinterpret_cast<unsigned char*>(states.data()),
+                    static_cast<int>(states.size()));
   }
 
   if (!hints.focusWhenShown) {
