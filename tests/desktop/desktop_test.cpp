@@ -335,12 +335,74 @@ TEST_P(PlacementTest, AFrameClosedMaximisedComesBackMaximised) {
   EXPECT_TRUE(lastMaximized_) << "the frame closed maximised came back not maximised";
 }
 
+TEST_P(PlacementTest, UnMaximisingAfterAMaximisedRestartGivesTheEarlierPlace) {
+  ASSERT_NO_FATAL_FAILURE(StartDesktop(GetParam().width, GetParam().height));
+  const auto normal = Cycle(true);
+  ASSERT_TRUE(normal) << "the first start did not end cleanly";
+  Program program(desk(), workspace_, GetParam().scale, {});
+  const auto frame = program.waitForFrame();
+  ASSERT_TRUE(frame);
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const std::string state = desk().property(*frame, "_NET_WM_STATE");
+        return state.find("MAXIMIZED_VERT") != std::string::npos &&
+               state.find("MAXIMIZED_HORZ") != std::string::npos;
+      },
+      5s))
+      << "the frame closed maximised came back not maximised";
+  std::this_thread::sleep_for(300ms);
+  desk().setMaximized(*frame, false);
+  std::optional<Geometry> back;
+  const bool same = WaitFor(
+      [&] {
+        back = desk().geometry(*frame);
+        return back && *back == *normal;
+      },
+      5s);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(same) << "un-maximised after the restart, the frame went to " << back->x << ","
+                    << back->y << " " << back->width << "x" << back->height << " instead of "
+                    << normal->x << "," << normal->y << " " << normal->width << "x"
+                    << normal->height << ", where it was before it was maximised";
+}
+
 INSTANTIATE_TEST_SUITE_P(All, PlacementTest,
                          testing::Values(PlacementCase{1, 1280, 1024},
                                          PlacementCase{2, 2048, 1536}),
                          [](const auto& info) {
                            return "Scale" + std::to_string(info.param.scale);
                          });
+
+// One start at a scale and a close with Alt+F4; the frame's place while it ran.
+std::optional<Geometry> StartAndClose(const Desktop& desk, const Workspace& workspace,
+                                      int scale) {
+  Program program(desk, workspace, scale, {});
+  const auto frame = program.waitForFrame();
+  if (!frame) return std::nullopt;
+  const auto g = desk.geometry(*frame);
+  desk.tool({"xdotool", "windowactivate", "--sync", std::to_string(*frame)});
+  desk.keys("alt+F4");
+  if (program.waitExit(10s) != 0) return std::nullopt;
+  return g;
+}
+
+// The place is kept on the screen, whatever scale the program was closed at.
+TEST_F(DesktopTest, AScaleTwoRunBetweenTwoScaleOneRunsKeepsThePlace) {
+  ASSERT_NO_FATAL_FAILURE(StartDesktop(2048, 1536));
+  const auto first = StartAndClose(desk(), workspace_, 1);
+  ASSERT_TRUE(first) << "the first start at scale 1 did not show the frame or end cleanly";
+  const auto doubled = StartAndClose(desk(), workspace_, 2);
+  ASSERT_TRUE(doubled) << "the start at scale 2 did not show the frame or end cleanly";
+  const auto again = StartAndClose(desk(), workspace_, 1);
+  ASSERT_TRUE(again) << "the second start at scale 1 did not show the frame or end cleanly";
+  for (const auto& [name, g] :
+       {std::pair{"at scale 2", *doubled}, {"at scale 1 again", *again}}) {
+    EXPECT_EQ(g, *first) << name << " the frame opened at " << g.x << "," << g.y << " "
+                         << g.width << "x" << g.height << " instead of " << first->x << ","
+                         << first->y << " " << first->width << "x" << first->height
+                         << ", where it was closed";
+  }
+}
 
 // --- the mouse in a pane ------------------------------------------------------------------
 

@@ -185,6 +185,47 @@ INSTANTIATE_TEST_SUITE_P(
         OntoScreenCase{
             "past the right edge and the top", {900, 700, 400, 300}, {624, 468, 400, 300}}));
 
+struct AtScaleCase {
+  const char* name;
+  pm::StoredWindow stored;  // x, y, cx, cy and the scale it was stored at
+  int scale;                // the scale it comes back at
+  pm::StoredWindow expected;
+};
+
+class AtScaleTest : public testing::TestWithParam<AtScaleCase> {};
+
+// A place stored at one scale comes back on the same display pixels at another, and the
+// scale it was stored at survives the file.
+TEST_P(AtScaleTest, KeepsTheDisplayPixels) {
+  const AtScaleCase& c = GetParam();
+  const pm::StoredWindow got = pm::AtScale(c.stored, c.scale);
+  EXPECT_EQ((std::vector<LONG>{got.x, got.y, got.cx, got.cy}),
+            (std::vector<LONG>{c.expected.x, c.expected.y, c.expected.cx, c.expected.cy}))
+      << c.name;
+  pm::StoredEntries entries{{{"A", "K"}, c.stored}};
+  const pm::StoredEntries read = pm::ParseProfile(pm::FormatProfile(entries));
+  ASSERT_EQ(read.count({"A", "K"}), 1u);
+  EXPECT_EQ(read.at({"A", "K"}).scale, c.stored.scale) << c.name << ": the scale was lost";
+}
+
+pm::StoredWindow At(LONG x, LONG y, LONG cx, LONG cy, int scale) {
+  pm::StoredWindow w{x, y, cx, cy};
+  w.scale = scale;
+  return w;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, AtScaleTest,
+    testing::Values(AtScaleCase{"the same scale: unchanged", At(10, 20, 300, 200, 2), 2,
+                                At(10, 20, 300, 200, 2)},
+                    AtScaleCase{"stored at 2, back at 1", At(128, 96, 768, 576, 2), 1,
+                                At(256, 192, 1536, 1152, 1)},
+                    AtScaleCase{"stored at 1, back at 2", At(256, 192, 1536, 1152, 1), 2,
+                                At(128, 96, 768, 576, 2)},
+                    AtScaleCase{"stored at 3, back at 2", At(101, 50, 333, 201, 3), 2,
+                                At(152, 75, 500, 302, 2)}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
 TEST_F(StoreTest, AFrameClosedMaximisedIsStoredWithItsOwnPlaceAndComesBackMaximised) {
   HWND pane;
   HWND frame = MakeFrame(&pane);

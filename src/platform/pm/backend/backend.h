@@ -52,6 +52,7 @@ struct TopLevelState {
   bool minMaxButtons = false;
   bool active = false;
   bool maximized = false;
+  RECTL restored{};  // maximised: the rectangle it goes back to (else the same as rect)
   // Changes each time the window system brings the window forward and gives it the
   // keyboard; the backend raises the native window once for each new value.
   unsigned long raiseSerial = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -168,6 +169,12 @@ StoredEntries ParseProfile(const std::string& text) {
         current = w;
         hasPos = true;
       }
+    } else if (word == "scale" && key) {
+      int scale = 0;
+      std::string rest;
+      if (fields >> scale && !(fields >> rest) && scale >= 1 && scale <= 8) {
+        current.scale = scale;
+      }
     } else if (word == "state" && key) {
       std::string value, rest;
       if (fields >> value && !(fields >> rest) && value == "maximized") {
@@ -193,6 +200,7 @@ std::string FormatProfile(const StoredEntries& entries) {
   for (const auto& [key, w] : entries) {
     out << "entry " << Quote(key.first) << ' ' << Quote(key.second) << '\n';
     out << "pos " << w.x << ' ' << w.y << ' ' << w.cx << ' ' << w.cy << '\n';
+    if (w.scale != 1) out << "scale " << w.scale << '\n';
     if (w.maximized) out << "state maximized\n";
     for (const StoredPresParam& p : w.presParams) {
       std::string hex;
@@ -205,6 +213,19 @@ std::string FormatProfile(const StoredEntries& entries) {
     out << "end\n";
   }
   return out.str();
+}
+
+StoredWindow AtScale(StoredWindow stored, int scale) {
+  if (scale < 1 || stored.scale == scale) return stored;
+  const auto convert = [&](LONG value) {
+    return static_cast<LONG>(std::lround(static_cast<double>(value) * stored.scale / scale));
+  };
+  stored.x = convert(stored.x);
+  stored.y = convert(stored.y);
+  stored.cx = std::max<LONG>(convert(stored.cx), 1);
+  stored.cy = std::max<LONG>(convert(stored.cy), 1);
+  stored.scale = scale;
+  return stored;
 }
 
 StoredWindow OntoScreen(StoredWindow stored, LONG screenWidth, LONG screenHeight) {
@@ -283,6 +304,7 @@ BOOL WinStoreWindowPos(PCSZ pszAppName, PCSZ pszKeyName, HWND hwnd) {
     stored.cx = r.xRight - r.xLeft;
     stored.cy = r.yTop - r.yBottom;
     stored.maximized = maximized;
+    stored.scale = State().backend ? State().backend->scale() : 1;
     if (stored.cx <= 0 || stored.cy <= 0) return FALSE;
     CollectPresParamsLocked(*w, ".", stored.presParams);
   }
@@ -320,7 +342,12 @@ BOOL WinRestoreWindowPos(PCSZ pszAppName, PCSZ pszKeyName, HWND hwnd) {
   }
   // Before the window is given the size (and its pixels are allocated): the whole of it
   // where the user can reach it.
-  stored = OntoScreen(stored, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
+  int scale = 1;
+  {
+    Lock lock(State().mutex);
+    if (State().backend) scale = State().backend->scale();
+  }
+  stored = OntoScreen(AtScale(stored, scale), WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
                       WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
   SetWindowPosInternal(
       hwnd, HWND_TOP, stored.x, stored.y, stored.cx, stored.cy,

@@ -4,6 +4,7 @@
 // The file is text, one record a line:
 //   entry "APPLICATION" "KEY"
 //   pos X Y CX CY            (the rectangle it has when not maximised)
+//   scale N                  (the pixel scale pos is in units of; 1 when absent)
 //   state maximized          (only when it was closed maximised)
 //   pp PATH ID HEXBYTES      (PATH: "." for the frame, else child ids such as 8008/101)
 //   end
@@ -32,6 +33,7 @@ struct StoredWindow {
   LONG x = 0, y = 0, cx = 0, cy = 0;
   std::vector<StoredPresParam> presParams;
   bool maximized = false;
+  int scale = 1;  // the display pixels a unit of x, y, cx and cy was
 };
 
 using StoredEntries = std::map<std::pair<std::string, std::string>, StoredWindow>;
@@ -42,6 +44,10 @@ std::string ProfilePath();
 
 StoredEntries ParseProfile(const std::string& text);
 std::string FormatProfile(const StoredEntries& entries);
+
+// The stored rectangle in units of another scale: the same display pixels, so that a
+// window comes back where it was on the screen whatever scale it was closed at.
+StoredWindow AtScale(StoredWindow stored, int scale);
 
 // The stored rectangle moved and cut down so that the whole of it is on a screen of
 // screenWidth x screenHeight (a smaller screen or a larger scale than last time).

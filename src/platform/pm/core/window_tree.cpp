@@ -143,6 +143,8 @@ void AnnounceTopLevelLocked(Window& w) {
   s.minMaxButtons = (w.top->frameFlags & (FCF_MINBUTTON | FCF_MAXBUTTON)) != 0;
   s.active = state.active == w.handle;
   s.maximized = (w.style & WS_MAXIMIZED) != 0;
+  s.restored =
+      s.maximized && w.top->restored.xRight > w.top->restored.xLeft ? w.top->restored : s.rect;
   s.raiseSerial = w.top->raiseSerial;
   s.kind = !w.dialog              ? TopLevelKind::Frame
            : w.dialog->messageBox ? TopLevelKind::MessageBox

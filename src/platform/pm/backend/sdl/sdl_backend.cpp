@@ -97,8 +97,17 @@ struct TopLevel {
   std::optional<SDL_Point> settleAt;
   Uint32 settleUntil = 0;
   int settleTries = 0;
+  // Shown maximised: where the inside goes when it is first un-maximised (the window
+  // manager's own place for it counts its decorations differently).
+  std::optional<SDL_Rect> settleOnRestore;
+  bool shownMaximized = false;  // the window manager has maximised it
+  bool reportPending = false;   // moved or sized since the window system was last told
+  RECTL beforeSized{};          // the rectangle told before the last change of size
+  Uint32 sizedAt = 0;           // when that change was told (0: not lately)
 };
 
+// A maximise this soon after a change of size may have been made in two steps.
+constexpr Uint32 kTwoStepMaximiseMs = 500;
 // Native windows settle within this time after they first show.
 constexpr Uint32 kSettleMs = 2000;
 // A focus change the window manager reports this soon after the backend gave a window the
@@ -170,6 +179,9 @@ class SdlBackend final : public Backend {
     if (got) {
       handle(event, sink);
       while (SDL_PollEvent(&event)) handle(event, sink);
+    }
+    for (auto& [hwnd, top] : windows_) {
+      if (top.reportPending && top.native) report(top, sink);
     }
     flushPendingKey(sink);
     applyQueued();
@@ -300,7 +312,9 @@ class SdlBackend final : public Backend {
 
   void realize(TopLevel& top) {
     const TopLevelState& state = top.state;
-    const SDL_Rect r = toScreen(state.rect);
+    // A window shown maximised is made at the place it goes back to, which the window
+    // manager keeps for un-maximising it.
+    const SDL_Rect r = toScreen(state.maximized ? state.restored : state.rect);
     std::string error;
     auto native = sdl::NativeWindow::Create(state.titleUtf8, r.x, r.y, r.w, r.h,
                                             state.resizable, scale_, &error);
@@ -325,6 +339,7 @@ class SdlBackend final : public Backend {
     top.native->setVisible(true);
     if (state.maximized) {
       top.native->setMaximized(true);
+      top.settleOnRestore = r;
     } else {
       top.settleAt = SDL_Point{r.x, r.y};
       top.settleUntil = SDL_GetTicks() + kSettleMs;
@@ -546,23 +561,32 @@ class SdlBackend final : public Backend {
           top->native->forget();
           draw(*top);
         }
-        if (settle(*top)) break;
-        const SDL_Rect frame = top->native->frame();
-        const RECTL rect = fromScreen(frame);
-        const bool maximized = top->native->maximized();
-        if ((!SameRect(rect, top->reported) || maximized != top->reportedMaximized) &&
-            top->state.visible) {
-          top->reported = rect;
-          top->reportedMaximized = maximized;
-          // A size that is no whole number of units becomes the nearest one, so that the
-          // picture fills the window. Only once for each new size: a window manager that
-          // insists on its own size cannot start a loop.
-          const SDL_Rect whole = toScreen(rect);
-          if (!maximized && (whole.w != frame.w || whole.h != frame.h)) {
-            top->native->resize(whole.w, whole.h);
+        // (SDL may call the first showing a restore, before the window manager has
+        // maximised the window at all: only a window seen larger counts.)
+        if (top->settleOnRestore && top->native->maximized()) {
+          const SDL_Rect now = top->native->frame();
+          if (now.w > top->settleOnRestore->w || now.h > top->settleOnRestore->h) {
+            top->shownMaximized = true;
           }
-          sink.movedOrSized(top->hwnd, rect, maximized);
         }
+        if (e.event == SDL_WINDOWEVENT_RESTORED && top->settleOnRestore &&
+            top->shownMaximized && !top->native->maximized()) {
+          const SDL_Rect back = *top->settleOnRestore;
+          top->settleAt = SDL_Point{back.x, back.y};
+          top->settleOnRestore.reset();
+          top->settleUntil = SDL_GetTicks() + kSettleMs;
+          top->settleTries = 0;
+          // While it still has its maximised size, the moves that follow tell where the
+          // window manager put it back.
+          const SDL_Rect now = top->native->frame();
+          if (now.w != back.w || now.h != back.h || sdl::HalfMaximized(top->native->handle())) {
+            break;
+          }
+        }
+        if (settle(*top)) break;
+        // Told once the events at hand are handled: a window manager that maximises in
+        // two steps has said so by then.
+        top->reportPending = true;
         break;
       }
       case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -579,6 +603,44 @@ class SdlBackend final : public Backend {
       default:
         break;
     }
+  }
+
+  // Tells the window system where the window manager put the window, unless it is half
+  // way between its normal and its maximised place.
+  void report(TopLevel& top, InputSink& sink) {
+    top.reportPending = false;
+    if (sdl::HalfMaximized(top.native->handle())) return;
+    const SDL_Rect frame = top.native->frame();
+    const RECTL rect = fromScreen(frame);
+    const bool maximized = top.native->maximized();
+    if ((SameRect(rect, top.reported) && maximized == top.reportedMaximized) ||
+        !top.state.visible) {
+      return;
+    }
+    const Uint32 now = SDL_GetTicks();
+    if (maximized && !top.reportedMaximized && top.sizedAt &&
+        !SDL_TICKS_PASSED(now, top.sizedAt + kTwoStepMaximiseMs)) {
+      // A window manager that maximises one way first has had that step told as a new
+      // size: the place to go back to is the one before it.
+      sink.movedOrSized(top.hwnd, top.beforeSized, false);
+    }
+    top.sizedAt = 0;
+    if (!maximized && !top.reportedMaximized &&
+        (rect.xRight - rect.xLeft != top.reported.xRight - top.reported.xLeft ||
+         rect.yTop - rect.yBottom != top.reported.yTop - top.reported.yBottom)) {
+      top.beforeSized = top.reported;
+      top.sizedAt = now ? now : 1;
+    }
+    top.reported = rect;
+    top.reportedMaximized = maximized;
+    // A size that is no whole number of units becomes the nearest one, so that the picture
+    // fills the window. Only once for each new size: a window manager that insists on its
+    // own size cannot start a loop.
+    const SDL_Rect whole = toScreen(rect);
+    if (!maximized && (whole.w != frame.w || whole.h != frame.h)) {
+      top.native->resize(whole.w, whole.h);
+    }
+    sink.movedOrSized(top.hwnd, rect, maximized);
   }
 
   // A new window framed by the window manager: its inside goes where it was asked to be,

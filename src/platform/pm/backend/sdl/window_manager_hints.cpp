@@ -113,4 +113,29 @@ bool ShownByWindowManager(SDL_Window* window) {
   return attributes.map_state == IsViewable;
 }
 
+bool HalfMaximized(SDL_Window* window) {
+  Display* display = nullptr;
+  ::Window x11 = 0;
+  if (!X11WindowOf(window, &display, &x11)) return false;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, x11, XInternAtom(display, "_NET_WM_STATE", False), 0, 64,
+                         False, XA_ATOM, &type, &format, &count, &after, &data) != Success ||
+      !data) {
+    return false;
+  }
+  const Atom vertical = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+  const Atom horizontal = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+  bool v = false, h = false;
+  const auto* atoms = reinterpret_cast<const Atom*>(data);
+  for (unsigned long i = 0; format == 32 && i < count; ++i) {
+    v = v || atoms[i] == vertical;
+    h = h || atoms[i] == horizontal;
+  }
+  XFree(data);
+  return v != h;
+}
+
 }  // namespace pm::sdl

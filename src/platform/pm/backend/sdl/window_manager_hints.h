@@ -29,4 +29,9 @@ bool DescribeToWindowManager(SDL_Window* window, const WindowHints& hints);
 // keyboard then); true for a window that is no X11 window.
 bool ShownByWindowManager(SDL_Window* window);
 
+// True while the window manager has the window maximised one way only (some maximise
+// first one way, then the other): its place then is neither the normal nor the
+// maximised one.
+bool HalfMaximized(SDL_Window* window);
+
 }  // namespace pm::sdl
