@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/pm/controls/control_util.h"
@@ -549,6 +550,12 @@ Rgb NameColor(Rgb background) {
   return luma >= 128 ? 0x1F4E9E : 0x9CC3FF;
 }
 
+bool InComboBox(HWND hwnd) {
+  char name[32] = "";
+  WinQueryClassName(WinQueryWindow(hwnd, QW_PARENT), sizeof name, name);
+  return std::string_view(name) == std::string_view(WC_COMBOBOX);
+}
+
 void PaintList(HWND hwnd, ListState* s) {
   RECTL update{};
   HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
@@ -557,6 +564,8 @@ void PaintList(HWND hwnd, ListState* s) {
     const Geometry g = Layout(hwnd);
     const bool enabled = IsEnabled(hwnd);
     const bool focused = HasFocus(hwnd);
+    // The list of a combination box is in use whenever it shows: its box keeps the focus.
+    const bool active = focused || InComboBox(hwnd);
     const auto font = FontOf(hwnd);
     const LONG itemHeight = ItemHeight(hwnd);
     const int rows = VisibleRows(hwnd);
@@ -587,7 +596,7 @@ void PaintList(HWND hwnd, ListState* s) {
       const bool selected = s->selected[i] != 0;
       // The list with the focus shows its selection as a solid bar; any other as a pale,
       // outlined one, so that of two lists the one with the keyboard stands out.
-      const bool bar = selected && focused;
+      const bool bar = selected && active;
       if (bar) {
         painter->fillRect(row, hilite);
       } else if (selected) {
