@@ -12,6 +12,7 @@
 #include "platform/dos/drive_map.h"
 #include "platform/session/host_program.h"
 #include "platform/session/session.h"
+#include "platform/session/session_plan.h"
 #include "session/run_process.h"
 #include "support/case_name.h"
 #include "support/e2e.h"
@@ -191,9 +192,43 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TerminalCase{"the terminal the user chose, with its own words", "myterm",
                                  "myterm --hold", "--hold\n-e\n{CMD}\n/C ECHO a & b\n"},
                     TerminalCase{"x-terminal-emulator, with the title", "x-terminal-emulator",
-                                 nullptr, "-T\ncmd.exe\n-e\n{CMD}\n/C ECHO a & b\n"},
+                                 nullptr, "-T\nECHO a & b\n-e\n{CMD}\n/C ECHO a & b\n"},
                     TerminalCase{"xterm when there is no other", "xterm", "noterm",
-                                 "-T\ncmd.exe\n-e\n{CMD}\n/C ECHO a & b\n"}),
+                                 "-T\nECHO a & b\n-e\n{CMD}\n/C ECHO a & b\n"}),
+    case_name::ByWhat());
+
+// A console is titled by what it runs.
+struct TitleCase {
+  const char* what;
+  const char* title;  // the request's own, nullptr for none
+  const char* program;
+  const char* inputs;
+  const char* shown;
+};
+
+void PrintTo(const TitleCase& c, std::ostream* out) { *out << c.what; }
+
+class ConsoleTitleTest : public testing::TestWithParam<TitleCase> {};
+
+TEST_P(ConsoleTitleTest, SaysWhatTheSessionRuns) {
+  const TitleCase& c = GetParam();
+  session::SessionRequest request;
+  if (c.title) request.title = c.title;
+  request.program = c.program;
+  request.inputs = c.inputs;
+  EXPECT_EQ(session::ConsoleTitle(request), c.shown) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, ConsoleTitleTest,
+    testing::Values(
+        TitleCase{"a title of its own", "Backup", "cmd.exe", "/C copy a b", "Backup"},
+        TitleCase{"a line for the interpreter", nullptr, "cmd.exe", "/C dir /w", "dir /w"},
+        TitleCase{"a line that waits for a key at its end", nullptr, "CMD.EXE",
+                  "/c make all & pause", "make all"},
+        TitleCase{"the interpreter's prompt", nullptr, "cmd.exe", "", "Command prompt"},
+        TitleCase{"a program with its arguments", nullptr, "viewer", "C:\\A.TXT",
+                  "viewer C:\\A.TXT"}),
     case_name::ByWhat());
 
 // DOSBox and Wine where they are installed (here: stand-ins on PATH that show what they

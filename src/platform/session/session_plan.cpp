@@ -120,4 +120,32 @@ Result<SessionPlan> PlanFor(const SessionRequest& request) {
   return ProgramPlan(program, inputs);
 }
 
+std::string ConsoleTitle(const SessionRequest& request) {
+  if (request.title && !request.title->empty()) return *request.title;
+  const std::string program = request.program.value_or(std::string());
+  std::string inputs = request.inputs.value_or(std::string());
+  const auto trimmed = [](std::string text) {
+    const size_t first = text.find_first_not_of(' ');
+    const size_t last = text.find_last_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+  };
+  inputs = trimmed(inputs);
+  if (KindOf(program) == Kind::kProgram) {
+    return inputs.empty() ? program : program + " " + inputs;
+  }
+  if (AsciiUpper(inputs.substr(0, 3)) != "/C " && AsciiUpper(inputs) != "/C") {
+    return inputs.empty() ? "Command prompt" : inputs;
+  }
+  std::string line = trimmed(inputs.substr(2));
+  const std::string upper = AsciiUpper(line);
+  for (const char* pause : {"& PAUSE", "&PAUSE"}) {
+    const size_t length = std::string(pause).size();
+    if (upper.size() > length && upper.compare(upper.size() - length, length, pause) == 0) {
+      line = trimmed(line.substr(0, line.size() - length));
+      break;
+    }
+  }
+  return line.empty() ? "Command prompt" : line;
+}
+
 }  // namespace session

@@ -27,6 +27,12 @@ struct SessionPlan {
 //    there is none.
 Result<SessionPlan> PlanFor(const SessionRequest& request);
 
+// The title of a session's console: the request's own title, else what the session runs:
+// for an interpreter the line after "/C" (less a PAUSE at its end, which only keeps the
+// console open), "Command prompt" when it has no line; for any other program its name and
+// parameters.
+std::string ConsoleTitle(const SessionRequest& request);
+
 // Our command interpreter: $KESTRAND_CMD when set, else kestrand-cmd beside the running
 // executable. std::nullopt when it is not there.
 std::optional<std::string> InterpreterPath();

@@ -52,8 +52,7 @@ APIRET DosStartSession(STARTDATA* psd, PULONG pidSession, PPID ppid) {
     launch.appendOutput = log != nullptr && *log != '\0' ? log : "/dev/null";
     launch.argv = plan.value().argv;
   } else if (plan.value().needsConsole) {
-    std::string title = dos::Cp850ToUtf8(
-        request->title ? *request->title : request->program.value_or("Kestrand/2"));
+    std::string title = dos::Cp850ToUtf8(session::ConsoleTitle(*request));
     auto command = session::InTerminal(plan.value().argv, title);
     if (!command) return ERROR_FILE_NOT_FOUND;
     launch.argv = *command;
