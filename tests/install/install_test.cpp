@@ -111,8 +111,8 @@ TEST(DesktopEntry, ValidatesAndNamesTheInstalledProgramAndIcon) {
   EXPECT_EQ(EntryValue(entry, "Name"), "Kestrand/2");
   EXPECT_NE(EntryValue(entry, "Comment"), "");
   EXPECT_EQ(EntryValue(entry, "Categories"), "System;FileTools;FileManager;");
-  EXPECT_EQ(EntryValue(entry, "Exec"), "kestrand %f")
-      << "the menu must start the program with at most one file, its configuration";
+  EXPECT_EQ(EntryValue(entry, "Exec"), "kestrand")
+      << "a file dropped on the launcher would become the program's configuration file";
   EXPECT_TRUE(fs::exists(install.at("/usr/bin/kestrand")));
   const std::string icon = EntryValue(entry, "Icon");
   for (int size : kIconSizes) {
