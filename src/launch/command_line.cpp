@@ -13,7 +13,17 @@ namespace {
 
 const LONG TYPED_LINE_SIZE = 256;  // room for 255 characters
 
-void ChangeDirectoryTo(PCSZ directory) {
+// The folder a typed CD names is read as the interpreter reads it: the blanks around it
+// are dropped, and so are the quotes that keep a name with blanks together.
+void ChangeDirectoryTo(PCSZ typed) {
+  char directory[TYPED_LINE_SIZE];
+  size_t length = 0;
+  for (PCSZ p = typed; *p != '\0' && length + 1 < sizeof directory; ++p) {
+    if (*p == '"' || (*p == ' ' && length == 0)) continue;
+    directory[length++] = *p;
+  }
+  while (length > 0 && directory[length - 1] == ' ') --length;
+  directory[length] = '\0';
   const APIRET rc = DosSetCurrentDir(directory);
   if (rc != NO_ERROR)
     ShowError("invalid subdirectory = SYS%.4lu", static_cast<unsigned long>(rc));

@@ -10,6 +10,8 @@ STARTDATA g_startData;
 
 namespace {
 char g_commandBuffer[LAUNCH_COMMAND_SIZE];  // "/C " and the command
+char g_programName[LAUNCH_COMMAND_SIZE];    // a program line's program
+char g_programInputs[LAUNCH_COMMAND_SIZE];  // its arguments and the file
 const char PAUSE_SUFFIX[] = " & pause";
 
 BOOL LeavesQuoteOpen(PCSZ command) {
@@ -53,6 +55,43 @@ APIRET LaunchProgram(PCSZ program, PCSZ parameters) {
   if (rc == 0) return 0;
   ShowError("error starting session = SYS%.4lu", static_cast<unsigned long>(rc));
   return rc;
+}
+
+APIRET LaunchProgramLine(PCSZ line, PCSZ file) {
+  while (*line == ' ') ++line;
+  PCSZ end;
+  PCSZ rest;
+  if (*line == '"') {
+    ++line;
+    end = strchr(line, '"');
+    if (end == nullptr) end = line + strlen(line);
+    rest = *end == '"' ? end + 1 : end;
+  } else {
+    end = strchr(line, ' ');
+    if (end == nullptr) end = line + strlen(line);
+    rest = end;
+  }
+  while (*rest == ' ') ++rest;
+  const size_t nameLength = static_cast<size_t>(end - line);
+  const size_t restLength = strlen(rest);
+  // Blanks at the end of the line are no argument.
+  size_t argumentsLength = restLength;
+  while (argumentsLength > 0 && rest[argumentsLength - 1] == ' ') --argumentsLength;
+  const size_t inputsLength = argumentsLength + (argumentsLength > 0 ? 1 : 0) + strlen(file);
+  if (nameLength == 0) return ERROR_FILE_NOT_FOUND;
+  if (nameLength >= sizeof g_programName || inputsLength >= sizeof g_programInputs) {
+    ShowCommandTooLong(nameLength + 1 + inputsLength);
+    return ERROR_BUFFER_OVERFLOW;
+  }
+  memcpy(g_programName, line, nameLength);
+  g_programName[nameLength] = '\0';
+  memcpy(g_programInputs, rest, argumentsLength);
+  g_programInputs[argumentsLength] = '\0';
+  // The session manager passes each word as an argument of its own, never through a
+  // shell, so the file stays one argument whatever the line says.
+  if (argumentsLength > 0) strcat(g_programInputs, " ");
+  strcat(g_programInputs, file);
+  return LaunchProgram(g_programName, g_programInputs);
 }
 
 void ShowCommandTooLong(size_t length) {

@@ -15,6 +15,10 @@ extern STARTDATA g_startData;
 void InitSessionRequest();
 APIRET LaunchProgram(PCSZ program, PCSZ parameters);
 APIRET LaunchCommand(PCSZ interpreter, PCSZ command);
+// Opens a file with a program line of the configuration file: its first word (in quotes
+// when it holds blanks) is the program, the words after it are its arguments, and the
+// file is the last of them.
+APIRET LaunchProgramLine(PCSZ line, PCSZ file);
 // The error box for a command that does not fit the session starter's buffer.
 void ShowCommandTooLong(size_t length);
 // Expands a user program command with the entry's name into out: the first "%s" becomes

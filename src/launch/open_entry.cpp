@@ -1,6 +1,6 @@
 // launch/open_entry.cpp: Enter or a double click on a pane line: a directory is entered, a
-// program or batch file runs under its interpreter, any other file is opened with its
-// associated program or the default program.
+// program or batch file (or a host program) runs under its interpreter, any other file is
+// opened with its associated program or the default program.
 #include <cstring>
 
 #include "config/ascii.h"
@@ -55,15 +55,23 @@ void OpenPaneEntry(HWND list) {
     }
   }
 
+  // A host program (an executable ELF file or script) runs as programs with an .EXE
+  // extension do.
+  ULONG appType = FAPPTYP_NOTSPEC;
+  if (DosQueryAppType(g_entryName, &appType) == NO_ERROR && (appType & FAPPTYP_EXECUTABLE)) {
+    LaunchCommand("cmd.exe", g_entryName);
+    return;
+  }
+
   if (extension[0] != '\0') {
     if (PCSZ association = FindAssociation(extension)) {
       // An association line too short to hold a program names none: nothing to start.
       if (strlen(association) > ASSOCIATION_PROGRAM) {
-        LaunchProgram(association + ASSOCIATION_PROGRAM, g_entryName);
+        LaunchProgramLine(association + ASSOCIATION_PROGRAM, g_entryName);
       }
       return;
     }
   }
 
-  if (g_defaultProgram[0] != '\0') LaunchProgram(g_defaultProgram, g_entryName);
+  if (g_defaultProgram[0] != '\0') LaunchProgramLine(g_defaultProgram, g_entryName);
 }

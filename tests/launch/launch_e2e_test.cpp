@@ -282,6 +282,74 @@ TEST_F(LaunchE2eTest, EnterOnAFileWithoutExtensionStartsTheDefaultProgram) {
   EXPECT_EQ(ConsoleShows(expected), expected);
 }
 
+// The habits of a Linux user: a program line with arguments, an executable without an
+// extension, a quoted folder name.
+
+struct OpenWithCase {
+  const char* what;
+  const char* file;  // made in C:\, the only entry of the pane
+  const char* ini;
+  const char* shown;  // what the program printed: its arguments, one in [] each
+};
+
+void PrintTo(const OpenWithCase& c, std::ostream* out) { *out << c.what; }
+
+class OpenWithTest : public LaunchE2eTest, public testing::WithParamInterface<OpenWithCase> {};
+
+TEST_P(OpenWithTest, TheWordsAfterTheProgramAreItsArgumentsAndTheFileTheLast) {
+  const OpenWithCase& c = GetParam();
+  WriteExecutable(tree_.path("bin/args"),
+                  "#!/bin/sh\nprintf 'args:'\nprintf ' [%s]' \"$@\"\necho\n");
+  tree_.file(std::string("c/") + c.file, "");
+  e2e::Result result = Play("key Enter", c.ini);
+  EXPECT_TRUE(Boxes(result).empty()) << c.what << "\n" << result.transcript;
+  const std::string expected = std::string(c.shown) + "\n";
+  EXPECT_EQ(ConsoleShows(expected), expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Habits, OpenWithTest,
+    testing::Values(OpenWithCase{"an association with an argument", "report.odt",
+                                 ".odt: args --view\n", "args: [--view] [report.odt]"},
+                    OpenWithCase{"an association with two arguments and blanks after them",
+                                 "a.pdf", ".pdf:   args -a  -b  \n", "args: [-a] [-b] [a.pdf]"},
+                    OpenWithCase{"the default program with an argument", "makefile",
+                                 "entr: args -x\n", "args: [-x] [makefile]"},
+                    OpenWithCase{"a program in quotes", "notes.txt", ".txt: \"args\" --new\n",
+                                 "args: [--new] [notes.txt]"},
+                    OpenWithCase{"a name a shell would split stays one argument", "a b;c.odt",
+                                 ".odt: args --view\n", "args: [--view] [a b;c.odt]"}),
+    case_name::ByWhat());
+
+// A host program (executable, an ELF file or a script) runs on Enter as an .EXE does; an
+// executable file that is neither opens as a document.
+TEST_F(LaunchE2eTest, EnterRunsAnExecutableWithoutExtension) {
+  tree_.dir("c");
+  WriteExecutable(tree_.path("c/build"), "#!/bin/sh\necho \"built in $(pwd)\"\n");
+  fs::copy_file("/bin/pwd", tree_.path("c/where"));
+  fs::permissions(tree_.path("c/where"), fs::perms::owner_all, fs::perm_options::replace);
+  WriteExecutable(tree_.path("c/zdata"), "plain text, executable by mistake\n");
+  Play("key Enter\nwait\nkey Down\nkey Enter\nwait\nkey Down\nkey Enter", "entr: opener\n");
+  const std::string expected = "built in " + tree_.path("c").string() + "\n" +
+                               tree_.path("c").string() + "\n" + "opener: 1 [zdata] in " +
+                               tree_.path("c").string() + "\n";
+  EXPECT_EQ(ConsoleShows(expected), expected);
+}
+
+// CD in the command line box reads a quoted folder as the interpreter does.
+TEST_F(LaunchE2eTest, CdTakesAQuotedFolderAsTheInterpreterDoes) {
+  tree_.file("c/My Documents/letter.txt", "");
+  const std::string showFolder = "\nkey Enter\nwait\ndump " ID(ID_CURDIR) "\n";
+  e2e::Result result =
+      Play("key Esc\nwait\ntype cd \"\\My Documents\"" + showFolder +
+           "key Esc\nwait\ntype cd \\\nkey Enter\nwait\ntype cd \\My Documents  " + showFolder);
+  EXPECT_TRUE(Boxes(result).empty()) << result.transcript;
+  const std::vector<std::string> shown = DumpedTexts(result.transcript, ID_CURDIR);
+  ASSERT_EQ(shown.size(), 2u) << result.transcript;
+  EXPECT_NE(shown[0], "[C:\\]") << "cd \"\\My Documents\" did not enter the folder";
+  EXPECT_EQ(shown[0], shown[1]) << "the quoted and the plain CD went to different folders";
+}
+
 TEST_F(LaunchE2eTest, ASessionOutlivesTheProgram) {
   tree_.file("c/job.run", "");
   WriteExecutable(tree_.path("bin/waiter"),

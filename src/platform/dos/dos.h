@@ -41,6 +41,7 @@
 #define ERROR_INVALID_NAME 123
 #define ERROR_INVALID_LEVEL 124
 #define ERROR_DIR_NOT_EMPTY 145
+#define ERROR_BAD_EXE_FORMAT 193
 #define ERROR_BAD_PATHNAME 161
 #define ERROR_FILENAME_EXCED_RANGE 206
 #define ERROR_META_EXPANSION_TOO_LONG 208
@@ -206,6 +207,13 @@ FILE* DosFopen(PCSZ pszName, PCSZ pszMode);
 // is read: a FIFO, socket, device or directory fails with ERROR_ACCESS_DENIED, a file of
 // more than cbBuf bytes with ERROR_BUFFER_OVERFLOW.
 APIRET DosReadRegularFile(PCSZ pszName, PVOID pBuf, ULONG cbBuf, PULONG pcbActual);
+
+// The kind of program a file is. FAPPTYP_EXECUTABLE: a host program, a regular file the
+// user may execute that begins as an ELF executable or a "#!" script does; a file that is
+// no program fails with ERROR_BAD_EXE_FORMAT. Names as for DosReadRegularFile.
+#define FAPPTYP_NOTSPEC 0x0000
+#define FAPPTYP_EXECUTABLE 0x0001
+APIRET DosQueryAppType(PCSZ pszName, PULONG pFlags);
 
 // The full name of the running executable: its drive-letter form when it lies on a drive,
 // else its host path.
