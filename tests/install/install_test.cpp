@@ -34,6 +34,7 @@ std::vector<std::string> ExpectedFiles(const std::string& prefix, const std::str
       p + "bin/kestrand-cmd",
       etc.substr(1) + "/xdg/kestrand/kestrand.ini",
       p + "share/applications/kestrand.desktop",
+      p + "share/doc/kestrand/copyright",
       p + "share/doc/kestrand/kestrand.ini",
       p + "share/man/man1/kestrand.1.gz",
       p + "share/man/man1/kestrand-cmd.1.gz",
@@ -76,6 +77,20 @@ TEST_P(InstallUnder, PutsEveryFileInItsGnuFolder) {
   const std::string sample = ReadFile(KESTRAND_SOURCE_DIR "/src/res/kestrand.ini");
   EXPECT_EQ(ReadFile(install.at(std::string(c.etc) + "/xdg/kestrand/kestrand.ini")), sample)
       << "the system-wide configuration is not the commented sample";
+  const std::string copyright =
+      ReadFile(install.at(std::string(c.prefix) + "/share/doc/kestrand/copyright"));
+  EXPECT_EQ(
+      copyright.rfind(
+          "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0),
+      0u)
+      << "the copyright file is not in Debian's machine-readable form";
+  EXPECT_NE(copyright.find("\nLicense: GPL-3.0-or-later\n"), std::string::npos)
+      << "the copyright file does not name the licence";
+  EXPECT_NE(
+      ReadFile(KESTRAND_SOURCE_DIR "/LICENSE")
+          .find("GNU GENERAL PUBLIC LICENSE\n                       Version 3, 29 June 2007"),
+      std::string::npos)
+      << "LICENSE does not hold the GNU General Public License version 3";
   for (const char* program : {"kestrand", "kestrand-cmd"}) {
     const fs::perms perms =
         fs::status(install.at(std::string(c.prefix) + "/bin/" + program)).permissions();
