@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench/file_ops_bench.cpp: times the base services' copy, directory search and name
 // resolution against cp, ls and bare lstat calls on the same data, and prints the ratios
 // (ours / host).

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # bench/progress.sh: what showing progress costs on a real display. Copies a folder of
 # small files with the real program in real windows (SDL on an Xvfb screen) and headless
 # (no display at all), alternately, and prints the medians: "copy_sdl_ms N",

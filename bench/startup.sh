@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # bench/startup.sh: start-up of the real program in real windows (SDL on an Xvfb screen of
 # 1024x768): the time from starting it to the first painted frame on the screen (the panes'
 # pale yellow visible), and its resident memory once it has settled. Prints the medians of

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # bench/xvfb.py: an Xvfb screen on a display it picks itself, for the benchmarks that
 # need real windows.
 import os

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fuzz/config_fake.cpp: the parts of the program that the configuration reader calls,
 // recording instead of showing.
 #include "config_fake.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fuzz/config_fake.h: what the configuration reader would have shown: the program titles
 // it set, the associations it kept and the boxes it raised.
 #pragma once

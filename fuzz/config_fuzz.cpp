@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fuzz/config_fuzz.cpp: the configuration reader on any text. The text is cut into the
 // same pieces a line reader with a 128-byte buffer gives, and whatever it holds, every
 // setting it leaves is one the menus and panes can show.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fuzz/expand_fuzz.cpp: a user program command with an entry's name put in, for any
 // command, name and buffer size (input: the buffer size byte, the command, a newline, the
 // name). The name goes in once at most and as it is, "%%" stays one "%", and a short

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fuzz/fuzz_check.h: what the fuzz targets share: a property check that says what failed
 // and stops, and the input cut into fields.
 #pragma once

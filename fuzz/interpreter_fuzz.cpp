@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fuzz/interpreter_fuzz.cpp: the command interpreter's line parser on any line. What it
 // reads is well formed (no operator left in a command's text outside quotes, every
 // redirection to a file or a stream) and written back reads the same; a name put in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fuzz/names_fuzz.cpp: short names on real folders. The input, cut at each "/", names the
 // entries of a folder made for each run (any bytes: newlines, backslashes, colons, invalid
 // UTF-8, case twins); every entry must come out under a valid 8.3 name of its own that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fuzz/pane_line_fuzz.cpp: the pane line of any directory entry. The line is always 43
 // characters in their columns, reads back the name of an 8.3 entry, marks a shortened
 // one, and its timestamp orders entries as their dates do.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fuzz/replay_main.cpp: plays the files of a corpus through a fuzz target once, for the
 // builds without libFuzzer. Fails when it finds no input, so that a missing corpus is
 // not taken for a clean run.

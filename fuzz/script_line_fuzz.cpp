@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fuzz/script_line_fuzz.cpp: the script driver's line parser on any script. A readable
 // line written back reads as the same command, words and text; words are never empty and
 // hold no white space; what is skipped is blank or a comment.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fuzz/wildcard_fuzz.cpp: the search-pattern matcher and the wildcard editor on any two
 // texts (the input's first line is the pattern or edit string, the rest the name).
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fuzz/window_pos_fuzz.cpp: the window-position store's reader on any file. Whatever it
 // keeps of a damaged file is written back and read again unchanged, and what it writes
 // it reads back to the same text.

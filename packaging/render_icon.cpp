@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // packaging/render_icon.cpp: draws the program's own window icon (the 16-colour icon of
 // its resources) as the RGBA PNG files of a desktop's icon theme.
 //   render_icon FOLDER SIZE...   writes FOLDER/SIZExSIZE/apps/kestrand.png for each SIZE

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # scripts/bench.sh: the file operations of the real program, run headless under the
 # script driver, side by side with the host's tools on the same data (warm cache),
 # alternately, several rounds; prints the medians and our time over the host's.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs CI (.ci/run) the way a new contributor would meet it: on a minimal Debian 12 made
 # with debootstrap and nothing else installed, in a clone of this checkout's committed
 # HEAD, inside a chroot. Shows whether scripts/setup.sh installs everything the build and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets (the "fuzz" preset: clang, libFuzzer, address and undefined-
 # behaviour sanitizers) and runs them.
 #

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Prints which of the program's folders include which: one line "from -> to: N" for each
 # pair of folders, N the number of #include lines in the first folder's files that name a
 # header of the second. Includes within a folder and of the platform are not counted; the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of Kestrand/2 (installing what the build needs first) and
 # prints its path: build/default/kestrand_VERSION_ARCHITECTURE.deb.
 set -euo pipefail

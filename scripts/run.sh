@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Kestrand/2 (installing what the build needs first) and starts it with the
 # arguments given, in the folder it was called from.
 set -euo pipefail

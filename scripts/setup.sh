@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that building, running and testing need. Runs as root or
 # through sudo; does nothing when everything is installed already.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs the whole test suite in the default build and under the address+
 # undefined and thread sanitizers, then runs every fuzz target for a few seconds.
 # Installs what the build needs first.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs clang-tidy over the platform's sources with the default build's compile commands.
 set -euo pipefail
 cd "$(dirname "$0")/.."

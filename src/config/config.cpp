@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // config/config.cpp: the configuration file: its name, the settings it holds and the
 // reader that applies it line by line.
 #include <cstdio>

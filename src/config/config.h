@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // config/config.h: the options and settings that the configuration file sets, and the
 // menu sync that shows them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // config/menu_sync.cpp: the menu shows the settings: the check marks of the options and
 // the titles of the user programs.
 #include <cstdio>

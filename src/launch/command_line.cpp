@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // launch/command_line.cpp: the command line box: a typed line is a drive change, a
 // change of directory, EXIT or a command for "cmd.exe", run as typed; F9 and F11 type the
 // selected entry's name or path into it as the pane shows them.

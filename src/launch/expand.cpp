@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // launch/expand.cpp: a user program command with the selected entry's name put in.
 #include "launch/launch.h"
 

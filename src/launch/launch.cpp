@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // launch/launch.cpp: the session starter. Every program the user runs is started here,
 // through the one session request filled at start-up.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // launch/launch.h: the session starter, opening pane entries, user programs, the command
 // line box, and the prompt dialog with Make directory and Create new file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // launch/open_entry.cpp: Enter or a double click on a pane line: a directory is entered, a
 // program or batch file (or a host program) runs under its interpreter, any other file is
 // opened with its associated program or the default program.

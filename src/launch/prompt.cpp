@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // launch/prompt.cpp: the prompt dialog, which asks for one line of text, and the two
 // commands built on it: Make directory and Create new file.
 #include <cstdio>

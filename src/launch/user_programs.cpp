@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // launch/user_programs.cpp: the twelve user programs, command lines from the configuration
 // file into which the selected entry's name is put, run by "cmd.exe".
 #include <cstring>

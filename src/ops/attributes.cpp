@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ops/attributes.cpp: Set attributes turns archive, system, hidden and read-only on or
 // off, or leaves them, on every selected file and every file below a selected directory.
 #include "launch/launch.h"

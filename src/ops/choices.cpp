@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ops/choices.cpp: the attribute masks, the date and time fields, and Find's match.
 #include "ops/choices.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ops/choices.h: what the attribute and timestamp dialogs hand to their file steps, and
 // how Find matches a name, kept apart from the windows so they can be checked alone.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ops/copy_move.cpp: Copy and Move put the selected files and the rebuilt trees of the
 // selected directories into a target directory, one file at a time.
 #include <cstdio>

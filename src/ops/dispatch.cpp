@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ops/dispatch.cpp: the frame every worker command runs in: the question or prompt
 // before it, the progress dialog around it, and the pane refreshes after it.
 #include <cstring>

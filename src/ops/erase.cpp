@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ops/erase.cpp: Erase deletes the selected files and the trees of the selected
 // directories, each directory after everything in it; with the trash option it moves
 // each selected file and directory to the trash instead, a directory whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ops/ops.h: the worker thread that runs the long file operations, and the progress
 // dialog the main window shows for them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ops/progress.cpp: the progress dialog on the main thread, driven by UM_PROGRESS from
 // the worker and by the texts the worker publishes, and Abort.
 #include <atomic>

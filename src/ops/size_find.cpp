@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ops/size_find.cpp: Size adds up the space the selected entries occupy; Find searches
 // the whole drive of the active pane for names that fit a pattern.
 #include "ops/choices.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ops/timestamps.cpp: Set date & time gives each part of the last-write date and time of
 // the selected files, and of every file below a selected directory, a new value or
 // leaves it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ops/walk.cpp: the selection walk over the selected lines of the active pane and the
 // tree walk over a directory, shared by every file operation.
 #include <cstdarg>

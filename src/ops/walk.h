@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ops/walk.h: the selection walk and the tree walk that every file operation runs on,
 // the progress texts they post, and the message boxes they bracket for Abort.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ops/worker.cpp: the worker thread, its object window, and the hand-over of commands
 // from the main window.
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // panes/directory.cpp: reading the current directory into a line table and sorting it.
 #include <cstdio>
 #include <cstdlib>

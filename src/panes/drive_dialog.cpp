@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // panes/drive_dialog.cpp: the drive dialog lists every drive, with its volume label, size
 // and free space when asked for, and makes the chosen drive the active pane's.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // panes/line.cpp: the pane line, the fixed-column text that is the only record of a
 // directory entry, and the routines that read its name and timestamp back.
 #include <cstdio>

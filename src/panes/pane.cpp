@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // panes/pane.cpp: the two panes, each a directory read into its list box with a path and
 // a summary, and the process's current directory, which follows the active pane.
 #include <cstdio>

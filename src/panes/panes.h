@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // panes/panes.h: pane lines and line tables, directory reading and sorting, the two
 // panes with their paths and labels, selection and compare, and the drive dialog.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // panes/selection.cpp: Select all, Unselect all, and the compare, which selects in both
 // panes what the other pane lacks or holds in an older state.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/result.h: a value or the return code that explains why there is none, the one
 // result type of the base services and the session manager.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/types.h: the fixed-size types, handles and message parameters that the base
 // services and the window system share with the programs written on them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // res/kestrand.h: the resource and command IDs that the resources share with the code.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // res/resources.cpp: the program's resources: the main window's menu, accelerator table
 // and icon, and the dialog templates.
 #include "platform/pm/resources.h"

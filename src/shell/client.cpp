@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shell/client.cpp: the client window of the main frame: its controls, their layout, the
 // background it paints, the colour the user drops on it, and the saved frame state.
 #include "config/config.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shell/commands.cpp: the command handler of the main window, the interface lock around
 // worker commands, the exit question, the sort order and the option toggles.
 #include "config/config.h"

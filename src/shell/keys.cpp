@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shell/keys.cpp: the notifications of the panes and the command line box, the keys that
 // reach the client, and the colour tracking on both pane list boxes.
 #include "launch/launch.h"

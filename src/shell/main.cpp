@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shell/main.cpp: Kestrand/2, a two-pane file manager. Start-up, the message loop and
 // shutdown of the main thread.
 #include <cstdio>

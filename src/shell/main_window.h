@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shell/main_window.h: the main window's handles and the boxes every part reports
 // through. Every folder of the program may include this header; the rest of the shell
 // (its procedures and start-up) is in shell.h, for the shell alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shell/shell.h: the main window, its controls, the command handler, the keys and the
 // notifications, and start-up. The handles and the error boxes that the other folders use
 // are in main_window.h.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shell/startup.cpp: the steps of start-up that main runs in order: the defaults, the
 // arguments, the frame window, and the frame's placement.
 #include <cstdio>

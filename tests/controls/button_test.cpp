@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/controls/button_test.cpp: push buttons and the two- and three-state check boxes.
 #include <vector>
 

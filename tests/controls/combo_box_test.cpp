@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/controls/combo_box_test.cpp: the drop-down and drop-down-list combination boxes.
 #include <string>
 #include <vector>

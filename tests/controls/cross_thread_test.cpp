@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/controls/cross_thread_test.cpp: a second thread fills and selects in a list box
 // that the first thread owns and keeps painting, as the file operations' worker does.
 #include <atomic>

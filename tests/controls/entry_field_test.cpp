@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/controls/entry_field_test.cpp: typing, the text limit, the caret and the selection.
 #include <string>
 #include <vector>

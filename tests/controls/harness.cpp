@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/controls/harness.cpp: the headless window system the control tests run in.
 #include "controls/harness.h"
 

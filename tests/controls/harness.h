@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/controls/harness.h: a headless window system with one test window that owns the
 // control under test and records what the control tells it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/controls/list_box_test.cpp: the list box's selection by mouse and keys, its
 // messages and its notifications.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/controls/menu_test.cpp: the menu bar's items, choosing them by message, keys and
 // mouse, and the disabled item and bar.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/controls/rendering_test.cpp: each control in its states painted headless and
 // compared with its reference picture.
 #include <cstring>

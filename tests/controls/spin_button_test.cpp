@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/controls/spin_button_test.cpp: the numeric spin button's limits, arrows, typing
 // and the validity of what it holds.
 #include <limits>

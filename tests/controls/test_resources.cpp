@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/controls/test_resources.cpp: the resources of the test binary: one menu with a
 // disabled item, a separator, key texts and a submenu.
 #include "controls/test_resources.h"

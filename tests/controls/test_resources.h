@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/controls/test_resources.h: the menu the menu tests and pictures use.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/desktop/desktop_test.cpp: the real program under a real window manager (on Xvfb),
 // driven with xdotool, its windows read back with xprop and xwininfo: dialogs that
 // keep the focus and stay above their frame, placement that holds over restarts at scale 1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/desktop/x_desktop.cpp: Xvfb, the window manager, the program and the X tools for
 // the desktop tests.
 #include "x_desktop.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/desktop/x_desktop.h: an Xvfb display with a window manager on it (openbox, fluxbox
 // or icewm, from KESTRAND_DESKTOP_WM), the program started on it, and the X tools (xdotool,
 // xprop, xwininfo, wmctrl) that drive it and read the window manager's view of its windows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/dos/copy_test.cpp: copies replace their target atomically, keep dates and
 // attributes, and stop cleanly when they fail or their thread is killed.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/dos/drive_fixture.cpp: temporary drives for the base-service tests.
 #include "drive_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/dos/drive_fixture.h: drives C: and D: on fresh temporary folders (E: names a
 // folder that does not exist), with the host cwd and the current directory on C:.
 #pragma once

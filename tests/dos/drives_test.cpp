@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/dos/drives_test.cpp: the drive map, the current drive and current directories.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/dos/files_test.cpp: move, delete, directories, path information, volume
 // information and named files.
 #include <fcntl.h>

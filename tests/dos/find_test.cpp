@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/dos/find_test.cpp: directory search, its entries, attributes and return codes.
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/dos/name_table_test.cpp: the alias generator and the per-folder name table, built
 // from lists of host names without touching the disk.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/dos/names_test.cpp: short names, aliases and case-insensitive resolution.
 #include <gtest/gtest.h>
 

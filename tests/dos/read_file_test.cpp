@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/dos/read_file_test.cpp: DosReadRegularFile reads a small regular file whole and
 // refuses, without waiting or reading, anything else.
 #include <sys/stat.h>

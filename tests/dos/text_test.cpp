@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/dos/text_test.cpp: wildcard editing and the date and time.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/dos/threads_test.cpp: thread ids, the cooperative kill, priority and exit.
 #include <gtest/gtest.h>
 #include <sched.h>

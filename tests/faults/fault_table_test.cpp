@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fault table: the program runs headless under a script while the host fails under
 // it, and each row checks the box the user sees and that nothing was lost: sources and old
 // targets keep their bytes, no temporary or partial file is left, every name survives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/install/config_lookup_test.cpp: which configuration file the program reads, for a
 // program outside the drives as an installed one is: the argument, else kestrand.ini
 // beside it, else the user's, else the first of the system's; the box for none names the

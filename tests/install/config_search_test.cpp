@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/install/config_search_test.cpp: the folders the configuration file is looked for
 // in, from the variables of the XDG base directory rules.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/install/install_test.cpp: the program installed as a Linux desktop program: every
 // file where the GNU folders put it (DESTDIR honoured), the desktop entry, the icons, the
 // manual pages, --help and --version of the installed program, and the Debian package.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/install/tool_run.cpp: host tools run with posix_spawn, their outputs through
 // temporary files.
 #include "install/tool_run.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/install/tool_run.h: runs a host tool (cmake, cpack, man, dpkg-deb, the installed
 // program) and hands back its status and both outputs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/launch/expand_test.cpp: a user program command with the entry's name put in.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/launch/launch_e2e_test.cpp: the program run under scripts, with every session
 // request recorded (KESTRAND_SESSION_LOG) and sessions run without a console
 // (KESTRAND_CONSOLE=none, their output in the console log).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the attribute and date and time dialogs hand to their file steps, and Find's
 // match of a name against a pattern.
 #include "ops/choices.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog procedures of the progress dialog (500), the attributes dialog (600) and the
 // date and time dialog (700), the UM_PROGRESS handler and Abort, with the window system
 // replaced by a recorder of what the procedures ask of it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame every worker command runs in: the prompt or question before it, the progress
 // dialog with its first texts around it, the source pane, and the refreshes after it.
 // The operations, the prompt dialog and the message boxes are replaced by a recorder.

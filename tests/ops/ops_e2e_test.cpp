@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file operations end to end: the program runs headless under a script on folders
 // the test makes, and the test checks what the user saw and what is on disk after it.
 #include <fcntl.h>

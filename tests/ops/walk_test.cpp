@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The walks under Erase, Copy, Size and Find on real folders, with the window system
 // replaced by a recorder: the pane's selection, the progress posts, and the message
 // boxes with the answers the user gives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/paint/cp850_test.cpp: code page 850 bytes and their characters.
 #include "platform/pm/paint/cp850.h"
 

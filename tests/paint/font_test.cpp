@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/paint/font_test.cpp: font names, metrics, code page 850 glyphs and the shapes that
 // must join, drawn with known faces.
 #include "platform/pm/paint/font.h"

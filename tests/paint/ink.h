@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/paint/ink.h: what was painted on a surface, as tests look at it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/paint/painter_test.cpp: window coordinates, clipping, shapes and text placement.
 #include "platform/pm/paint/painter.h"
 

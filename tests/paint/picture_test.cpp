@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/paint/picture_test.cpp: a painted sample against its reference picture, and PNG
 // files.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/paint/test_faces.h: the known face files the painting tests draw with.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/panes_core/directory_test.cpp: reading the current directory into a line table
 // and the five sort orders.
 #include <fcntl.h>

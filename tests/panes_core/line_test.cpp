@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/panes_core/line_test.cpp: building pane lines and reading them back.
 #include <gtest/gtest.h>
 

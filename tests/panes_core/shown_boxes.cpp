@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/panes_core/shown_boxes.cpp: records the boxes instead of showing them.
 #include "shown_boxes.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/panes_core/shown_boxes.h: the message boxes the directory reader would have shown.
 #pragma once
 

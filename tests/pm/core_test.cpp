@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/pm/core_test.cpp: windows and their messages on one thread: creation and
 // destruction, subclassing, the tree, text, enabling, presentation parameters, painting.
 #include <gtest/gtest.h>

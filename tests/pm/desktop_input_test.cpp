@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/pm/desktop_input_test.cpp: input as a desktop delivers it: a second press is a
 // double click only on the same window, close by and soon after the first; and a press
 // on (or the window manager's activation of) a frame that a modal dialog disables brings

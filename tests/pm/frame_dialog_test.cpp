@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/pm/frame_dialog_test.cpp: the standard frame (menu bar, client, closing), keys
 // turned into commands by the accelerator table, the focus, dialogs from templates with
 // their keys, and message boxes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/pm/harness.cpp: the window system for the tests, and the recording window class.
 #include "pm/harness.h"
 

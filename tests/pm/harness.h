@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/pm/harness.h: the window system started headless on the test's main thread, a
 // recording window class, and message loops that end on a condition or a deadline.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Filling rectangles that cover nothing: an inverted rectangle, or the inset border of a
 // window that has just vanished (its rectangle reads as empty), must leave every pixel
 // alone and stay inside the surface.

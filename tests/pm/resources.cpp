@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/pm/resources.cpp: the resources of the window-system tests: a menu, an accelerator
 // table and two dialog templates.
 #include "platform/pm/resources.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/pm/script_line_test.cpp: how a script line is read into its command, words and
 // text before it is played.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/pm/script_program.cpp: a small program for the script driver's test: a frame with
 // a menu and accelerators, a list box and a label in its client, a prompt dialog (F5) and a
 // question box (Ctrl+S). It ends with status 7 so that the test sees the status pass.

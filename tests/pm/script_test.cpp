@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/pm/script_test.cpp: the script driver playing scripts on a small program of its
 // own (a frame, a list box, a dialog, a message box), with the transcripts compared.
 #include <gtest/gtest.h>

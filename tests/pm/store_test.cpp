@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/pm/store_test.cpp: the window-position store: a frame's place and the
 // presentation parameters of the frame and its children, stored and restored exactly, and
 // a broken profile file that is ignored.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/pm/text_test.cpp: message texts wrapped at blanks, the key table, and texts as the
 // transcript writes them.
 #include <gtest/gtest.h>

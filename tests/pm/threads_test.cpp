@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/pm/threads_test.cpp: windows of two threads: sending and posting between them, a
 // modal dialog and a message box on a second thread while the first goes on painting,
 // and the kill of a thread inside a modal dialog.

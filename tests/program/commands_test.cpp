@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/program/commands_test.cpp: Select all, Unselect all, Compare, the drive dialog,
 // Make directory, Create new file, and the lock while a worker command runs.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/program/config_test.cpp: what a configuration file sets, as the menu, the panes
 // and the message boxes show it, for start-up and for Re-read.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The error boxes reported from the worker thread and the main thread at the same time:
 // each box shows the text its own caller formatted. The thread sanitizer build also
 // fails this test when the two calls share a buffer.

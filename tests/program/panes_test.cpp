@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/program/panes_test.cpp: the two panes: their labels and summaries, refreshing and
 // sorting, the start directories, and moving the focus between the panes.
 #include <gtest/gtest.h>

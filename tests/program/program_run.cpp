@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/program/program_run.cpp: runs of the program and readers of its transcript.
 #include "program/program_run.h"
 

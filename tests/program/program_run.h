@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/program/program_run.h: runs Kestrand/2 on a configuration file and reads back
 // what its transcript shows: control dumps, menu items, message boxes and windows.
 #pragma once

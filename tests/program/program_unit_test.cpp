@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/program/program_unit_test.cpp: what no script shows: the configuration file name
 // derived from the program's path, the stored user program commands and default program,
 // the menu and accelerator resources, and the main window ignoring the user while a worker

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/program/screen_pixels.cpp: reads pixels back from the screenshots of a run.
 #include "program/screen_pixels.h"
 

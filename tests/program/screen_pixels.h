@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/program/screen_pixels.h: the colour the user sees at a point of a screenshot.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/program/startup_test.cpp: start-up: where the configuration file comes from, the
 // argument check, the frame's placement and the layout of its controls.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/sdl/input_test.cpp: SDL keys and text in the window system's terms, and the
 // display checks made before a window opens.
 #include <gtest/gtest.h>

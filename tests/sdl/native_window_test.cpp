@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/sdl/native_window_test.cpp: a native window shows the areas of the picture it is
 // given, enlarged, and keeps the rest as it was; drawn on SDL's off-screen video driver.
 #include <SDL.h>

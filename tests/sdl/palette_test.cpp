@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/sdl/palette_test.cpp: what the palettes offer and where the user picks it.
 #include <gtest/gtest.h>
 

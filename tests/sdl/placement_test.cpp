@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/sdl/placement_test.cpp: a native window kept on the screen with the window
 // manager's decorations around it, its size in whole units.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/sdl/scale_test.cpp: units and display pixels at scales 1, 2 and 3: points, window
 // rectangles, sizes that are no whole number of units, and the enlarged picture.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/sdl/sdl_demo.cpp: a frame with two pale yellow panes drawn straight on the SDL
 // backend. Tab moves the focus between the panes, F2 opens a dialog from another thread,
 // Esc or the close button ends it, a click selects the line under it. It prints what

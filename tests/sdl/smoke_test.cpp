@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/sdl/smoke_test.cpp: real windows under Xvfb: the frame appears with its title, a
 // key typed with xdotool reaches it (Tab moves the focus to the right pane), the screen
 // shows the pale yellow panes, and Alt+F4 ends the program cleanly; at scale 2 the frame is

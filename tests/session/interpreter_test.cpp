@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/session/interpreter_test.cpp: kestrand-cmd on its own, as a console runs it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/session/parse_test.cpp: command lines read into pipelines, commands and
 // redirections, shown in a short form: [text]{redirections}, joined by their operators.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/session/run_process.cpp: host programs run for the tests, with a deadline.
 #include "session/run_process.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/session/run_process.h: running a host program the way a console would, and
 // waiting on what sessions leave behind.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/session/start_session_test.cpp: DosStartSession without a console, as the tests
 // of the whole program use it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/support/case_name.h: readable names for the cases of parameterised tests, so that a
 // listed or failed case says what it checks instead of its index or a byte dump.
 #pragma once

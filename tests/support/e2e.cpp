@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/support/e2e.cpp: temporary folders and scripted runs of the program.
 #include "support/e2e.h"
 

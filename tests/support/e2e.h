@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/support/e2e.h: runs the program under a script of the window system's script
 // driver, on folders that the test makes, and hands back what the user would have seen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/support/image_compare.cpp: pixel-by-pixel comparison within a tolerance.
 #include "support/image_compare.h"
 

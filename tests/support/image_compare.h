@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/support/image_compare.h: how far two pictures differ, for comparing what was
 // painted with a reference picture when font rasterisers differ by a shade.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/support/window_ids.h: the program's windows and menu items by the names the
 // program gives them (res/kestrand.h), for the checks and the script lines of the
 // end-to-end tests (the script driver takes ids as numbers only):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/charset/cp850.cpp: the upper half of code page 850 as Unicode code points.
 #include "platform/charset/cp850.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/charset/cp850.h: the one table of code page 850: which character each byte
 // stands for in text, and back.
 #pragma once

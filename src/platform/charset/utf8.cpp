@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/charset/utf8.cpp: one UTF-8 character at a time.
 #include "platform/charset/utf8.h"
 

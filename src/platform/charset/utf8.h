@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/charset/utf8.h: encoding and decoding one UTF-8 character.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/alias_memory.cpp: the aliases handed out in one folder.
 #include "platform/dos/alias_memory.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/alias_memory.h: the aliases a run has handed out in one folder, so that an
 // entry keeps its alias while it exists, whatever comes and goes beside it, and no other
 // entry of the folder is ever given an alias that was once another's.

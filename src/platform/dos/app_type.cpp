@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/app_type.cpp: DosQueryAppType, whether a file is a host program: executable
 // by the user and beginning as an ELF file or a "#!" script does. The mode bits alone do not
 // tell (files on FAT and NTFS mounts are all executable).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/codepage.cpp: code page 850 against UTF-8.
 #include "platform/dos/codepage.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/codepage.h: code page 850, the character set in which names reach the
 // program, against the host's UTF-8.
 #pragma once

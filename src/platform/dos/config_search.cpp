@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/config_search.cpp: the configuration file search in the program's folder
 // and the XDG configuration folders.
 #include "platform/dos/config_search.h"

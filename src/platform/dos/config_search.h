@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/config_search.h: where a program's configuration file is found when no
 // argument names it: beside the executable, then in the user's and the system's
 // configuration folders of the XDG base directory rules.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/copy.cpp: DosCopy. The copy is written to a temporary file in the target's
 // folder and put in place when it is complete, so a failed, aborted or killed copy never
 // harms the old target and never leaves a partial file.

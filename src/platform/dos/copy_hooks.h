@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/copy_hooks.h: a way for tests to make a copy fail or pause after a block,
 // so that a failure or a kill in the middle of a copy can be shown, or to change a
 // copy before it is read back.

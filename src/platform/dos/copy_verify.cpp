@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/copy_verify.cpp: DosSetVerify, DosQueryVerify and the read-back of a copy.
 #include "platform/dos/copy_verify.h"
 

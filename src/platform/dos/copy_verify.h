@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/copy_verify.h: the read-back of a finished copy, compared with its source
 // before the copy takes its place.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/current_dir.cpp: the current drive and the current directory of each drive.
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/dos.h: the base services offered to programs: drives and current
 // directories, directory search, copy, move, delete, directories, path and volume
 // information, date and time, wildcard editing, threads and return codes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/drive_map.cpp: the drive map from KESTRAND_DRIVES (default C: = home,
 // Z: = /), the current drive and the current directory of each drive.
 #include "platform/dos/drive_map.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/drive_map.h: the drive letters, the host folder that is the root of each,
 // the current drive and a current directory per drive, shared by every thread.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/edit_name.cpp: DosEditName at editing level 1.
 #include "platform/dos/edit_name.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/edit_name.h: the wildcard editing of DosEditName, on its own.
 #pragma once
 

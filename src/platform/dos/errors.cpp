@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/errors.cpp: host error numbers turned into the platform's return codes.
 #include "platform/dos/errors.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/file_info.cpp: attributes, sizes and dates of host entries.
 #include "platform/dos/file_info.h"
 

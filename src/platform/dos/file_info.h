@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/file_info.h: what the platform reports about one host entry (attributes,
 // sizes, packed dates and times) and how it writes attributes and dates back.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/file_ops.cpp: DosMove, DosDelete, DosCreateDir and DosDeleteDir, and the
 // moves of a walk into a target folder.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/find.cpp: directory search (DosFindFirst, DosFindNext, DosFindClose) over a
 // table of search handles.
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/found_names.h: what a directory search knows of the entry it returned
 // last besides its record (the host name behind an alias), and how much it reads.
 #pragma once

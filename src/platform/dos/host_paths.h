@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/host_paths.h: the mapping between program names and host paths, for the
 // parts of the platform that talk to the host (session manager, command interpreter).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/misc.cpp: DosGetDateTime, DosFopen and DosQueryModuleName.
 #include <time.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/name_keeping.cpp: copies and moves keep the source's host name.
 #include "platform/dos/name_keeping.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/name_keeping.h: the host name a copied or moved entry takes in its target
 // folder.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/name_table.cpp: per-folder tables of program names, and their cache.
 #include "platform/dos/name_table.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/name_table.h: the names of one host folder as the program sees them (plain
 // names and aliases), looked up both ways through hash maps (a folder of plain names
 // only, through sorted lists until it changes), and the process-wide cache that keeps

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/path_info.cpp: DosQueryPathInfo, DosSetPathInfo and DosQueryFileId.
 #include <sys/stat.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/read_file.cpp: DosReadRegularFile, the whole of a small regular file read
 // into the caller's buffer without ever waiting on a FIFO or reading a device.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/resolve.cpp: program names resolved to host paths, and host paths shown
 // as program names.
 #include "platform/dos/resolve.h"

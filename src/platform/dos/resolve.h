@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/resolve.h: program names (drive letter, backslashes, 8.3 names or aliases,
 // code page 850) resolved to host paths, case-insensitively.
 #pragma once

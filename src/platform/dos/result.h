@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/result.h: the base services' results, the platform's one result type.
 #pragma once
 

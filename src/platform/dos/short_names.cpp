@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/short_names.cpp: plain short names, aliases and named folder listings.
 #include "platform/dos/short_names.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/short_names.h: the 8.3 names under which host entries reach the program:
 // a host name that is a plain short name as it is, every other under a stable alias.
 #pragma once

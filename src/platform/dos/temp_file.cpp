@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/temp_file.cpp: temporary files beside a copy's target.
 #include "platform/dos/temp_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/temp_file.h: the file a copy is written to before it takes the target's
 // place: anonymous where the file system offers it (nothing is left behind if the
 // process dies), else a hidden unique name that a later write to the folder removes once

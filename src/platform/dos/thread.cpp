@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/thread.cpp: threads started by DosCreateThread, their ids, priority, the
 // cooperative kill and thread or process exit.
 #include <pthread.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/thread_control.h: what the rest of the platform needs to know about the
 // threads that DosCreateThread starts: their ids, whether DosKillThread has marked one
 // dead, and a way to wake a dead thread's blocking waits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/thread_registry.h: the table of threads the platform knows, for the base
 // services' own use (the thread calls, sleeps and the release of what a thread leaves).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/trash.cpp: an Erase's moves to the trash.
 #include "platform/dos/trash.h"
 

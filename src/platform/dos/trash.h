@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/trash.h: Erase to the desktop's trash: each entry is moved, never
 // deleted, into the trash of its own file system, and recorded for UNDELETE.
 #pragma once

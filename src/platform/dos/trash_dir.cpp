@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/trash_dir.cpp: the trash directories, finding and making them, and moving
 // entries in and out.
 #include "platform/dos/trash_dir.h"

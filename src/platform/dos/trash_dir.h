@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/trash_dir.h: one trash directory of the desktop's layout (files/, info/,
 // directorysizes), held open, so that entries go in and come back by handle and no
 // link on the way is ever followed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/trash_info.cpp: the text forms of the trash.
 #include "platform/dos/trash_info.h"
 

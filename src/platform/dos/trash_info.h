@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/trash_info.h: the text forms of the desktop's trash: percent-encoded
 // paths, the .trashinfo file of a trashed entry and the lines of directorysizes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/trash_record.cpp: the record of the last Erase to the trash, one line per
 // entry: the trash, the name there and the original path, each percent-encoded.
 #include "platform/dos/trash_record.h"

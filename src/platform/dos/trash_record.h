@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/trash_record.h: the record of what the last Erase moved to the trash
 // ($XDG_STATE_HOME/kestrand/last-erase), so that UNDELETE can put it back.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/unique_fd.h: an open host file descriptor, closed when it goes out of scope.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/volume.cpp: DosQueryFSInfo (label, serial and allocation of a drive) and
 // DosError.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/walk_at.cpp: the target folders of a walk and the deletion of the entry
 // a search returned last.
 #include "platform/dos/walk_at.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/walk_at.h: file actions on the entry a directory search returned last,
 // by its host name in the folder the search listed, so that a tree walk resolves
 // nothing it has already listed; and the folders a copy or a move fills, listed once.

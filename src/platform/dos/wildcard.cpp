@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/wildcard.cpp: matching names against search patterns.
 #include "platform/dos/wildcard.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/wildcard.h: matching names against search patterns with * and ?.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/pm.h: the window system offered to programs: windows, classes, per-thread
 // message queues, send and post, controls, dialogs, menus, accelerators, message boxes,
 // presentation parameters, painting and the window-position store.

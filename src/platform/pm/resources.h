@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/resources.h: the resources of a program (menus, accelerator tables, dialog
 // templates and icons) as constant tables, and the link-time hook through which the
 // window system finds the running program's own resources (hmod NULLHANDLE).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/session/arguments.cpp: parameter strings split into host arguments.
 #include "platform/session/arguments.h"
 

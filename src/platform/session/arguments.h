@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/session/arguments.h: turning a DOS-style parameter string into the argument
 // vector of a host program, without any host shell.
 #pragma once

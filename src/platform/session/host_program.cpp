@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/session/host_program.cpp: program names in DOS style found among host files.
 #include "platform/session/host_program.h"
 

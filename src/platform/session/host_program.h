@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/session/host_program.h: finding the host file of a program that the program (or
 // a user at the interpreter's prompt) names in DOS style, without regard to case.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/session/process.cpp: host programs started with posix_spawn.
 #include "platform/session/process.h"
 

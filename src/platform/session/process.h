@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/session/process.h: starting a host program directly (never through a host
 // shell), with its working directory, environment and standard streams chosen.
 #pragma once

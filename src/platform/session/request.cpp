@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/session/request.cpp: a STARTDATA read by the offsets of its classic layout.
 #include "platform/session/request.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/session/request.h: the fields of a session request that its Length covers.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/session/result.h: the session manager's results, the platform's one result type.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/session/session.h: the session manager, which starts a program in a console of
 // its own, independent of the caller.
 #pragma once

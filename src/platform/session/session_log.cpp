@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/session/session_log.cpp: requests appended to KESTRAND_SESSION_LOG.
 #include "platform/session/session_log.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/session/session_log.h: the record of started sessions that tests read.
 //
 // When KESTRAND_SESSION_LOG names a file, every session request is appended to it before

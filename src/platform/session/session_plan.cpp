@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/session/session_plan.cpp: program names of the desktop mapped onto host programs.
 #include "platform/session/session_plan.h"
 

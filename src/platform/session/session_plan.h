@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/session/session_plan.h: what a session request runs on the host.
 #pragma once
 

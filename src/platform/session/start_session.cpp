@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/session/start_session.cpp: DosStartSession, a program started in a console of
 // its own, independent of the caller, which never waits for it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/session/terminal.cpp: a terminal emulator wrapped around a session's program.
 #include "platform/session/terminal.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/session/terminal.h: the terminal window that gives a session a console of its
 // own.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/backend/backend.cpp: choosing the backend that KESTRAND_BACKEND names.
 #include <cstdio>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/backend/backend.h: what the window system needs from a screen: native
 // windows for its top-level windows, the pixels shown in them, and the user's input.
 //

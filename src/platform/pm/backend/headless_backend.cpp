@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/backend/headless_backend.cpp: a screen that nobody sees: it keeps the state
 // of the top-level windows; input comes only from the script driver, which hands it over
 // through the window system.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/controls/button.cpp: WC_BUTTON, push buttons and check boxes (two- and
 // three-state, automatic or not).
 #include <memory>

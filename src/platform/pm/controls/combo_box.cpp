@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/controls/combo_box.cpp: WC_COMBOBOX, an entry field over a list that opens
 // downward inside the box's rectangle (drop-down, drop-down list) or is always shown
 // (simple).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/controls/control_util.cpp: shared pieces of the standard controls.
 #include "platform/pm/controls/control_util.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/controls/control_util.h: what every standard control does alike: decoding
 // keys and mouse positions, notifying the owner, keeping its window text.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/controls/controls.h: the window procedures of the standard controls.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/controls/entry_field.cpp: WC_ENTRYFIELD, a one-line text editor with a
 // caret, a selection and a text limit.
 #include <algorithm>

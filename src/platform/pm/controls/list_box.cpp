@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/controls/list_box.cpp: WC_LISTBOX, a scrolling list of text items with
 // single, multiple or extended selection, and with LS_ITEMNAMES a column of item names
 // beside the texts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/controls/look.cpp: the classic look's drawing primitives.
 #include "platform/pm/controls/look.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/controls/look.h: the platform's classic look shared by the standard
 // controls: its colours, 3-D bevels, arrows, scroll bars and code page 850 text lines.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/controls/menu.cpp: WC_MENU, the menu bar of a frame, and the pull-downs and
 // submenus it opens as child windows of the frame on top of its other children.
 #include <algorithm>

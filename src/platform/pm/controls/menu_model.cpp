@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/controls/menu_model.cpp: the menu's items and their lookup.
 #include "platform/pm/controls/menu_model.h"
 

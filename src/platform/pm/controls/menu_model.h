@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/controls/menu_model.h: the items of a menu bar and its submenus as the
 // menu keeps them (a changeable copy of the program's menu resource).
 #pragma once

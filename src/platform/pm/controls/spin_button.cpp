@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/controls/spin_button.cpp: WC_SPINBUTTON, an entry field for a number with
 // up and down arrows that step it within its limits.
 #include <algorithm>

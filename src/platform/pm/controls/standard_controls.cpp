@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/controls/standard_controls.cpp: registers the standard control classes.
 #include "platform/pm/controls/controls.h"
 #include "platform/pm/core/control_state.h"

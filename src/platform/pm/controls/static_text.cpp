@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/controls/static_text.cpp: WC_STATIC, a text or a group box painted on the
 // background of its parent.
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/core/accelerators.cpp: keys that the active frame's accelerator table turns into
 // commands before the focus window sees them.
 #include "platform/pm/core/state.h"

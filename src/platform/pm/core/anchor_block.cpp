@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/core/anchor_block.cpp: starting the window system for a thread (anchor block and
 // message queue), the backend's thread, and what happens to a thread's windows when the
 // thread ends or is killed.

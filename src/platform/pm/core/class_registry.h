@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/core/class_registry.h: the registered window classes.
 #pragma once
 

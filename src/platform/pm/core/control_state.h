@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/core/control_state.h: what the window system's own controls need beyond the
 // public calls: a place for each control's state, the painter behind a presentation
 // space, and the fonts and colours a window inherits.

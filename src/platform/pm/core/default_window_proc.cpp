@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/core/default_window_proc.cpp: what a window does with a message its own
 // procedure leaves to the system.
 #include <algorithm>

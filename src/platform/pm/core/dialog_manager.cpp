@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/core/dialog_manager.cpp: dialogs built from templates in dialog units, the modal
 // loop that runs them on the calling thread, and the default dialog procedure (Enter,
 // Esc, Tab and the arrow keys).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/core/focus.cpp: the keyboard focus and the active top-level window.
 //
 // There is one focus window and one active window for the whole desktop. Moving the focus

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/core/frame.cpp: the frame window: the menu bar along its top, the client in the
 // rest, and the standard frame that a program's main window is made of. The title bar,
 // borders and buttons are the native window's decorations.

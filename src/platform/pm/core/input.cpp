@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/core/input.cpp: what the user does, turned into messages. Everything the user
 // does waits in one ordered input queue. A thread takes the next input when it is for one of
 // its windows (a key for the focus window, the mouse for the window under the pointer or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/core/invalidation.cpp: invalid areas, the WM_PAINT that follows them,
 // presentation spaces over the top-level window's surface, and presenting finished pictures.
 //

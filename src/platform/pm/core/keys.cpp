@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/core/keys.cpp: the key table.
 #include "platform/pm/core/keys.h"
 

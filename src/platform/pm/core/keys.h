@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/core/keys.h: the keys of the PC keyboard as the window system reports them: the
 // name a script uses, the set-1 hardware scan code, the virtual key and the character.
 #pragma once

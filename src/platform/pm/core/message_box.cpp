@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/core/message_box.cpp: the message box: a text wrapped at blanks, an icon, a row
 // of push buttons, centred on its owner and modal to its owner on the calling thread.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/core/message_queue.cpp: posting, sending across threads, and the message loop's
 // next message (sent messages first, then posted ones and input in their order, then
 // timers, then painting).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/core/modal_observer.cpp: the registered modal observer.
 #include "platform/pm/core/modal_observer.h"
 

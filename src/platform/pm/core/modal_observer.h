@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/core/modal_observer.h: who is told when the window system puts a dialog or a
 // message box before the user (the script driver, which writes them to its transcript).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/core/presentation_params.cpp: presentation parameters (colours and fonts) per
 // window, inherited from the parent unless asked for the window's own value.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/core/spin_wait.h: a short busy wait before a thread goes to sleep. A message
 // sent to another thread is usually answered, and a thread that has just answered one
 // usually gets the next, within microseconds; spinning that long saves two sleeps and

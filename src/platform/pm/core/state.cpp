@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/core/state.cpp: the process-wide state and the window tree queries.
 #include "platform/pm/core/state.h"
 

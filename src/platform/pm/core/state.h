@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/core/state.h: the process-wide state of the window system and the
 // internal operations that its parts share.
 //

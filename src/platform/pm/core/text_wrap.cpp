@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/core/text_wrap.cpp: breaking a message into lines that fit a width.
 #include "platform/pm/core/text_wrap.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/core/text_wrap.h: breaking a message into lines that fit a width.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/core/thread_queue.h: the message queue of one thread: posted messages in their
 // order, messages sent to it by other threads, its timers and its waiting state.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/core/window.h: one window of the window system as the core keeps it.
 #pragma once
 

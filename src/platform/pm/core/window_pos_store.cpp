@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/core/window_pos_store.cpp: WinStoreWindowPos and WinRestoreWindowPos over the
 // profile file.
 #include "platform/pm/core/window_pos_store.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/core/window_pos_store.h: the file that keeps frames' places and presentation
 // parameters between runs, one entry per application and key.
 //

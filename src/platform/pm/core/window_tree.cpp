@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/core/window_tree.cpp: creating and destroying windows, their place in the tree,
 // their rectangle, text, state and window words.
 #include <algorithm>

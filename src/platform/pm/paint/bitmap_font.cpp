@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/paint/bitmap_font.cpp: a 5 x 7 pixel font for printable ASCII, drawn when no
 // font file can be found at all, so that text still shows.
 #include "platform/pm/paint/bitmap_font.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/paint/bitmap_font.h: the built-in font used when no font file is found.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/paint/cp850.cpp: code page 850 to Unicode and back.
 #include "platform/pm/paint/cp850.h"
 

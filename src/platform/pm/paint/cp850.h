@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/paint/cp850.h: the characters of code page 850 as Unicode code points, as
 // the text mode of a PC shows them (so 0x10 is a right-pointing triangle and 0xB3 a
 // vertical box line).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/paint/font.cpp: fonts by presentation-parameter name, rasterised with
 // FreeType from the faces that fontconfig (or a pinned file) gives.
 //

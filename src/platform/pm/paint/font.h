@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/paint/font.h: a font chosen by a presentation-parameter name such as
 // "8.Courier", rasterised with FreeType from a face that fontconfig finds (or from a
 // file given by path), drawing code page 850 text, and UTF-8 text with fallback faces.

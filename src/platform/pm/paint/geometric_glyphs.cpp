@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/paint/geometric_glyphs.cpp: box lines, blocks, shades and triangles.
 #include "platform/pm/paint/geometric_glyphs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/paint/geometric_glyphs.h: code page 850 characters drawn as shapes instead
 // of from a face: the box lines (which must join from row to row and cell to cell without
 // gaps), the blocks and shades, and the four triangles.

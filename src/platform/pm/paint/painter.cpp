@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/paint/painter.cpp: drawing in a window's coordinates (origin bottom left,
 // y upward) into its top-level window's surface (origin top left, y downward).
 #include "platform/pm/paint/painter.h"

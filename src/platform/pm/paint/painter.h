@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/paint/painter.h: drawing for one window into its top-level window's
 // surface, in the window's own coordinates (origin bottom left, y upward), clipped to
 // the window and to the area being painted.

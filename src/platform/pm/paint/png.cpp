@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/paint/png.cpp: PNG files through libpng's simplified interface.
 #include "platform/pm/paint/png.h"
 

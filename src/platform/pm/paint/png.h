@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/paint/png.h: surfaces to and from PNG files (8-bit RGB).
 #pragma once
 

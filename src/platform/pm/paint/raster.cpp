@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/paint/raster.cpp: clipped pixel operations in surface coordinates.
 #include "platform/pm/paint/raster.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/paint/raster.h: pixel operations on a surface in its own coordinates
 // (origin top left, y downward), every one clipped to a box.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/paint/surface.cpp: the software surface of one top-level window.
 #include "platform/pm/paint/surface.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/paint/surface.h: the software surface of one top-level window: 32-bit
 // pixels 0x00RRGGBB, rows stored from the top.
 #pragma once

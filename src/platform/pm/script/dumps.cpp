@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/script/dumps.cpp: what `dump` shows of controls, menu items and top-level
 // windows, read through the controls' own messages.
 #include <algorithm>

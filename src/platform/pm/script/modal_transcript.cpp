@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/script/modal_transcript.cpp: the dialogs and message boxes the user is shown,
 // written to the transcript as they open and end.
 #include <string>

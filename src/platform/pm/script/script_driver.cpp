@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/script/script_driver.cpp: plays a script (KESTRAND_SCRIPT) on a thread of its
 // own. Keys, clicks, drops, closing and sizing go through the same input path as the
 // user's (InjectInput, into the one ordered input queue); dumps read the controls through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/script/script_driver.h: the script driver: a thread inside the window
 // system that plays a script's commands as a user would and writes the transcript.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/script/script_line.cpp: reading a script line into its command and words.
 #include "platform/pm/script/script_line.h"
 

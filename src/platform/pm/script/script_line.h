@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/script/script_line.h: one line of a script read into a command and its
 // words, with nothing played; and the line written back from them.
 #pragma once

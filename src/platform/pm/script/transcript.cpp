@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/script/transcript.cpp: the transcript file (standard output unless
 // KESTRAND_TRANSCRIPT names a file), written a whole line at a time and flushed at once so
 // that nothing is lost when the process ends.

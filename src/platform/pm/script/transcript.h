@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/script/transcript.h: the transcript that the script driver writes: what
 // the user would have seen, one line at a time.
 #pragma once

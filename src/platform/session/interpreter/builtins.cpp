@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/session/interpreter/builtins.cpp: CD, drive changes, ECHO, PAUSE, CLS, DIR and
 // EXIT.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/session/interpreter/environment.cpp: %VAR% expansion and SET. Names of
 // variables are matched without regard to case, as users of the desktop's interpreter
 // write them (%path% is PATH); a variable that exists keeps the case of its name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/session/interpreter/interpreter.cpp: lines run pipeline by pipeline, and each
 // command sent to its built-in or to a host program.
 #include "platform/session/interpreter/interpreter.h"

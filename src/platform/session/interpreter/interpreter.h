@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/session/interpreter/interpreter.h: the command interpreter that the session
 // manager starts for "cmd.exe": built-in commands and host programs, one line at a time.
 //

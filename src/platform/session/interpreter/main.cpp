@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/session/interpreter/main.cpp: kestrand-cmd, the "cmd.exe" of Kestrand/2.
 //
 //   kestrand-cmd /C LINE   runs the line and ends with the status of its last command

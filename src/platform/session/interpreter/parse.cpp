@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/session/interpreter/parse.cpp: command lines read into pipelines, commands and
 // redirections. Nothing here runs, opens or expands anything.
 #include "platform/session/interpreter/parse.h"

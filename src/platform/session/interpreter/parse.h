@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/session/interpreter/parse.h: a command line read into its structure (the
 // pipelines, their commands, redirections and the operators between them), without
 // running or opening anything and without looking at the environment.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/session/interpreter/programs.cpp: host programs started directly (execve,
 // never a host shell), and batch files read line by line.
 #include <signal.h>

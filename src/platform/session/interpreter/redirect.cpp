@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/session/interpreter/redirect.cpp: pipelines and redirections. A command's
 // redirections are put on this process's standard streams while it runs (programs inherit
 // them) and taken off again after; the commands of a pipeline run side by side, each in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/session/interpreter/undelete.cpp: UNDELETE puts back what the last Erase moved
 // to the trash, never over an entry that has taken its place since; UNDELETE /L lists
 // what the trash holds from the current folder.

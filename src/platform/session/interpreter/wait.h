@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/session/interpreter/wait.h: waiting for the programs the interpreter starts,
 // with keyboard interrupts left to them meanwhile.
 #pragma once

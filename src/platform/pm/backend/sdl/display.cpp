@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/backend/sdl/display.cpp: display presence and scale.
 #include "platform/pm/backend/sdl/display.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/backend/sdl/display.h: what the backend decides about the display before and
 // after opening it: whether there is one at all, and the integer scale to draw at.
 #pragma once

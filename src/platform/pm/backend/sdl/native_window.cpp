@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/backend/sdl/native_window.cpp: an SDL window showing a software surface.
 #include "platform/pm/backend/sdl/native_window.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/backend/sdl/native_window.h: one SDL window, destroyed with the object, that
 // shows a surface's pixels enlarged by an integer scale. Used on the backend's thread only.
 #pragma once

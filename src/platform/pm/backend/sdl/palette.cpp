@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/backend/sdl/palette.cpp: the palettes' contents and drawing.
 #include "platform/pm/backend/sdl/palette.h"
 

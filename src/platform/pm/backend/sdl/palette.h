@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/backend/sdl/palette.h: the colour palette and the font palette: what they
 // offer, how they are laid out and drawn. The user drags an item from one onto any window
 // to set its background colour or its font.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/backend/sdl/pixel_scale.cpp: units and display pixels.
 #include "platform/pm/backend/sdl/pixel_scale.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/backend/sdl/pixel_scale.h: the integer scale between the window system's
 // units (one pixel of its pictures) and the display's pixels, and the picture enlarged
 // by pixel replication.

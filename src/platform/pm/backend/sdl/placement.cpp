@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/backend/sdl/placement.cpp: a native window kept on the screen.
 #include "platform/pm/backend/sdl/placement.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/backend/sdl/placement.h: where a native window's inside must stand so that
 // the whole window, the window manager's decorations included, is on the screen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/backend/sdl/sdl_backend.cpp: the SDL2 backend: one native window for each
 // top-level window of the window system, and the user's keys and mouse.
 //

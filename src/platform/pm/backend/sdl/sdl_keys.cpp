@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/backend/sdl/sdl_keys.cpp: SDL's keys as PC keys.
 #include "platform/pm/backend/sdl/sdl_keys.h"
 

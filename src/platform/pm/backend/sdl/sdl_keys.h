@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/backend/sdl/sdl_keys.h: SDL's keys in the window system's terms: PC hardware
 // scan codes, virtual keys, code page 850 characters and KC_* flags. Pure functions, so
 // that they can be checked without a display.

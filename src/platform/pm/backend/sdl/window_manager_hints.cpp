@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/backend/sdl/window_manager_hints.cpp: the window manager hints through the
 // X11 window that SDL made (window type, transient owner, Motif functions, user time).
 #include "platform/pm/backend/sdl/window_manager_hints.h"

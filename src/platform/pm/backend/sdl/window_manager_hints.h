@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/backend/sdl/window_manager_hints.h: what the window manager is told about a
 // native window before it first shows: its kind, the window it belongs to, and whether it
 // takes the keyboard when it appears. Only X11 has these; elsewhere nothing is done.

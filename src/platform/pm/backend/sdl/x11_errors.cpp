@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/backend/sdl/x11_errors.cpp: the X error handler.
 #include "platform/pm/backend/sdl/x11_errors.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/backend/sdl/x11_errors.h: X errors that a window manager's timing causes are
 // not fatal. Xlib's own handler ends the process on any error, and a focus or stacking
 // request for a window the window manager has not made viewable yet fails with BadMatch.
