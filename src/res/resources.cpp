@@ -175,10 +175,14 @@ const DlgItemRes kPromptDialog[] = {
 
 const DlgItemRes kProgressDialog[] = {
     {WC_FRAME, "Kestrand/2", IDD_PROGRESS, 92, 71, 184, 82, DLG_FRAME, FCF_TITLEBAR, nullptr},
-    {WC_STATIC, "", IDC_PROGLINE1, 2, 68, 180, 8, CENTRED_TEXT | WS_GROUP, 0, nullptr},
-    {WC_STATIC, "", IDC_PROGLINE2, 2, 56, 180, 8, CENTRED_TEXT | WS_GROUP, 0, nullptr},
-    {WC_STATIC, "", IDC_PROGLINE3, 1, 44, 183, 8, CENTRED_TEXT | WS_GROUP, 0, nullptr},
-    {WC_STATIC, "", IDC_PROGLINE4, 2, 31, 181, 8, CENTRED_TEXT | WS_GROUP, 0, nullptr},
+    {WC_STATIC, "", IDC_PROGLINE1, 2, 68, 180, 8, CENTRED_TEXT | WS_GROUP | DT_PATHELLIPSIS, 0,
+     nullptr},
+    {WC_STATIC, "", IDC_PROGLINE2, 2, 56, 180, 8, CENTRED_TEXT | WS_GROUP | DT_PATHELLIPSIS, 0,
+     nullptr},
+    {WC_STATIC, "", IDC_PROGLINE3, 1, 44, 183, 8, CENTRED_TEXT | WS_GROUP | DT_PATHELLIPSIS, 0,
+     nullptr},
+    {WC_STATIC, "", IDC_PROGLINE4, 2, 31, 181, 8, CENTRED_TEXT | WS_GROUP | DT_PATHELLIPSIS, 0,
+     nullptr},
     {WC_BUTTON, "Abort", IDC_ABORT, 73, 8, 40, 14, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0,
      nullptr},
 };

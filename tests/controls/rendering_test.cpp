@@ -9,6 +9,7 @@
 
 #include "controls/harness.h"
 #include "controls/test_resources.h"
+#include "platform/pm/controls/look.h"
 #include "platform/pm/core/state.h"
 #include "platform/pm/paint/font.h"
 #include "platform/pm/paint/png.h"
@@ -298,6 +299,49 @@ TEST_F(RenderingTest, ComparisonFailsOnADeliberateChange) {
   EXPECT_GT(difference.fraction, kMaxFraction)
       << "a check mark where the reference has an empty box went unnoticed";
 }
+
+// A progress line's path too wide for its box keeps its start and its file name around
+// "..."; one that fits is shown whole.
+struct ShortenCase {
+  const char* what;
+  const char* text;
+  LONG width;
+  const char* start;  // what it must begin with
+  const char* end;    // and end with
+  bool shortened;
+};
+
+void PrintTo(const ShortenCase& c, std::ostream* os) { *os << c.what; }
+
+class ShortenTest : public ControlTest, public testing::WithParamInterface<ShortenCase> {};
+
+TEST_P(ShortenTest, FitsTheBoxAndKeepsTheEnds) {
+  const ShortenCase& c = GetParam();
+  const auto font = pm::Font::Get(pm::Font::DefaultName());
+  const std::string shown = pm::look::ShortenInTheMiddle(*font, c.text, c.width);
+  EXPECT_LE(pm::look::TextWidth(*font, shown), c.width) << c.what << ": " << shown;
+  EXPECT_EQ(shown.rfind(c.start, 0), 0u) << c.what << ": " << shown;
+  const std::string end = c.end;
+  EXPECT_TRUE(shown.size() >= end.size() &&
+              shown.compare(shown.size() - end.size(), end.size(), end) == 0)
+      << c.what << ": " << shown;
+  EXPECT_EQ(shown.find("...") != std::string::npos, c.shortened) << c.what << ": " << shown;
+  if (!c.shortened) {
+    EXPECT_EQ(shown, c.text) << c.what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ShortenTest,
+    testing::Values(
+        ShortenCase{"a path that fits", "C:\\TREE\\ONE.TXT", 300, "C:\\TREE", "ONE.TXT", false},
+        ShortenCase{"a deep path",
+                    "C:\\PROJECTS\\KESTRAND\\SOURCES\\PLATFORM\\WINDOWS\\DIALOG.CPP", 180,
+                    "C:\\", "DIALOG.CPP", true},
+        ShortenCase{"a path far too long",
+                    "C:\\A\\B\\C\\D\\E\\F\\G\\H\\I\\J\\K\\L\\M\\N\\O\\P\\REPORT.TXT", 60, "C",
+                    "TXT", true}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace
 }  // namespace controls_test

@@ -290,6 +290,8 @@ struct PRESPARAMS {
 #define DT_BOTTOM 0x0800
 #define DT_MNEMONIC 0x2000
 #define DT_WORDBREAK 0x4000
+// Ours: a static text too wide for its box loses the middle to "...", as a path does.
+#define DT_PATHELLIPSIS 0x8000
 
 // Buttons and check boxes
 #define BS_PUSHBUTTON 0

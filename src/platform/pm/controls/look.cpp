@@ -180,6 +180,26 @@ int TextWidth(const Font& font, std::string_view cp850) {
   return width;
 }
 
+std::string ShortenInTheMiddle(const Font& font, std::string_view cp850, LONG width) {
+  if (TextWidth(font, cp850) <= width) return std::string(cp850);
+  const auto shortened = [&](size_t kept) {
+    const size_t head = kept / 3;
+    return std::string(cp850.substr(0, head)) + "..." +
+           std::string(cp850.substr(cp850.size() - (kept - head)));
+  };
+  // The most characters kept that still fit: fewer kept is never wider.
+  size_t low = 0, high = cp850.size() - 1;
+  while (low < high) {
+    const size_t middle = (low + high + 1) / 2;
+    if (TextWidth(font, shortened(middle)) <= width) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return shortened(low);
+}
+
 void DrawTextInBox(Painter& painter, const Font& font, const RECTL& box, std::string_view cp850,
                    Rgb color, ULONG dtFlags) {
   const LONG width = TextWidth(font, cp850);

@@ -3,6 +3,7 @@
 // controls: its colours, 3-D bevels, arrows, scroll bars and code page 850 text lines.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/pm/paint/font.h"
@@ -51,6 +52,9 @@ void DrawArrow(Painter& painter, const RECTL& rect, Direction direction, Rgb col
 void DrawTextLine(Painter& painter, const Font& font, LONG x, LONG top, LONG rowHeight,
                   std::string_view cp850, Rgb color);
 int TextWidth(const Font& font, std::string_view cp850);
+// The text as it fits in width pixels: as it is when it fits, else its start and its end
+// (the larger part, where a path has its file name) around "...".
+std::string ShortenInTheMiddle(const Font& font, std::string_view cp850, LONG width);
 // Text placed in a box with DT_LEFT/DT_CENTER/DT_RIGHT and DT_TOP/DT_VCENTER/DT_BOTTOM.
 void DrawTextInBox(Painter& painter, const Font& font, const RECTL& box, std::string_view cp850,
                    Rgb color, ULONG dtFlags);

@@ -67,6 +67,10 @@ void PaintStatic(HWND hwnd) {
     } else if (kind == SS_TEXT) {
       if (style & DT_MNEMONIC) {
         painter->drawText(rect, text, *font, foreground, style & 0xFF00);
+      } else if (style & DT_PATHELLIPSIS) {
+        look::DrawTextInBox(*painter, *font, rect,
+                            look::ShortenInTheMiddle(*font, text, rect.xRight - rect.xLeft),
+                            foreground, style & 0x7F00);
       } else {
         look::DrawTextInBox(*painter, *font, rect, text, foreground, style & 0xFF00);
       }
