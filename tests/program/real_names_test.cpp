@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/program/real_names_test.cpp: the real host names that the panes show beside the
 // lines of entries listed under aliases.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/copy_losses.h: what copies could not keep of their sources because the
 // target's file system holds no extended attributes, gathered for an operation to tell
 // once rather than per file.

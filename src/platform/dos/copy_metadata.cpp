@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/copy_metadata.cpp: owners, extended attributes and ACLs of copies.
 #include "platform/dos/copy_metadata.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/copy_metadata.h: what a copy keeps of its source besides the data, as
 // `cp -a` does: the owner and group where the host lets us keep them, the user extended
 // attributes and the POSIX ACLs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/held_folders.cpp: entering and leaving the folders of a walk by handle.
 #include "platform/dos/held_folders.h"
 

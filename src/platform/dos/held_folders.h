@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/held_folders.h: the folders a walk of this thread is in, each held open
 // from the moment it was entered, so that listing it and acting on its entries resolves
 // no path again and a folder swapped for a link or another folder is never followed.

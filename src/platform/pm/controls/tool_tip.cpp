@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/controls/tool_tip.cpp: the tooltip, a small window at the top of a top-level
 // window's z-order that shows a whole text (UTF-8) near the pointer: an item's full name
 // in a list box, the host path behind a label.
