@@ -295,6 +295,19 @@ TEST_F(FontTest, WrapUtf8KeepsEveryCharacterAndBreaksAfterSlashesAndBlanks) {
   }
 }
 
+TEST_F(FontTest, TwoThreadsDrawTheSameNames) {
+  // A size no other test uses: both threads find the fallback faces at once.
+  const auto font = pm::Font::Get("15.System Monospaced");
+  const std::string names = "\u62A5\u544A \u00C9t\u00E9 \xFF \u8B70\u4E8B\u9332 \U0010FFFD";
+  pm::Surface a, b;
+  std::thread first([&] { a = DrawnUtf8(*font, names); });
+  std::thread second([&] { b = DrawnUtf8(*font, names); });
+  first.join();
+  second.join();
+  EXPECT_EQ(a.pixels(), b.pixels());
+  EXPECT_EQ(a.pixels(), DrawnUtf8(*font, names).pixels());
+}
+
 TEST(FontFiles, MissingFileGivesNoFont) {
   EXPECT_EQ(pm::Font::GetFromFile("/nonexistent/face.ttf", 12), nullptr);
 }
