@@ -87,4 +87,21 @@ TEST(TranscriptTest, QuotesCodePage850AsItsGlyphs) {
   EXPECT_EQ(pm::QuoteForTranscript("\x81"), "\"\u00FC\"") << "accented letters as themselves";
 }
 
+TEST(TranscriptTest, QuotesHostNamesAsUtf8WithTheSameEscapes) {
+  struct Case {
+    const char* name;
+    const char* quoted;
+  };
+  const Case cases[] = {
+      {"say \"hi\" \\ bye\t.txt", "\"say \\\"hi\\\" \\\\ bye\\t.txt\""},
+      {"\xE6\x8A\xA5\xE5\x91\x8A \xC3\x89t\xC3\xA9",
+       "\"\xE6\x8A\xA5\xE5\x91\x8A \xC3\x89t\xC3\xA9\""},
+      {"bad\xFFname", "\"bad\uFFFDname\""},
+      {"cut\xE6\x8A", "\"cut\uFFFD\uFFFD\""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pm::QuoteUtf8ForTranscript(c.name), c.quoted);
+  }
+}
+
 }  // namespace
