@@ -103,19 +103,26 @@ TEST(RealNames, RestingThePointerShowsAWholeNameAndTheHostFolder) {
       "evening of the year.jpg";
   tree.file("c/" + longName);
   tree.file("c/plain.txt");
-  // The long name's line comes first (.jpg before .txt); the pointer rests on it, then on
-  // the plain line, then on the left pane's path label and on the current folder's label.
+  // The long name's line comes first (.jpg before .txt); the pointer rests on it (F2 reads
+  // the pane again, which takes the tooltip away; back on the line), then on the plain
+  // line, then on the left pane's path label and on the current folder's label.
   const e2e::Result r = program::RunWithIni(
       tree, "dirl: c:\\\ndirr: c:\\\n",
-      "wait\nhover " ID(ID_LEFTLIST) " 0\nwait\ndump 0x8030\nhover " ID(ID_LEFTLIST) " 1\nwait\n"
+      "wait\nhover " ID(ID_LEFTLIST) " 0\nwait\ndump 0x8030\nkey F2\nwait\ndump 0x8030\n"
+      "hover " ID(ID_LEFTLIST) " 0\nwait\nhover " ID(ID_LEFTLIST) " 1\nwait\n"
       "dump 0x8030\nhover " ID(ID_LEFTPATH) "\nwait\ndump 0x8030\nhover " ID(ID_CURDIR)
       "\nwait\ndump 0x8030\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   const std::vector<Dump> tips = program::DumpsOf(r.transcript, 0x8030);
   ASSERT_EQ(tips.size(), 3u) << r.transcript << r.errors;
   EXPECT_EQ(tips[0].text(), longName) << "the tooltip does not show the whole name";
-  EXPECT_NE(r.transcript.find("error: no window 0x8030"), std::string::npos)
-      << "the tooltip stayed over a line whose name needs none";
+  const std::vector<std::string> lines = e2e::Lines(r.transcript);
+  std::vector<size_t> gone;  // the dumps that found no tooltip
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] == "error: no window 0x8030") gone.push_back(i);
+  }
+  EXPECT_EQ(gone.size(), 2u)
+      << "the tooltip stayed after the pane was read again, or over a line that needs none";
   EXPECT_EQ(tips[1].text().rfind(tree.path("c").string(), 0), 0u)
       << "the path label's tooltip is not the host folder: " << tips[1].text();
   EXPECT_EQ(tips[2].text(), tips[1].text())

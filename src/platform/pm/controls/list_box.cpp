@@ -823,6 +823,7 @@ MRESULT ListMessage(HWND hwnd, ListState* s, ULONG msg, MPARAM mp1, MPARAM mp2) 
     case LM_INSERTITEMS:
       return InsertItems(hwnd, s, mp1, mp2);
     case LM_DELETEALL:
+      HideNameTip(hwnd);  // the name it showed belongs to an item that goes
       s->items.clear();
       s->handles.clear();
       s->names.clear();
