@@ -35,8 +35,15 @@ void OpenPaneEntry(HWND list) {
   const char* line = FirstSelectedLine(list);
   if (line == nullptr) return;
   LineName(line, g_entryName);
+  // The line opens the entry it showed: a name that leads elsewhere now opens nothing.
+  const BOOL stale = !IsParentLine(line) && !LineStillShows(line, g_entryName);
 
   if (!IsFileLine(line)) {
+    if (stale) {
+      ShowError("invalid subdirectory = SYS%.4lu",
+                static_cast<unsigned long>(ERROR_FILE_NOT_FOUND));
+      return;
+    }
     // A sub-directory or the parent line: enter it.
     const APIRET rc = DosSetCurrentDir(g_entryName);
     if (rc != NO_ERROR) {
@@ -47,6 +54,11 @@ void OpenPaneEntry(HWND list) {
     return;
   }
 
+  if (stale) {
+    ShowError("error starting session = SYS%.4lu",
+              static_cast<unsigned long>(ERROR_FILE_NOT_FOUND));
+    return;
+  }
   const char* dot = strrchr(g_entryName, '.');
   PCSZ extension = dot != nullptr ? dot : "";
   for (const INTERPRETER& interpreter : g_interpreters) {

@@ -7,6 +7,7 @@
 #include "launch/launch.h"
 #include "panes/panes.h"
 #include "res/kestrand.h"
+#include "shell/main_window.h"
 
 // A user program command with the name put in, and its terminating zero; a longer one is
 // refused.
@@ -15,7 +16,15 @@
 void RunUserProgram(ULONG id) {
   if (id < IDM_PROGRAM1 || id > IDM_PROGRAM12) return;
   char name[13] = "";
-  if (const char* line = FirstSelectedLine(ActiveList())) LineName(line, name);
+  if (const char* line = FirstSelectedLine(ActiveList())) {
+    LineName(line, name);
+    // The program gets the entry the line showed, or does not start.
+    if (!IsParentLine(line) && !LineStillShows(line, name)) {
+      ShowError("error starting session = SYS%.4lu",
+                static_cast<unsigned long>(ERROR_FILE_NOT_FOUND));
+      return;
+    }
+  }
 
   char command[USER_COMMAND_SIZE];
   size_t length =

@@ -284,10 +284,7 @@ void SelectionWalk(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* 
     // fails for this line alone.
     const std::string joined = Joined(panePath, name);
     PCSZ fullPath = joined.c_str();
-    FILEID shown;
-    FILEID now;
-    if (SlotId(line, &shown) &&
-        (DosQueryFileId(name, &now) != NO_ERROR || !SameFile(&shown, &now))) {
+    if (!LineStillShows(line, name)) {
       ULONG answer = WalkBox(nullptr, MB_OKCANCEL | MB_ERROR,
                              op->fileFailure != nullptr ? op->fileFailure : kStaleFailure,
                              Shown(fullPath).c_str(), (unsigned long)ERROR_FILE_NOT_FOUND);

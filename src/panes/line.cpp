@@ -164,3 +164,11 @@ BOOL SlotId(const char* slot, FILEID* id) {
   memcpy(id, slot + LINE_ID, sizeof *id);
   return id->device != 0 || id->inode != 0;
 }
+
+BOOL LineStillShows(const char* slot, PCSZ name) {
+  FILEID shown;
+  if (!SlotId(slot, &shown)) return TRUE;
+  FILEID now;
+  return DosQueryFileId(name, &now) == NO_ERROR && now.device == shown.device &&
+         now.inode == shown.inode;
+}

@@ -68,6 +68,9 @@ int SlotYear(const char* slot);
 // The identity of the entry a slot's line shows; SlotId is FALSE when it is not known.
 void SetSlotId(char* slot, const FILEID* id);
 BOOL SlotId(const char* slot, FILEID* id);
+// TRUE when the name a line shows (relative to the current directory) still leads to the
+// entry the line showed, or when the line does not know its entry.
+BOOL LineStillShows(const char* slot, PCSZ name);
 // Writes dir, a backslash unless dir ends with one, and name into out. Returns FALSE,
 // leaving out empty, when the result does not fit in cbOut bytes.
 BOOL JoinPath(PCSZ dir, PCSZ name, char* out, size_t cbOut);

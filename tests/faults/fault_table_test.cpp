@@ -934,6 +934,41 @@ INSTANTIATE_TEST_SUITE_P(
                   "move C:\\REPORT.TXT error = SYS0002", "d/REPORT.TXT"}),
     [](const testing::TestParamInfo<StaleCase>& info) { return info.param.name; });
 
+// Enter on a folder's line after another program put a new folder in its place: the pane
+// does not go into a folder it never showed.
+TEST_F(FaultTest, OpeningALineWhoseFolderWasReplacedEntersNothing) {
+  tree_.file("c/SUB/SHOWN.TXT", "the folder the pane showed");
+  const fs::path transcript = tree_.path("transcript.txt");
+  std::atomic<bool> replaced{false};
+  std::atomic<bool> done{false};
+  std::thread other([&] {
+    while (!done) {
+      if (ReadAll(transcript).find("\"SUB ") != std::string::npos) {
+        fs::rename(C("SUB"), C("OLD"));
+        tree_.file("c/SUB/OTHER.TXT", "a folder the user never saw");
+        replaced = true;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  e2e::Result r = Play("dump 101\nclick 101 0\n" + Repeat("wait\n", 20) +
+                       "key Enter\nanswer OK\nwait\ndump 101\n");
+  done = true;
+  other.join();
+  ASSERT_TRUE(replaced) << "the pane never showed SUB:\n" << r.transcript;
+  ExpectCleanEnd(r, "opening a line whose folder was replaced");
+
+  EXPECT_FALSE(BoxWith(r, "invalid subdirectory = SYS0002").empty())
+      << "the user should have been told the folder was not found; the boxes were:\n"
+      << Texts(Boxes(r));
+  for (const auto& item : Items(r, 101)) {
+    EXPECT_EQ(item.find("other"), std::string::npos)
+        << "Enter on the line went into a folder the pane never showed:\n"
+        << r.transcript;
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // Hostile names: copy and move keep every folder and file name byte for byte.
 
