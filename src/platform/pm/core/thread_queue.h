@@ -51,6 +51,7 @@ struct ThreadQueue {
   std::shared_ptr<std::condition_variable> cv = std::make_shared<std::condition_variable>();
   std::vector<Timer> timers;
   bool waiting = false;  // blocked in a message wait with nothing to do
+  int busy = 0;          // at work even while waiting (BusyScope)
   // Counts the wake-ups, for a thread that spins without the lock before it sleeps.
   std::atomic<unsigned> wakes = 0;
   // Set by the killing thread, read by the dying one as it unwinds without the lock.

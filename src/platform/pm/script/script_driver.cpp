@@ -51,7 +51,9 @@ bool IdleLocked() {
   if (!state.input.empty() || state.inputHolder || state.queues.empty()) return false;
   auto now = Clock::now();
   for (auto& [tid, queue] : state.queues) {
-    if (!queue->waiting || !queue->posted.empty() || !queue->sent.empty()) return false;
+    if (!queue->waiting || queue->busy > 0 || !queue->posted.empty() || !queue->sent.empty()) {
+      return false;
+    }
     if (PaintPendingLocked(*queue, nullptr)) return false;
     for (const Timer& timer : queue->timers) {
       if (timer.due <= now) return false;
@@ -154,6 +156,8 @@ class ScriptDriver {
         return;
       case ScriptCommand::kResize:
         return resize(args[0], args[1]);
+      case ScriptCommand::kSleep:
+        return sleep(args[0]);
       case ScriptCommand::kUnreadable:
         break;
     }
@@ -475,6 +479,13 @@ class ScriptDriver {
       }
       return false;
     });
+  }
+
+  // Lets time pass with the program left alone, as a user who waits.
+  void sleep(const std::string& word) {
+    auto ms = ParseNumber(word);
+    if (!ms || *ms > 60000) return Error("\"" + word + "\" is no time of 0 to 60000 ms");
+    std::this_thread::sleep_for(std::chrono::milliseconds(*ms));
   }
 
   void dump(const std::vector<std::string>& args) {

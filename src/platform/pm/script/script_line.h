@@ -27,6 +27,7 @@ enum class ScriptCommand {
   kDrop,
   kClose,
   kResize,
+  kSleep,
   kUnreadable,  // an unknown command, or a known one with the wrong number of words
 };
 
