@@ -13,6 +13,7 @@ packages=(
   libx11-dev
   xvfb xdotool xauth x11-apps x11-utils openbox fluxbox icewm wmctrl
   util-linux mount
+  fuse3 libfuse3-dev  # the hung-drive tests: a FUSE server they make hang
   clang-format clang-tidy
   desktop-file-utils man-db groff-base dpkg-dev
   file  # CPack's Debian package generator reads the programs' library dependencies with it

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// panes/drive_dialog.cpp: the drive dialog lists every drive, with its volume label, size
-// and free space when asked for, and makes the chosen drive the active pane's.
+// panes/drive_dialog.cpp: the drive dialog lists every drive at once, with its volume
+// label, size and free space filled in as each drive answers when asked for, and makes the
+// chosen drive the active pane's. A drive silent for DRIVE_ANSWER_WAIT shows as one that
+// cannot be read until its answer comes.
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 
 #include "config/ascii.h"
 #include "config/config.h"
@@ -13,6 +18,10 @@
 
 namespace {
 
+#define WM_DRIVEANSWER (WM_USER + 0x231)  // mp1: the drive (1 for A) that answered
+#define TID_DRIVESLOW 0x2311              // when the drives still silent show as not ready
+#define DRIVE_ANSWER_WAIT 2000            // milliseconds
+
 USHORT g_driveChoice;   // the drive letter chosen, 0 for none
 USHORT* g_driveResult;  // where the open dialog stores its choice
 
@@ -22,12 +31,33 @@ struct VOLUME {
   ULONGLONG free;
 };
 
-// The label, size and free space of a drive, asked for without the system's pop-up for a
-// drive without a medium; empty and zero where the drive does not answer.
+// The answers of the drives to one opening of the dialog. The dialog and each asking
+// thread own it; the last to let go frees it, so that closing never waits for a drive.
+struct DRIVEANSWERS {
+  std::atomic<int> owners;
+  HWND dialog;
+  std::atomic<BOOL> answered[DRIVE_COUNT];
+  VOLUME volumes[DRIVE_COUNT];
+  SHORT rows[DRIVE_COUNT];  // the item of each drive, -1 for none (the dialog's alone)
+};
+
+DRIVEANSWERS* g_answers;  // those of the open dialog
+
+struct DRIVEASK {
+  DRIVEANSWERS* answers;
+  ULONG drive;
+};
+
+void LetGo(DRIVEANSWERS* answers) {
+  if (answers->owners.fetch_sub(1) == 1) {
+    answers->~DRIVEANSWERS();
+    free(answers);
+  }
+}
+
+// The label, size and free space of a drive; empty and zero where the drive cannot be read.
 VOLUME QueryVolume(ULONG drive) {
   VOLUME volume = {};
-  APIRET rc = DosError(FERR_DISABLEHARDERR);
-  if (rc != NO_ERROR) ShowError("enabling error = SYS%.4lu", (unsigned long)rc);
   FSINFO info = {};
   if (DosQueryFSInfo(drive, FSIL_VOLSER, &info, sizeof info) == NO_ERROR) {
     snprintf(volume.label, sizeof volume.label, "%.11s", info.vol.szVolLabel);
@@ -36,8 +66,6 @@ VOLUME QueryVolume(ULONG drive) {
   if (DosQueryFSInfo(drive, FSIL_ALLOC, &alloc, sizeof alloc) != NO_ERROR) {
     alloc.cSectorUnit = 0;
   }
-  rc = DosError(FERR_ENABLEHARDERR);
-  if (rc != NO_ERROR) ShowError("enabling error = SYS%.4lu", (unsigned long)rc);
   const ULONGLONG unit = (ULONGLONG)alloc.cSectorUnit * alloc.cbSector;
   volume.size = unit * alloc.cUnit;
   volume.free = unit * alloc.cUnitAvail;
@@ -61,6 +89,53 @@ void FormatBytes(ULONGLONG bytes, char* out, size_t cbOut) {
   snprintf(out, cbOut, "%8llu%c", (unsigned long long)value, kUnits[unit]);
 }
 
+// Asks one drive on a thread of its own and tells the dialog, if it is still open.
+void AskDrive(PVOID arg) {
+  DRIVEASK* ask = (DRIVEASK*)arg;
+  DRIVEANSWERS* answers = ask->answers;
+  const ULONG drive = ask->drive;
+  free(ask);
+  answers->volumes[drive - 1] = QueryVolume(drive);
+  answers->answered[drive - 1].store(TRUE);
+  WinPostMsg(answers->dialog, WM_DRIVEANSWER, MPFROMLONG(drive), MPVOID);
+  LetGo(answers);
+}
+
+void SetDriveRow(HWND hwnd, ULONG drive, const VOLUME* volume) {
+  const SHORT row = g_answers ? g_answers->rows[drive - 1] : -1;
+  if (row < 0) return;
+  char item[80];
+  if (volume == nullptr) {
+    // Not answered yet: the letter alone.
+    snprintf(item, sizeof item, "%c", (char)('A' + drive - 1));
+  } else {
+    char label[12];
+    snprintf(label, sizeof label, "%s", volume->label);
+    AsciiLowerText(label);
+    char size[16];
+    char free[16];
+    FormatBytes(volume->size, size, sizeof size);
+    FormatBytes(volume->free, free, sizeof free);
+    snprintf(item, sizeof item, "%c %-11s %s (%s free)", (char)('A' + drive - 1), label, size,
+             free);
+  }
+  WinSendDlgItemMsg(hwnd, IDC_DRIVELIST, LM_SETITEMTEXT, MPFROMSHORT(row), MPFROMP(item));
+}
+
+// The answer a drive gave, in its row; a drive that has not answered by the time the
+// dialog stops waiting shows as one that cannot be read.
+void ShowAnswer(HWND hwnd, ULONG drive, BOOL evenIfSilent) {
+  if (g_answers == nullptr || drive < 1 || drive > DRIVE_COUNT) return;
+  if (g_answers->answered[drive - 1].load()) {
+    SetDriveRow(hwnd, drive, &g_answers->volumes[drive - 1]);
+  } else if (evenIfSilent) {
+    const VOLUME unread = {};
+    SetDriveRow(hwnd, drive, &unread);
+  }
+}
+
+// Lists every drive at once; with full drive information each drive is asked on a
+// thread of its own, and its row is filled when it answers.
 void ListDrives(HWND hwnd) {
   ULONG current = 0;
   ULONG map = 0;
@@ -70,20 +145,47 @@ void ListDrives(HWND hwnd) {
     WinDismissDlg(hwnd, 0);
     return;
   }
+  DRIVEANSWERS* answers = (DRIVEANSWERS*)malloc(sizeof(DRIVEANSWERS));
+  if (answers == nullptr) return;
+  new (answers) DRIVEANSWERS;
+  answers->owners.store(1);
+  answers->dialog = hwnd;
+  for (ULONG bit = 0; bit < DRIVE_COUNT; ++bit) {
+    answers->answered[bit].store(FALSE);
+    answers->volumes[bit] = VOLUME{};
+    answers->rows[bit] = -1;
+  }
+  g_answers = answers;
+  SHORT row = 0;
   for (ULONG bit = 0; bit < DRIVE_COUNT; ++bit) {
     if (!(map & (1u << bit))) continue;
-    VOLUME volume = {};
-    if (g_fullDriveInfo) volume = QueryVolume(bit + 1);
-    AsciiLowerText(volume.label);
-    char size[16];
-    char free[16];
-    FormatBytes(volume.size, size, sizeof size);
-    FormatBytes(volume.free, free, sizeof free);
-    char item[80];
-    snprintf(item, sizeof item, "%c %-11s %s (%s free)", (char)('A' + bit), volume.label, size,
-             free);
-    WinSendDlgItemMsg(hwnd, IDC_DRIVELIST, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(item));
+    answers->rows[bit] = row++;
+    WinSendDlgItemMsg(hwnd, IDC_DRIVELIST, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(""));
+    if (!g_fullDriveInfo) {
+      SetDriveRow(hwnd, bit + 1, &answers->volumes[bit]);
+      continue;
+    }
+    SetDriveRow(hwnd, bit + 1, nullptr);
   }
+  if (!g_fullDriveInfo) return;
+  // A drive without a medium fails quietly, without the system's pop-up.
+  APIRET error = DosError(FERR_DISABLEHARDERR);
+  if (error != NO_ERROR) ShowError("enabling error = SYS%.4lu", (unsigned long)error);
+  for (ULONG bit = 0; bit < DRIVE_COUNT; ++bit) {
+    if (answers->rows[bit] < 0) continue;
+    DRIVEASK* ask = (DRIVEASK*)malloc(sizeof(DRIVEASK));
+    if (ask == nullptr) continue;
+    ask->answers = answers;
+    ask->drive = bit + 1;
+    answers->owners.fetch_add(1);
+    if (!StartDriveThread(AskDrive, ask)) {
+      free(ask);
+      answers->owners.fetch_sub(1);
+    }
+  }
+  error = DosError(FERR_ENABLEHARDERR);
+  if (error != NO_ERROR) ShowError("enabling error = SYS%.4lu", (unsigned long)error);
+  WinStartTimer(g_hab, hwnd, TID_DRIVESLOW, DRIVE_ANSWER_WAIT);
 }
 
 }  // namespace
@@ -92,6 +194,11 @@ void ShowDriveDialog() {
   g_driveChoice = 0;
   const ULONG result =
       WinDlgBox(HWND_DESKTOP, g_hwndFrame, DriveDlgProc, NULLHANDLE, IDD_DRIVE, &g_driveChoice);
+  // Drives still being asked answer to nobody now.
+  if (g_answers != nullptr) {
+    LetGo(g_answers);
+    g_answers = nullptr;
+  }
   if (result == DID_ERROR) {
     ShowError("drive dialog error");
     return;
@@ -115,6 +222,14 @@ MRESULT EXPENTRY DriveDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
           WinDismissDlg(hwnd, 1);
         }
       }
+      return 0;
+    case WM_DRIVEANSWER:
+      ShowAnswer(hwnd, LONGFROMMP(mp1), FALSE);
+      return 0;
+    case WM_TIMER:
+      if (SHORT1FROMMP(mp1) != TID_DRIVESLOW) break;
+      WinStopTimer(g_hab, hwnd, TID_DRIVESLOW);
+      for (ULONG drive = 1; drive <= DRIVE_COUNT; ++drive) ShowAnswer(hwnd, drive, TRUE);
       return 0;
     case WM_CLOSE:
       WinDismissDlg(hwnd, 0);

@@ -2,6 +2,7 @@
 // panes/pane.cpp: the two panes, each a directory read into its list box with a path and
 // a summary, and the process's current directory, which follows the active pane.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <vector>
@@ -60,6 +61,82 @@ void ExchangeColours(HWND active, HWND inactive) {
 
 // The lines go to the list box in one message: a pane filled from the worker thread
 // costs one exchange with the window's thread, not one per line.
+// A box that a directory read asked for on its thread, shown once the read is done.
+struct READBOX {
+  char text[MSG_BUFFER_SIZE];
+  char title[32];
+  ULONG style;
+  BOOL desktopOwned;
+};
+
+// The current directory of a drive read into a table, off the window thread.
+struct PANEREAD {
+  ULONG drive;
+  ULONG sortMode;
+  APIRET rc;  // of the query of the drive's current directory
+  BYTE directory[DIRECTORY_SIZE];
+  char host[1024];  // the folder's host path for the path label's tip; empty when unknown
+  LINETABLE* table;
+  READBOX box;
+};
+
+thread_local READBOX* t_readBox;  // where the reading thread keeps its box
+
+ULONG KeepReadBox(PCSZ text, PCSZ title, ULONG style, BOOL desktopOwned) {
+  if (t_readBox == nullptr || t_readBox->text[0]) return MBID_OK;
+  snprintf(t_readBox->text, sizeof t_readBox->text, "%s", text);
+  snprintf(t_readBox->title, sizeof t_readBox->title, "%s", title ? title : "");
+  t_readBox->style = style;
+  t_readBox->desktopOwned = desktopOwned;
+  return MBID_OK;
+}
+
+void ReadPane(PVOID data) {
+  PANEREAD* read = (PANEREAD*)data;
+  ULONG cb = sizeof read->directory;
+  read->rc = DosQueryCurrentDir(read->drive, read->directory, &cb);
+  if (read->rc != NO_ERROR) return;
+  char path[PANE_PATH_SIZE];
+  read->directory[sizeof read->directory - 1] = 0;
+  snprintf(path, sizeof path, "%c:\\%s", (char)('A' + read->drive - 1),
+           (const char*)read->directory);
+  const std::optional<std::string> host = dos::ExistingHostPath(path);
+  if (host && host->size() < sizeof read->host) strcpy(read->host, host->c_str());
+  t_readBox = &read->box;
+  const DIRREAD how = {g_searchPattern, g_searchAttributes, read->sortMode, KeepReadBox};
+  ReadDirectory(read->table, &how);
+  t_readBox = nullptr;
+}
+
+void FreePaneRead(PVOID data) { free(((PANEREAD*)data)->table); }
+
+const DRIVEWORK kPaneRead = {ReadPane, FreePaneRead};
+
+// Whether a drive's current directory can be read.
+struct DIRQUERY {
+  ULONG drive;
+  APIRET rc;
+};
+
+void QueryDir(PVOID data) {
+  DIRQUERY* query = (DIRQUERY*)data;
+  BYTE directory[DIRECTORY_SIZE];
+  ULONG cb = sizeof directory;
+  query->rc = DosQueryCurrentDir(query->drive, directory, &cb);
+}
+
+const DRIVEWORK kDirQuery = {QueryDir, nullptr};
+
+// The lines of a table read elsewhere, into a pane's: every part that holds something.
+void TakeLines(LINETABLE* to, const LINETABLE& from) {
+  memcpy(to->lines, from.lines, (size_t)from.count * sizeof from.lines[0]);
+  to->count = from.count;
+  to->total = from.total;
+  to->missing = from.missing;
+  memcpy(to->names, from.names, from.namesUsed);
+  to->namesUsed = from.namesUsed;
+}
+
 void ShowLines(HWND list, const LINETABLE& table) {
   const ULONG count = table.count < LINE_SLOTS ? table.count : LINE_SLOTS;
   std::vector<LBOXITEM> items(count);
@@ -136,20 +213,38 @@ ULONG FillPane(HWND list) {
     ShowError("drive error = SYS%.4lu", (unsigned long)rc);
     return 1;
   }
-  BYTE directory[DIRECTORY_SIZE] = {0};
-  ULONG cb = sizeof directory;
-  rc = DosQueryCurrentDir(drive, directory, &cb);
-  if (rc != NO_ERROR) {
-    ShowError("directory error = SYS%.4lu", (unsigned long)rc);
+  PANEREAD read = {};
+  read.drive = drive;
+  read.sortMode = g_sortMode;
+  read.table = (LINETABLE*)malloc(sizeof(LINETABLE));
+  if (read.table == nullptr) {
+    ShowError("directory error = SYS%.4lu", (unsigned long)ERROR_NOT_ENOUGH_MEMORY);
     return 1;
   }
-  directory[sizeof directory - 1] = 0;
   PANE& p = g_panes[pane];
-  snprintf(p.path, sizeof p.path, "%c:\\%s", (char)('A' + drive - 1), (const char*)directory);
+  if (!RunDriveWork(&kPaneRead, &read, sizeof read, DRIVE_READ_WAIT)) {
+    // The table is the reading thread's now. The pane stays as it was, on its own drive.
+    if (p.path[0]) DosSetDefaultDisk(DriveOfPath(p.path));
+    ShowError("drive %c: not ready = SYS%.4lu", (char)('A' + drive - 1),
+              (unsigned long)ERROR_NOT_READY);
+    return 1;
+  }
+  if (read.rc != NO_ERROR) {
+    free(read.table);
+    ShowError("directory error = SYS%.4lu", (unsigned long)read.rc);
+    return 1;
+  }
+  read.directory[sizeof read.directory - 1] = 0;
+  snprintf(p.path, sizeof p.path, "%c:\\%s", (char)('A' + drive - 1),
+           (const char*)read.directory);
   WinSetWindowText(PathLabelOf(pane), p.path);
-  ShowHostPathTip(PathLabelOf(pane), p.path);
-  const DIRREAD read = {g_searchPattern, g_searchAttributes, g_sortMode, ShowReadBox};
-  ReadDirectory(&p.table, &read);
+  WinSetToolTip(PathLabelOf(pane), read.host[0] ? read.host : nullptr);
+  if (read.box.text[0]) {
+    ShowReadBox(read.box.text, read.box.title[0] ? read.box.title : nullptr, read.box.style,
+                read.box.desktopOwned);
+  }
+  TakeLines(&p.table, *read.table);
+  free(read.table);
   ShowLines(list, p.table);
   ShowSummary(pane, p.table);
   return 0;
@@ -220,9 +315,13 @@ ULONG ChangeDrive(ULONG drive) {
     ShowError("invalid drive = SYS%.4lu", (unsigned long)rc);
     return 0;
   }
-  BYTE directory[DIRECTORY_SIZE];
-  ULONG cb = sizeof directory;
-  if (DosQueryCurrentDir(drive, directory, &cb) == NO_ERROR) return 1;
+  DIRQUERY query = {drive, ERROR_NOT_READY};
+  const BOOL answered = RunDriveWork(&kDirQuery, &query, sizeof query, DRIVE_READ_WAIT);
+  if (answered && query.rc == NO_ERROR) return 1;
   DosSetDefaultDisk(DriveOfPath(g_panes[g_activePane].path));
+  if (!answered) {
+    ShowError("drive %c: not ready = SYS%.4lu", (char)('A' + drive - 1),
+              (unsigned long)ERROR_NOT_READY);
+  }
   return 0;
 }

@@ -23,6 +23,8 @@
 #define PANE_PATH_SIZE 128
 #define PANE_COLOUR 0xFFFFCC  // both pane colours at start-up: pale yellow
 
+// A new field must also be copied by TakeLines (pane.cpp), which takes a table read off
+// the window thread into a pane's.
 struct LINETABLE {
   char lines[LINE_SLOTS][LINE_SLOT_SIZE];
   ULONG count;
@@ -92,6 +94,22 @@ struct DIRREAD {
 void ReadDirectory(LINETABLE* table, const DIRREAD* read);
 // Adds a line for each entry of the current directory to the table.
 void ScanDirectory(LINETABLE* table, const DIRREAD* read);
+
+// Drives asked off the window thread (drive_wait.cpp). A drive that does not answer (a
+// hung network file system) keeps a thread of its own waiting, never the window.
+#define DRIVE_READ_WAIT 5000  // milliseconds a pane waits for its drive
+struct DRIVEWORK {
+  void (*work)(PVOID data);     // runs on a thread of its own
+  void (*abandon)(PVOID data);  // frees what data holds after a work the window gave up on
+};
+// Runs the work on data (cbData bytes, copied for the thread and back) off the window
+// thread, which waits at most timeoutMs, painting and dropping input meanwhile; Esc or
+// closing the program stops the wait. TRUE when the work was done, data then holding its
+// results; FALSE when it was not: what data points to then belongs to the thread, which
+// frees it through abandon when it finishes. Off the window thread the work runs inline.
+BOOL RunDriveWork(const DRIVEWORK* kind, PVOID data, ULONG cbData, ULONG timeoutMs);
+// Runs run(arg) on a new thread that nobody waits for; FALSE when none can be started.
+BOOL StartDriveThread(void (*run)(PVOID arg), PVOID arg);
 
 // Panes
 PANE* PaneOfList(HWND list);

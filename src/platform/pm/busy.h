@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/busy.h: a thread that is at work although it takes messages meanwhile (a
 // window that waits for a slow drive, painting as it waits), for whoever watches whether
 // the program waits for its user: the script driver's `wait` waits for such work to end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/pm/core/busy.cpp: marking a thread at work while it takes messages.
 #include "platform/pm/busy.h"
 
