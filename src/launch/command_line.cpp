@@ -25,10 +25,11 @@ void ChangeDirectoryTo(PCSZ typed) {
   }
   while (length > 0 && directory[length - 1] == ' ') --length;
   directory[length] = '\0';
-  const APIRET rc = DosSetCurrentDir(directory);
+  const APIRET rc = ChangeDirectory(directory);
   if (rc != NO_ERROR)
     ShowError("invalid subdirectory = SYS%.4lu", static_cast<unsigned long>(rc));
-  RefreshActivePane();
+  // A drive that did not answer is not waited for a second time.
+  if (rc != ERROR_NOT_READY) RefreshActivePane();
 }
 
 }  // namespace

@@ -127,6 +127,18 @@ void QueryDir(PVOID data) {
 
 const DRIVEWORK kDirQuery = {QueryDir, nullptr};
 
+// Whether a path's drive answers: the path looked up, whatever it names.
+struct PATHQUERY {
+  char path[CCHMAXPATH];
+};
+
+void QueryPath(PVOID data) {
+  FILESTATUS3 status;
+  DosQueryPathInfo(((PATHQUERY*)data)->path, FIL_STANDARD, &status, sizeof status);
+}
+
+const DRIVEWORK kPathQuery = {QueryPath, nullptr};
+
 // The lines of a table read elsewhere, into a pane's: every part that holds something.
 void TakeLines(LINETABLE* to, const LINETABLE& from) {
   memcpy(to->lines, from.lines, (size_t)from.count * sizeof from.lines[0]);
@@ -307,6 +319,13 @@ ULONG OpenIniDirectories() {
   }
   ShowCurrentDirectoryInBoth();
   return 0;
+}
+
+APIRET ChangeDirectory(PCSZ directory) {
+  PATHQUERY query = {};
+  snprintf(query.path, sizeof query.path, "%s", directory);
+  if (!RunDriveWork(&kPathQuery, &query, sizeof query, DRIVE_READ_WAIT)) return ERROR_NOT_READY;
+  return DosSetCurrentDir(directory);
 }
 
 ULONG ChangeDrive(ULONG drive) {

@@ -123,6 +123,9 @@ ULONG RefreshBothPanes();
 void TakeStartDirs();
 ULONG OpenIniDirectories();
 ULONG ChangeDrive(ULONG drive);
+// DosSetCurrentDir, once the folder's drive has answered within DRIVE_READ_WAIT (or Esc):
+// ERROR_NOT_READY when it has not, and nothing changed.
+APIRET ChangeDirectory(PCSZ directory);
 
 // Selection and compare
 // The index of the first selected item of list after item after (LIT_FIRST: from the

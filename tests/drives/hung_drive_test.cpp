@@ -361,27 +361,31 @@ TEST_F(HungDriveTest, DriveDialogOpensAtOnceAndFillsEachDriveAsItAnswers) {
   EXPECT_EQ(label[1].items, label[0].items) << "Esc changed the drive";
 }
 
-// Typing a hung drive's letter in the command line box waits at most 5 s, the window
-// answering meanwhile, or until Esc; then the drive is reported not ready and the pane
-// stays where it was.
+// Typing a hung drive's letter, or cd to its folder, in the command line box waits at
+// most 5 s, the window answering meanwhile, or until Esc; then the drive is reported not
+// ready and the pane stays where it was.
 TEST_F(HungDriveTest, ChangingToAHungDriveWaitsBoundedAndLeavesThePane) {
   struct Case {
     const char* what;
-    bool esc;       // Esc pressed after a second
+    const char* typed;
+    bool esc;  // Esc pressed after a second
+    const char* box;
     long fewestMs;  // from Enter to the box, at least
     long mostMs;    // and at most
   };
   const Case cases[] = {
-      {"the wait runs out", false, 4500, 6500},
-      {"Esc ends the wait", true, 700, 2000},
+      {"the wait runs out", "d:", false, "drive D: not ready = SYS0021", 4500, 6500},
+      {"Esc ends the wait", "d:", true, "drive D: not ready = SYS0021", 700, 2000},
+      {"cd to a folder of the drive", "cd d:\\sub", false, "invalid subdirectory = SYS0021",
+       4500, 6500},
   };
   Begin(true);
   if (IsSkipped()) return;
   const int kSleep = 250;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string script =
-        "dump " ID(ID_LEFTLIST) "\nkey Esc\ntype d:\nkey Enter\ndump " ID(ID_CURDIR) "\n";
+    std::string script = "dump " ID(ID_LEFTLIST) "\nkey Esc\ntype " + std::string(c.typed) +
+                         "\nkey Enter\ndump " ID(ID_CURDIR) "\n";
     if (c.esc) {
       script += Sleeps(4, kSleep, "dump " ID(ID_CURDIR) "\n") + "key Esc\n";
     } else {
@@ -395,7 +399,7 @@ TEST_F(HungDriveTest, ChangingToAHungDriveWaitsBoundedAndLeavesThePane) {
     const std::vector<Dump> pane = DumpsOf(lines, ID_LEFTLIST);
     const std::vector<std::string> boxes = Boxes(lines);
     ASSERT_EQ(boxes.size(), 1u) << Show(lines);
-    EXPECT_NE(boxes[0].find("drive D: not ready = SYS0021"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find(c.box), std::string::npos) << boxes[0];
     ASSERT_GE(label.size(), 3u) << Show(lines);
     std::vector<Dump> waiting(label.begin(), label.end() - 1);
     EXPECT_LE(LongestAnswer(waiting, kSleep), kAnswerLimit) << Show(lines);
