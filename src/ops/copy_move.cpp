@@ -123,8 +123,7 @@ BOOL TargetInside(PCSZ panePath, PCSZ target, PCSZ dirName) {
 // Refuses a target inside one of the selected directories before anything is written.
 BOOL TargetOutsideSelection(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* table,
                             PCSZ target) {
-  for (SHORT item = NextSelectedItem(list, LIT_FIRST); item != LIT_NONE;
-       item = NextSelectedItem(list, item)) {
+  for (SHORT item : SelectedItems(list)) {
     if (item < 0 || (ULONG)item >= table->count) continue;
     const char* line = table->lines[item];
     if (IsFileLine(line) || IsParentLine(line)) continue;

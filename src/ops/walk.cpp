@@ -266,12 +266,7 @@ void SelectionWalk(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* 
   if (op->withTarget) folder = dos::TargetFolder::Open(target);
   // The selection is read in one go (the pane stays disabled while the walk runs), so
   // that the walk does not wait for the main thread between its files.
-  std::vector<SHORT> selected;
-  for (SHORT item = NextSelectedItem(list, LIT_FIRST); item != LIT_NONE;
-       item = NextSelectedItem(list, item)) {
-    selected.push_back(item);
-  }
-  for (SHORT item : selected) {
+  for (SHORT item : SelectedItems(list)) {
     if (item < 0 || (ULONG)item >= table->count) continue;
     const char* line = table->lines[item];
     BOOL isFile = IsFileLine(line);

@@ -3,6 +3,8 @@
 // panes with their paths and labels, selection and compare, and the drive dialog.
 #pragma once
 
+#include <vector>
+
 #include "platform/dos/dos.h"
 #include "platform/pm/pm.h"
 
@@ -132,6 +134,14 @@ APIRET ChangeDirectory(PCSZ directory);
 // top), or LIT_NONE.
 inline SHORT NextSelectedItem(HWND list, SHORT after) {
   return (SHORT)SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(after), MPVOID));
+}
+// The indices of every selected item of list, in order, read in one message.
+inline std::vector<SHORT> SelectedItems(HWND list) {
+  std::vector<SHORT> items(LINE_SLOTS);
+  const ULONG count = LONGFROMMR(
+      WinSendMsg(list, LM_QUERYSELECTIONS, MPFROMP(items.data()), MPFROMLONG(items.size())));
+  items.resize(count < items.size() ? count : items.size());
+  return items;
 }
 // The first selected line of a pane's list box, or nullptr when it has none.
 const char* FirstSelectedLine(HWND list);

@@ -364,6 +364,30 @@ TEST_F(ListBoxTest, ItemNamesComeFromTheHandlesAndMoveWithTheirItems) {
   EXPECT_EQ(NameOf(named, 0), "");
 }
 
+// Every selected index in one message, in order; a short array gets the first of them and
+// the count says how many there are.
+TEST_F(ListBoxTest, GivesEverySelectedIndexInOneMessage) {
+  struct SelectionsCase {
+    std::vector<SHORT> selected;
+    ULONG room;
+  };
+  const SelectionsCase cases[] = {{{}, 8}, {{0, 3, 9}, 8}, {{1, 2, 5, 6}, 2}, {{4}, 0}};
+  for (const SelectionsCase& c : cases) {
+    HWND list = MakeList(kExtended);
+    for (SHORT i : c.selected)
+      WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(i), MPFROMLONG(TRUE));
+    std::vector<SHORT> out(8, -9);
+    const ULONG count = LONGFROMMR(
+        WinSendMsg(list, LM_QUERYSELECTIONS, MPFROMP(out.data()), MPFROMLONG(c.room)));
+    EXPECT_EQ(count, c.selected.size());
+    const size_t filled = std::min<size_t>(c.room, c.selected.size());
+    EXPECT_EQ(std::vector<SHORT>(out.begin(), out.begin() + filled),
+              std::vector<SHORT>(c.selected.begin(), c.selected.begin() + filled));
+    EXPECT_EQ(out[filled], -9) << "written past the selected items or the room given";
+    WinDestroyWindow(list);
+  }
+}
+
 TEST_F(ListBoxTest, ItemTextQueriesHonourTheBuffer) {
   HWND list = MakeList(kExtended);
   char buffer[8] = "xxxxxxx";

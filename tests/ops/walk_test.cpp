@@ -81,7 +81,13 @@ ULONG ShowDesktopBox(PCSZ text, PCSZ title, ULONG) {
   return MBID_OK;
 }
 
-MRESULT WinSendMsg(HWND, ULONG msg, MPARAM mp1, MPARAM) {
+MRESULT WinSendMsg(HWND, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == LM_QUERYSELECTIONS) {
+    auto* out = static_cast<SHORT*>(PVOIDFROMMP(mp1));
+    const size_t room = LONGFROMMP(mp2);
+    for (size_t i = 0; i < g_rec.selection.size() && i < room; ++i) out[i] = g_rec.selection[i];
+    return MRFROMLONG(g_rec.selection.size());
+  }
   if (msg != LM_QUERYSELECTION) return 0;
   SHORT after = (SHORT)SHORT1FROMMP(mp1);
   for (SHORT item : g_rec.selection) {

@@ -362,6 +362,9 @@ struct PRESPARAMS {
 // Ours: an item's name of LS_ITEMNAMES, as LM_QUERYITEMTEXT gives its text (mp1 =
 // MPFROM2SHORT(index, cchMax), mp2 a buffer); returns the length copied, 0 for none.
 #define LM_QUERYITEMNAME 0x0183
+// Ours: the indices of every selected item in one message. mp1 a PSHORT array, mp2 its
+// length; returns how many items are selected (the array holds the first of them).
+#define LM_QUERYSELECTIONS 0x0184
 typedef struct _LBOXINFO {
   LONG lItemIndex;  // where the first goes: an index or LIT_END
   ULONG ulItemCount;

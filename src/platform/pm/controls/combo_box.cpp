@@ -253,7 +253,7 @@ MRESULT EXPENTRY ComboBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   auto* s = ControlStateOf<ComboState>(hwnd);
   if (s == nullptr) return WinDefWindowProc(hwnd, msg, mp1, mp2);
   if ((msg >= LM_QUERYITEMCOUNT && msg <= LM_DELETEALL) || msg == LM_INSERTITEMS ||
-      msg == LM_QUERYITEMNAME) {
+      msg == LM_QUERYITEMNAME || msg == LM_QUERYSELECTIONS) {
     return WinSendMsg(s->list, msg, mp1, mp2);
   }
   switch (msg) {

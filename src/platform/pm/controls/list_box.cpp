@@ -753,6 +753,18 @@ MRESULT SelectItem(HWND hwnd, ListState* s, MPARAM mp1, MPARAM mp2) {
   return MRFROMLONG(TRUE);
 }
 
+MRESULT QuerySelections(const ListState& s, MPARAM mp1, MPARAM mp2) {
+  auto* out = static_cast<SHORT*>(PVOIDFROMMP(mp1));
+  const ULONG room = out != nullptr ? LONGFROMMP(mp2) : 0;
+  ULONG count = 0;
+  for (int i = 0; i < Count(s); ++i) {
+    if (!s.selected[i]) continue;
+    if (count < room) out[count] = static_cast<SHORT>(i);
+    ++count;
+  }
+  return MRFROMLONG(count);
+}
+
 MRESULT QuerySelection(const ListState& s, MPARAM mp1) {
   const SHORT start = static_cast<SHORT>(SHORT1FROMMP(mp1));
   if (start == LIT_CURSOR) {
@@ -840,6 +852,8 @@ MRESULT ListMessage(HWND hwnd, ListState* s, ULONG msg, MPARAM mp1, MPARAM mp2) 
       return SelectItem(hwnd, s, mp1, mp2);
     case LM_QUERYSELECTION:
       return QuerySelection(*s, mp1);
+    case LM_QUERYSELECTIONS:
+      return QuerySelections(*s, mp1, mp2);
     case LM_SETTOPINDEX: {
       const SHORT index = static_cast<SHORT>(SHORT1FROMMP(mp1));
       if (index < 0 || (index >= Count(*s) && Count(*s) > 0)) return MRFROMLONG(FALSE);
@@ -910,7 +924,7 @@ MRESULT ListMessage(HWND hwnd, ListState* s, ULONG msg, MPARAM mp1, MPARAM mp2) 
 
 bool IsListMessage(ULONG msg) {
   return (msg >= LM_QUERYITEMCOUNT && msg <= LM_QUERYITEMRECT) || msg == LM_INSERTITEMS ||
-         msg == LM_QUERYITEMNAME;
+         msg == LM_QUERYITEMNAME || msg == LM_QUERYSELECTIONS;
 }
 
 }  // namespace
