@@ -33,8 +33,16 @@ APIRET RemoveEmptiedDirectory(PCSZ name, HDIR search) {
 }
 
 const WALKOP kCopyOp = {
-    "copy %s error = SYS%.4lu",   PRG_LINE2, TRUE,    FALSE,
-    "cannot copy %s into itself", CopyFile,  nullptr, WALK_DETAIL_KIND,
+    "copy %s error = SYS%.4lu",
+    PRG_LINE2,
+    TRUE,
+    FALSE,
+    "cannot copy %s into itself",
+    CopyFile,
+    nullptr,
+    WALK_DETAIL_KIND,
+    FALSE,
+    dos::PlanCopyInto,
 };
 const WALKOP kMoveOp = {
     "move %s error = SYS%.4lu",

@@ -214,6 +214,18 @@ ULONG TreeEntry(const WALKOP* op, PCSZ dir, PCSZ targetDir, const WALKLEVEL* lev
                     FALSE);
 }
 
+// The selected files, in the walk's order, told to the operation's planning.
+void PlanFiles(const WALKOP* op, const std::vector<SHORT>& selected, const LINETABLE* table,
+               dos::TargetFolder* folder) {
+  for (SHORT item : selected) {
+    if (item < 0 || (ULONG)item >= table->count || !IsFileLine(table->lines[item])) continue;
+    char name[WALK_NAME_SIZE];
+    LineName(table->lines[item], name);
+    AsciiUpperText(name);
+    op->planFile(name, folder);
+  }
+}
+
 }  // namespace
 
 ULONG TreeWalk(const WALKOP* op, PCSZ dir, PCSZ targetDir, WALKLEVEL* level, PVOID data) {
@@ -266,7 +278,10 @@ void SelectionWalk(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* 
   if (op->withTarget) folder = dos::TargetFolder::Open(target);
   // The selection is read in one go (the pane stays disabled while the walk runs), so
   // that the walk does not wait for the main thread between its files.
-  for (SHORT item : SelectedItems(list)) {
+  const std::vector<SHORT> selected = SelectedItems(list);
+  if (op->planFile != nullptr && folder != nullptr)
+    PlanFiles(op, selected, table, folder.get());
+  for (SHORT item : selected) {
     if (item < 0 || (ULONG)item >= table->count) continue;
     const char* line = table->lines[item];
     BOOL isFile = IsFileLine(line);

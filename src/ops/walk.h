@@ -47,6 +47,9 @@ struct WALKOP {
   ULONG detail;
   // Erase to the trash: a selected folder goes to the file action whole, not walked.
   BOOL wholeFolders;
+  // Tells the target folder of a file the walk will act on, in the walk's order, so that
+  // work on it can start ahead; nullptr when the operation has no such work.
+  void (*planFile)(PCSZ name, dos::TargetFolder* folder);
 };
 
 #define WALK_DETAIL_FULL 0       // attributes, sizes and stamps

@@ -906,4 +906,50 @@ INSTANTIATE_TEST_SUITE_P(
                      ".Trash-UID"}),
     [](const testing::TestParamInfo<TopTrashCase>& info) { return info.param.name; });
 
+// Files are copied ahead of the walk, but one after a failure the user cancelled at is
+// never put in place: the target holds the files before the failing one and nothing
+// else, no temporary file included. The failure is a read-only file in the target.
+struct CancelCase {
+  const char* name;
+  bool tree;  // the files inside a selected folder, else the files selected themselves
+};
+
+class CancelAtFailureTest : public WalkTest, public testing::WithParamInterface<CancelCase> {};
+
+TEST_P(CancelAtFailureTest, LeavesNoFileAfterTheFailingOne) {
+  const std::string source = GetParam().tree ? "c/TREE/" : "c/";
+  const std::string target = GetParam().tree ? "d/NEW/TREE/" : "d/NEW/";
+  constexpr int kFiles = 40;
+  constexpr int kFailing = 3;
+  std::vector<std::string> names;
+  for (int i = 0; i < kFiles; ++i) {
+    char name[16];
+    snprintf(name, sizeof name, "F%02d.TXT", i);
+    names.push_back(name);
+    File(source + name, std::string(4096, static_cast<char>('a' + i % 26)));
+  }
+  File(target + names[kFailing], "old");
+  ASSERT_EQ(chmod(Path(target + names[kFailing]).c_str(), 0444), 0);
+  if (GetParam().tree) {
+    Show({"TREE"});
+  } else {
+    for (const auto& name : names) Show({name.c_str()});
+  }
+  g_rec.answers = {MBID_CANCEL};
+  CopySelection(NULLHANDLE, "C:\\", &g_panes[0].table, "D:\\NEW");
+  ASSERT_EQ(Boxes().size(), 1u) << Joined(Boxes());
+  EXPECT_NE(Boxes()[0].find(names[kFailing]), std::string::npos) << Boxes()[0];
+  std::set<std::string> arrived;
+  for (const auto& entry : fs::directory_iterator(Path(target))) {
+    arrived.insert(entry.path().filename().string());
+  }
+  const std::set<std::string> expected(names.begin(), names.begin() + kFailing + 1);
+  EXPECT_EQ(arrived, expected) << "files after the cancelled failure were put in place";
+}
+
+INSTANTIATE_TEST_SUITE_P(SelectedAndTree, CancelAtFailureTest,
+                         testing::Values(CancelCase{"SelectedFiles", false},
+                                         CancelCase{"FilesOfAFolder", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -18,8 +18,10 @@
 #include <set>
 #include <vector>
 
+#include "platform/dos/copy_ahead.h"
 #include "platform/dos/copy_hooks.h"
 #include "platform/dos/copy_metadata.h"
+#include "platform/dos/copy_steps.h"
 #include "platform/dos/copy_verify.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/errors.h"
@@ -70,7 +72,8 @@ void NoteNoClone(dev_t device) {
 // it; else the kernel copies (copy_file_range), else read and write. Holes stay holes.
 class DataCopy {
  public:
-  DataCopy(int from, int to) : from_(from), to_(to), hook_(CurrentHook()) {}
+  DataCopy(int from, int to, const std::atomic<bool>* stop = nullptr)
+      : from_(from), to_(to), hook_(CurrentHook()), stop_(stop) {}
 
   // targetDevice: the device of the target's folder, when known.
   APIRET Run(const struct stat& source, std::optional<dev_t> targetDevice) {
@@ -127,6 +130,7 @@ class DataCopy {
   // One block at an offset; *done is 0 at the end of the file.
   APIRET Block(off_t at, size_t length, ssize_t* done) {
     CheckAlive();
+    if (stop_ != nullptr && stop_->load()) return ERROR_NOT_READY;  // discarded unseen
     for (;;) {
       if (rangeCopy_) {
         loff_t in = at;
@@ -164,6 +168,7 @@ class DataCopy {
   int from_;
   int to_;
   CopyBlockHook hook_;
+  const std::atomic<bool>* stop_;
   bool rangeCopy_ = true;
   unsigned long long copied_ = 0;
   std::vector<char> buffer_;
@@ -227,20 +232,18 @@ bool ModeKeptAtCreation(mode_t mode, bool modesAsAsked) {
          (mode & 07000) == 0;
 }
 
-// Writes a complete copy of an open source file (data, owner, extended attributes and
-// ACLs, stored attributes, mode, times) to a new temporary file in the target's folder
-// (held open as folderFd, or AT_FDCWD). modesAsAsked: the folder gives new files the
-// permissions asked for less the umask.
+}  // namespace
+
 Result<TempFile> WriteCopy(int from, const struct stat& st, int folderFd,
                            const std::string& folder, std::optional<dev_t> device,
-                           bool modesAsAsked) {
+                           bool modesAsAsked, const std::atomic<bool>* stop) {
   const SourceAttributes attributes = SourceAttributes::Read(from, false);
   const long stored = attributes.stored();
   const mode_t mode = st.st_mode & 07777;
   const bool modeKept = ModeKeptAtCreation(mode, modesAsAsked);
   auto temp = TempFile::CreateIn(folderFd, folder, modeKept ? mode : 0600);
   if (!temp.ok()) return temp;
-  APIRET rc = DataCopy(from, temp->fd()).Run(st, device);
+  APIRET rc = DataCopy(from, temp->fd(), stop).Run(st, device);
   if (rc != NO_ERROR) return Fail{rc};
   if (auto written = CurrentWrittenHook()) written(temp->fd());
   // Before the stamps are set, which the read-back would otherwise move.
@@ -257,6 +260,8 @@ Result<TempFile> WriteCopy(int from, const struct stat& st, int folderFd,
   return temp;
 }
 
+namespace {
+
 APIRET CopyFile(const std::string& source, const std::string& target, const struct stat& st,
                 bool replace) {
   UniqueFd from(open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
@@ -266,10 +271,8 @@ APIRET CopyFile(const std::string& source, const std::string& target, const stru
   return temp->PlaceAt(target, replace);
 }
 
-// The source of a copy in a folder (folderFd, or AT_FDCWD with a full path as name):
-// its status, and for a regular file the file itself, open. A plain file the folder's
-// listing named (listedType) is opened at once; any other entry is looked at first, so
-// that a device or a pipe is never opened for it.
+}  // namespace
+
 APIRET OpenSource(int folderFd, const char* name, const std::string& path,
                   unsigned char listedType, UniqueFd* fd, struct stat* st) {
   if (listedType == DT_REG) {
@@ -291,22 +294,29 @@ APIRET OpenSource(int folderFd, const char* name, const std::string& path,
   return NO_ERROR;
 }
 
-}  // namespace
-
 namespace {
 
 // Copies a file or a link of a source folder into a target folder, as DosCopy with
 // DCPY_EXISTING does, under the name the target folder gives it. The source is named
 // relative to its folder held open (folderFd), or by its full path (AT_FDCWD).
+// prepared: the copy written ahead, when there is one; the same checks apply to it in the
+// same order (the source, the target, then the copy's own failure).
 APIRET CopyEntryInto(int folderFd, const std::string& source, const std::string& hostName,
                      unsigned char listedType, std::string_view programName,
-                     TargetFolder* target) {
+                     TargetFolder* target, PreparedCopy* prepared = nullptr) {
   const bool relative = folderFd != AT_FDCWD;
   UniqueFd from;
   struct stat st {};
-  APIRET rc = OpenSource(folderFd, relative ? hostName.c_str() : source.c_str(), source,
-                         listedType, &from, &st);
+  APIRET rc = NO_ERROR;
+  if (prepared != nullptr) {
+    rc = prepared->openRc;
+    st = prepared->source;
+  } else {
+    rc = OpenSource(folderFd, relative ? hostName.c_str() : source.c_str(), source, listedType,
+                    &from, &st);
+  }
   if (rc != NO_ERROR) return rc;
+  const bool isFile = prepared != nullptr ? prepared->isFile : from.valid();
   bool known = false;
   std::string name = target->TargetName(hostName, programName, &known);
   std::string targetPath = JoinHostPath(target->hostPath(), {name});
@@ -318,11 +328,14 @@ APIRET CopyEntryInto(int folderFd, const std::string& source, const std::string&
     if (rc = MayReplace(existing, st); rc != NO_ERROR) return rc;
     replace = true;
   }
-  if (!from.valid()) {
+  if (!isFile) {
     rc = CopyLink(source, targetPath, st);
   } else {
-    auto temp = WriteCopy(from.get(), st, target->fd(), target->hostPath(), target->device(),
-                          target->modesAsAsked());
+    Result<TempFile> temp = prepared == nullptr
+                                ? WriteCopy(from.get(), st, target->fd(), target->hostPath(),
+                                            target->device(), target->modesAsAsked())
+                            : prepared->temp ? Result<TempFile>(std::move(*prepared->temp))
+                                             : Fail{prepared->writeRc};
     if (!temp.ok()) return temp.error();
     rc = replace ? ERROR_FILE_EXISTS : temp->PlaceAsNew(target->fd(), name, targetPath);
     if (rc == ERROR_FILE_EXISTS && !replace) {
@@ -340,26 +353,62 @@ APIRET CopyEntryInto(int folderFd, const std::string& source, const std::string&
   return NO_ERROR;
 }
 
+// The plain files a search has still to hand out are planned to be copied ahead into the
+// target folder, once per search.
+void PlanSearch(HDIR search, TargetFolder* target) {
+  CopyAhead* ahead = target->Ahead();
+  if (ahead == nullptr || !target->FirstPlanOf(search)) return;
+  EntriesAhead planned;
+  if (!QueryEntriesAhead(search, &planned)) return;
+  for (SearchEntry& entry : planned.entries) {
+    if (entry.type != DT_REG || TempFile::IsTemporaryName(entry.hostName)) continue;
+    std::string key = entry.hostName;
+    ahead->Plan(planned.dirFd, planned.hostDir, std::move(entry.hostName), DT_REG,
+                std::move(key));
+  }
+}
+
 }  // namespace
 
 APIRET CopyFoundEntry(HDIR search, TargetFolder* target) {
   CheckAlive();
   FoundEntry found;
   if (target == nullptr || !QueryFoundEntry(search, &found)) return ERROR_INVALID_HANDLE;
+  CopyAhead* ahead = found.type == DT_REG && found.dirFd >= 0 ? target->Ahead() : nullptr;
+  if (ahead != nullptr) PlanSearch(search, target);
+  std::optional<PreparedCopy> prepared =
+      ahead != nullptr ? ahead->Take(found.hostName) : std::nullopt;
   return CopyEntryInto(found.dirFd >= 0 ? found.dirFd : AT_FDCWD,
                        JoinHostPath(found.hostDir, {found.hostName}), found.hostName,
-                       found.type, found.programName, target);
+                       found.type, found.programName, target, prepared ? &*prepared : nullptr);
+}
+
+void PlanCopyInto(PCSZ sourceName, TargetFolder* target) {
+  CopyAhead* ahead = target != nullptr && sourceName != nullptr ? target->Ahead() : nullptr;
+  if (ahead == nullptr) return;
+  auto source = ResolveName(sourceName, Resolve::kExisting);
+  if (!source.ok() || source->components.empty()) return;
+  ahead->Plan(-1, FolderOf(source->hostPath), source->components.back(), DT_UNKNOWN,
+              sourceName);
 }
 
 APIRET CopyInto(PCSZ sourceName, TargetFolder* target) {
   CheckAlive();
   if (sourceName == nullptr || target == nullptr) return ERROR_INVALID_PARAMETER;
+  if (CopyAhead* ahead = target->Ahead()) {
+    if (auto prepared = ahead->Take(sourceName)) {
+      return CopyEntryInto(AT_FDCWD, prepared->sourcePath, prepared->hostName, DT_UNKNOWN,
+                           LastProgramComponent(sourceName), target, &*prepared);
+    }
+  }
   auto source = ResolveName(sourceName, Resolve::kExisting);
   if (!source.ok()) return source.error();
   if (source->components.empty()) return ERROR_ACCESS_DENIED;  // a drive's root
   return CopyEntryInto(AT_FDCWD, source->hostPath, source->components.back(), DT_UNKNOWN,
                        LastProgramComponent(sourceName), target);
 }
+
+bool CopyBlocksWatched() { return CurrentHook() != nullptr; }
 
 void SetCopyBlockHookForTests(CopyBlockHook hook) {
   std::lock_guard lock(g_hookMutex);

@@ -152,6 +152,18 @@ class Search {
   const std::string& dir() const { return dir_; }
   int dirFd() const { return dirFd_.get(); }
 
+  // The entries from the one returned last to the end of the listing.
+  std::vector<SearchEntry> EntriesFromLast() const {
+    std::vector<SearchEntry> out;
+    const size_t from = lastHost_.empty() || next_ == 0 ? next_ : next_ - 1;
+    out.reserve(entries_.size() - std::min(from, entries_.size()));
+    for (size_t i = from; i < entries_.size(); ++i) {
+      out.push_back(
+          {entries_[i].host, i < types_.size() ? types_[i] : static_cast<unsigned char>(0)});
+    }
+    return out;
+  }
+
  private:
   bool Matches(const NamedEntry& entry) const {
     if (MatchesPattern(pattern_, entry.program)) return true;
@@ -345,6 +357,15 @@ bool QueryFoundEntry(HDIR hdir, FoundEntry* entry) {
   entry->dirFd = search->dirFd();
   entry->type = search->lastType();
   entry->id = search->lastId();
+  return true;
+}
+
+bool QueryEntriesAhead(HDIR hdir, EntriesAhead* ahead) {
+  auto search = SearchTable::Instance().Find(hdir);
+  if (!search || search->dirFd() < 0) return false;
+  ahead->hostDir = search->dir();
+  ahead->dirFd = search->dirFd();
+  ahead->entries = search->EntriesFromLast();
   return true;
 }
 

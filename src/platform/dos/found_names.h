@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/dos/dos.h"
 
@@ -35,6 +36,20 @@ bool QueryFoundEntry(HDIR hdir, FoundEntry* entry);
 // The device and inode of the entry the search returned last, as the search saw them;
 // false (and zeros) when it did not look at them, or for "." and "..".
 bool QueryFoundId(HDIR hdir, FILEID* id);
+
+// The entries a search has still to hand out, the one it returned last first (host
+// names and the types the listing gave), with the folder it holds open. False for a
+// handle that is not open, or one that holds no folder open.
+struct SearchEntry {
+  std::string hostName;
+  unsigned char type = 0;
+};
+struct EntriesAhead {
+  std::string hostDir;
+  int dirFd = -1;
+  std::vector<SearchEntry> entries;
+};
+bool QueryEntriesAhead(HDIR hdir, EntriesAhead* ahead);
 
 // The space on disk of the entry a program name names, as DosQueryPathInfo gives it in
 // cbFileAlloc (a link counts itself), from one lstat: all that Size needs of a selected

@@ -132,6 +132,19 @@ void TargetFolder::Note(const std::string& hostName, std::string_view programNam
   if (auto cp850 = Utf8ToCp850Exact(hostName)) byFolded_.emplace(Folded(*cp850), hostName);
 }
 
+CopyAhead* TargetFolder::Ahead() {
+  if (ahead_ == nullptr && CopyAhead::Enabled()) {
+    ahead_ = std::make_unique<CopyAhead>(fd_.get(), hostPath_, device_, modesAsAsked_);
+  }
+  return ahead_.get();
+}
+
+bool TargetFolder::FirstPlanOf(HDIR search) {
+  if (search == plannedSearch_) return false;
+  plannedSearch_ = search;
+  return true;
+}
+
 APIRET DeleteFoundEntry(HDIR search) {
   CheckAlive();
   FoundEntry found;

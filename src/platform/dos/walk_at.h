@@ -11,6 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/dos/copy_ahead.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/result.h"
 #include "platform/dos/unique_fd.h"
@@ -55,6 +56,12 @@ class TargetFolder {
   // Notes an entry put into the folder.
   void Note(const std::string& hostName, std::string_view programName);
 
+  // The files copied ahead into the folder (made at the first use); nullptr when copies
+  // are not made ahead.
+  CopyAhead* Ahead();
+  // True the first time a search is named: its files are then planned.
+  bool FirstPlanOf(HDIR search);
+
  private:
   TargetFolder() = default;
   static std::unique_ptr<TargetFolder> FromFd(UniqueFd fd, const std::string& hostPath);
@@ -64,6 +71,9 @@ class TargetFolder {
   bool modesAsAsked_ = false;
   std::unordered_map<std::string, std::string> byHost_;    // host name as it is
   std::unordered_map<std::string, std::string> byFolded_;  // upper-cased program or host name
+  HDIR plannedSearch_ = 0;
+  // Last, so that the copies ahead stop before the folder is closed.
+  std::unique_ptr<CopyAhead> ahead_;
 };
 
 // Walks by handle. EnterFolder enters the folder a program name names (a selected line)
@@ -92,6 +102,9 @@ APIRET MoveFoundEntry(HDIR search, TargetFolder* target);
 // Copies the file or link a program name names into the target folder, as DosCopy with
 // DCPY_EXISTING does to the target folder joined with the name.
 APIRET CopyInto(PCSZ sourceName, TargetFolder* target);
+// Plans a CopyInto to come, in the order the walk will make them, so that the file's data
+// is written ahead while the walk puts the files before it in place.
+void PlanCopyInto(PCSZ sourceName, TargetFolder* target);
 // Moves the entry a program name names into the target folder, as DosMove does to the
 // target folder joined with the name.
 APIRET MoveInto(PCSZ sourceName, TargetFolder* target);
