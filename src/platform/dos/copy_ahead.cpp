@@ -81,7 +81,7 @@ struct CopyAhead::State {
   std::mutex mutex;
   std::condition_variable changed;
   std::atomic<bool> stop{false};
-  bool waiting = false;  // the walk waits for a copy
+  bool waiting = false;                          // the walk waits for a copy
   std::deque<std::shared_ptr<Slot>> slots;       // planned and not taken, in the walk's order
   size_t posted = 0;                             // how many of the first slots are posted
   size_t running = 0;                            // posted and not finished
