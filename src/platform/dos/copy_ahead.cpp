@@ -21,12 +21,6 @@
 namespace dos {
 namespace {
 
-// The I/O threads every copy ahead shares, made at the first use and kept for the run.
-IoPool& Pool() {
-  static IoPool* pool = new IoPool;
-  return *pool;
-}
-
 // What all copies ahead hold at once: files started and not yet taken or discarded, and
 // their bytes.
 class Budget {
@@ -99,7 +93,7 @@ struct CopyAhead::State {
       std::shared_ptr<Slot> slot = slots[posted++];
       slot->posted = true;
       ++running;
-      Pool().Post([self, slot] { self->Copy(*slot); });
+      IoPool::Shared().Post([self, slot] { self->Copy(*slot); });
     }
   }
 

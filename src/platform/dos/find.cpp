@@ -5,12 +5,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "platform/dos/codepage.h"
 #include "platform/dos/dos.h"
@@ -19,6 +21,7 @@
 #include "platform/dos/found_names.h"
 #include "platform/dos/held_folders.h"
 #include "platform/dos/host_paths.h"
+#include "platform/dos/listing_ahead.h"
 #include "platform/dos/name_table.h"
 #include "platform/dos/resolve.h"
 #include "platform/dos/short_names.h"
@@ -62,10 +65,15 @@ Result<EntryInfo> ReadKindAndSize(int dirFd, const std::string& hostPath,
 class Search {
  public:
   // dirFd: the folder, when the caller holds it open already.
+  // infos: the entries' details where they were read ahead; id: the search's own number,
+  // under which subfolders are listed ahead for it.
   Search(TID owner, std::string dir, std::string parent, bool atRoot,
          std::vector<NamedEntry> entries, std::vector<unsigned char> types, std::string pattern,
-         ULONG mask, UniqueFd dirFd)
+         ULONG mask, UniqueFd dirFd, std::vector<std::optional<EntryInfo>> infos = {},
+         uint64_t id = 0)
       : owner_(owner),
+        id_(id),
+        infos_(std::move(infos)),
         dir_(std::move(dir)),
         parent_(std::move(parent)),
         entries_(std::move(entries)),
@@ -89,6 +97,13 @@ class Search {
     folderDevice_ = st.st_dev;
     kindOnly_ = t_detail == SearchDetail::kKind && types_.size() == entries_.size();
   }
+
+  // What was listed ahead for the search and not taken goes with it.
+  ~Search() {
+    if (id_ != 0) ListingsAhead::Instance().Drop(id_);
+  }
+  Search(const Search&) = delete;
+  Search& operator=(const Search&) = delete;
 
   TID owner() const { return owner_; }
 
@@ -117,8 +132,10 @@ class Search {
       // A light search reads the entry relative to the open folder: it needs no path.
       std::string path =
           light_ && dirFd_.valid() ? std::string() : JoinHostPath(dir_, {entry.host});
-      auto info = !light_     ? ReadEntryInfo(path, entry.host)
-                  : kindOnly_ ? ReadKind(path, entry.host, types_[next_ - 1])
+      const size_t index = next_ - 1;
+      auto info = !light_                                  ? ReadEntryInfo(path, entry.host)
+                  : index < infos_.size() && infos_[index] ? Result<EntryInfo>(*infos_[index])
+                  : kindOnly_ ? ReadKind(path, entry.host, types_[index])
                               : ReadKindAndSize(dirFd_.get(), path, entry.host, folderDevice_);
       if (!info.ok()) continue;  // gone since the search opened
       if (Fill(record, *info, entry.program)) {
@@ -195,6 +212,8 @@ class Search {
   }
 
   TID owner_;
+  uint64_t id_;
+  std::vector<std::optional<EntryInfo>> infos_;
   std::string dir_;
   std::string parent_;
   std::vector<NamedEntry> entries_;
@@ -270,6 +289,64 @@ class SearchTable {
   std::mutex mutex_;
   std::map<HDIR, std::shared_ptr<Search>> searches_;
 };
+
+// The detail a walk's search reads, as listings read ahead are told apart by it; -1 for a
+// search that reads everything (a pane's), which is not listed ahead.
+int ListingDetailAhead(ULONG mask) {
+  constexpr ULONG kEverything = FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM;
+  if (t_detail == SearchDetail::kFull || (mask & kEverything) != kEverything) return -1;
+  return static_cast<int>(t_detail);
+}
+
+// Which entries a listing read ahead reads the details of: all for sizes, else those
+// whose kind the listing's type does not tell (see Search::ReadKind).
+ListingsAhead::NeedsInfo NeedsInfoFor(int detail) {
+  if (detail == static_cast<int>(SearchDetail::kKindAndSize)) {
+    return [](unsigned char) { return true; };
+  }
+  return
+      [](unsigned char type) { return type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN; };
+}
+
+Result<EntryInfo> ReadAheadInfo(int dirFd, const std::string& hostName, dev_t device) {
+  return ReadKindAndSize(dirFd, std::string(), hostName, device);
+}
+
+uint64_t NextSearchId() {
+  static std::atomic<uint64_t> next{1};
+  return next++;
+}
+
+// What a search needs of its folder's listing besides the entries.
+struct SearchListing {
+  std::vector<unsigned char> types;
+  std::vector<std::optional<EntryInfo>> infos;  // details read ahead, where they were
+  uint64_t id = 0;  // a walk's search: its subfolders are listed ahead under this number
+};
+
+// The entries of the folder a search lists, held open as dirFd (path hostDir). A walk's
+// search takes the listing read ahead for the folder when there is one, and has the
+// folder's subfolders listed ahead while the walk works on it.
+Result<std::vector<NamedEntry>> ListForSearch(int dirFd, const std::string& hostDir, ULONG mask,
+                                              SearchListing* out) {
+  const int detail = ListingDetailAhead(mask);
+  struct stat st {};
+  if (detail < 0 || fstat(dirFd, &st) != 0) {
+    return NameTables::Instance().EntriesOf(dirFd, hostDir, &out->types);
+  }
+  std::optional<Listing> listed = ListingsAhead::Instance().Take(st, detail);
+  auto entries = listed ? Result<std::vector<NamedEntry>>(std::move(listed->entries))
+                        : NameTables::Instance().EntriesOf(dirFd, hostDir, &out->types);
+  if (!entries.ok()) return entries;
+  if (listed) {
+    out->types = std::move(listed->types);
+    out->infos = std::move(listed->infos);
+  }
+  out->id = NextSearchId();
+  ListingsAhead::Instance().Plan(out->id, dirFd, hostDir, st, *entries, out->types, detail,
+                                 ReadAheadInfo, NeedsInfoFor(detail));
+  return entries;
+}
 
 bool BufferHolds(ULONG cbBuf, const FILEFINDBUF3& record) {
   return cbBuf >= offsetof(FILEFINDBUF3, achName) + record.cchName + 1;
@@ -415,10 +492,10 @@ APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfin
   if (!dirFd.valid() && (stat(dir->hostPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
     return ERROR_PATH_NOT_FOUND;
   }
-  std::vector<unsigned char> types;
+  dos::SearchListing listing;
   auto entries = dirFd.valid()
-                     ? dos::NameTables::Instance().EntriesOf(dirFd.get(), dir->hostPath, &types)
-                     : dos::ListNamedEntries(dir->hostPath, &types);
+                     ? dos::ListForSearch(dirFd.get(), dir->hostPath, flAttribute, &listing)
+                     : dos::ListNamedEntries(dir->hostPath, &listing.types);
   if (!entries.ok()) {
     APIRET rc = entries.error();
     return rc == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : rc;
@@ -428,7 +505,8 @@ APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfin
   if (!parent.empty()) parent.pop_back();
   auto search = std::make_shared<dos::Search>(
       dos::CurrentThreadId(), dir->hostPath, dos::JoinHostPath(dir->root, parent), atRoot,
-      std::move(*entries), std::move(types), pattern, flAttribute, std::move(dirFd));
+      std::move(*entries), std::move(listing.types), pattern, flAttribute, std::move(dirFd),
+      std::move(listing.infos), listing.id);
 
   return dos::StartSearch(search, phdir, pfindbuf, cbBuf, pcFileNames);
 }

@@ -16,6 +16,11 @@ unsigned IoPool::ThreadsForThisMachine() {
   return std::clamp(processors, 1u, kMostThreads);
 }
 
+IoPool& IoPool::Shared() {
+  static IoPool* pool = new IoPool;
+  return *pool;
+}
+
 IoPool::IoPool(unsigned threads) {
   threads = std::clamp(threads, 1u, kMostThreads);
   threads_.reserve(threads);

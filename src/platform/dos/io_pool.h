@@ -26,6 +26,9 @@ class IoPool {
 
   unsigned threads() const { return static_cast<unsigned>(threads_.size()); }
 
+  // The threads the walks share, made at the first use and kept for the run.
+  static IoPool& Shared();
+
   // Runs the task on one of the threads, after the tasks posted before it have started.
   // A task calls no base service that a killed thread would be unwound by: it works on
   // host handles only.
