@@ -15,6 +15,7 @@
 #include "platform/dos/copy_steps.h"
 #include "platform/dos/drive_map.h"
 #include "platform/dos/io_pool.h"
+#include "platform/dos/process_wide.h"
 #include "platform/dos/thread_control.h"
 #include "platform/dos/unique_fd.h"
 
@@ -26,8 +27,8 @@ namespace {
 class Budget {
  public:
   static Budget& Instance() {
-    static Budget* budget = new Budget;
-    return *budget;
+    static ProcessWide<Budget> budget;
+    return budget.Get();
   }
   bool TryReserveFile() {
     std::lock_guard lock(mutex_);

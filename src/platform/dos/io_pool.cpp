@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/dos/process_wide.h"
+
 namespace dos {
 
 unsigned IoPool::ThreadsForThisMachine() {
@@ -17,8 +19,8 @@ unsigned IoPool::ThreadsForThisMachine() {
 }
 
 IoPool& IoPool::Shared() {
-  static IoPool* pool = new IoPool;
-  return *pool;
+  static ProcessWide<IoPool> pool;
+  return pool.Get();
 }
 
 IoPool::IoPool(unsigned threads) {

@@ -14,6 +14,7 @@
 #include "platform/dos/drive_map.h"
 #include "platform/dos/io_pool.h"
 #include "platform/dos/name_table.h"
+#include "platform/dos/process_wide.h"
 #include "platform/dos/temp_file.h"
 #include "platform/dos/thread_control.h"
 #include "platform/dos/unique_fd.h"
@@ -88,8 +89,8 @@ struct ListingsAhead::State {
 ListingsAhead::ListingsAhead() : state_(std::make_shared<State>()) {}
 
 ListingsAhead& ListingsAhead::Instance() {
-  static ListingsAhead* instance = new ListingsAhead;
-  return *instance;
+  static ProcessWide<ListingsAhead> instance;
+  return instance.Get();
 }
 
 void ListingsAhead::Plan(uint64_t owner, int dirFd, const std::string& hostDir,

@@ -57,10 +57,11 @@ class ListingsAhead {
   // The search owner is closed: what was read ahead for it and not taken is dropped.
   void Drop(uint64_t owner);
 
+  ListingsAhead();
+
   struct State;
 
  private:
-  ListingsAhead();
   std::shared_ptr<State> state_;
 };
 
