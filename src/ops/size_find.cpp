@@ -50,9 +50,13 @@ const WALKOP kSizeOp = {
     AddAllocated,
     nullptr,
     WALK_DETAIL_KIND_SIZE,
+    FALSE,
+    nullptr,
+    TRUE,
 };
 const WALKOP kFindOp = {
-    nullptr, PRG_LINE3, FALSE, FALSE, nullptr, CompareName, nullptr, WALK_DETAIL_KIND,
+    nullptr, PRG_LINE3,        FALSE, FALSE,   nullptr, CompareName,
+    nullptr, WALK_DETAIL_KIND, FALSE, nullptr, TRUE,
 };
 
 }  // namespace

@@ -241,6 +241,7 @@ ULONG TreeWalk(const WALKOP* op, PCSZ dir, PCSZ targetDir, WALKLEVEL* level, PVO
                                    : op->detail == WALK_DETAIL_KIND_SIZE
                                        ? dos::SearchDetail::kKindAndSize
                                        : dos::SearchDetail::kFull);
+    dos::ScopedListingsAhead ahead(op->listAhead != FALSE);
     rc = DosFindFirst(g_searchPattern, &hdir, g_searchAttributes, &found, sizeof found, &count,
                       FIL_STANDARD);
   }

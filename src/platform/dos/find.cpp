@@ -38,6 +38,7 @@ constexpr size_t kMaxSearches = 1024;
 constexpr HDIR kSystemHandle = 1;
 
 thread_local SearchDetail t_detail = SearchDetail::kFull;
+thread_local bool t_listAhead = false;
 
 // The entry as a walk needs it, from one lstat; see SearchDetail. The entry is looked up
 // relative to the open folder dirFd where there is one, else by its path.
@@ -294,7 +295,9 @@ class SearchTable {
 // search that reads everything (a pane's), which is not listed ahead.
 int ListingDetailAhead(ULONG mask) {
   constexpr ULONG kEverything = FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM;
-  if (t_detail == SearchDetail::kFull || (mask & kEverything) != kEverything) return -1;
+  if (!t_listAhead || t_detail == SearchDetail::kFull || (mask & kEverything) != kEverything) {
+    return -1;
+  }
   return static_cast<int>(t_detail);
 }
 
@@ -344,7 +347,7 @@ Result<std::vector<NamedEntry>> ListForSearch(int dirFd, const std::string& host
   }
   out->id = NextSearchId();
   ListingsAhead::Instance().Plan(out->id, dirFd, hostDir, st, *entries, out->types, detail,
-                                 ReadAheadInfo, NeedsInfoFor(detail));
+                                 ReadAheadInfo, NeedsInfoFor(detail), &out->infos);
   return entries;
 }
 
@@ -377,8 +380,8 @@ APIRET FindInHeld(const HeldFolder& held, const std::string& pattern, PHDIR phdi
   if ((fcntl(held.fd.get(), F_GETFL) & O_PATH) != 0) return ERROR_ACCESS_DENIED;
   UniqueFd dirFd(fcntl(held.fd.get(), F_DUPFD_CLOEXEC, 0));
   if (!dirFd.valid()) return ApiretFromErrno(errno, held.hostPath);
-  std::vector<unsigned char> types;
-  auto entries = NameTables::Instance().EntriesOf(dirFd.get(), held.hostPath, &types);
+  SearchListing listing;
+  auto entries = ListForSearch(dirFd.get(), held.hostPath, flAttribute, &listing);
   if (!entries.ok()) {
     APIRET rc = entries.error();
     return rc == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : rc;
@@ -388,8 +391,8 @@ APIRET FindInHeld(const HeldFolder& held, const std::string& pattern, PHDIR phdi
   auto root = DriveMap::Instance().Root(held.drive);
   auto search = std::make_shared<Search>(
       CurrentThreadId(), held.hostPath, JoinHostPath(root.value_or("/"), parent),
-      held.components.empty(), std::move(*entries), std::move(types), pattern, flAttribute,
-      std::move(dirFd));
+      held.components.empty(), std::move(*entries), std::move(listing.types), pattern,
+      flAttribute, std::move(dirFd), std::move(listing.infos), listing.id);
   return StartSearch(search, phdir, pfindbuf, cbBuf, pcFileNames);
 }
 
@@ -407,6 +410,10 @@ ScopedSearchDetail::ScopedSearchDetail(SearchDetail detail) : old_(t_detail) {
 }
 
 ScopedSearchDetail::~ScopedSearchDetail() { t_detail = old_; }
+
+ScopedListingsAhead::ScopedListingsAhead(bool on) : old_(t_listAhead) { t_listAhead = on; }
+
+ScopedListingsAhead::~ScopedListingsAhead() { t_listAhead = old_; }
 
 const char* FoundAliasedHostName(HDIR hdir) {
   auto search = SearchTable::Instance().Find(hdir);

@@ -64,6 +64,17 @@ APIRET QueryAllocatedSpace(PCSZ name, ULONGLONG* allocated);
 // whose mask lists hidden, system and directory entries alike, so that no entry is left out for
 // want of its attributes.
 enum class SearchDetail { kFull, kKindAndSize, kKind };
+// Whether such searches have the folders they list listed ahead (see listing_ahead.h).
+class ScopedListingsAhead {
+ public:
+  explicit ScopedListingsAhead(bool on);
+  ~ScopedListingsAhead();
+  ScopedListingsAhead(const ScopedListingsAhead&) = delete;
+  ScopedListingsAhead& operator=(const ScopedListingsAhead&) = delete;
+
+ private:
+  bool old_;
+};
 class ScopedSearchDetail {
  public:
   explicit ScopedSearchDetail(SearchDetail detail);

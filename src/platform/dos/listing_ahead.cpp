@@ -96,7 +96,7 @@ ListingsAhead& ListingsAhead::Instance() {
 void ListingsAhead::Plan(uint64_t owner, int dirFd, const std::string& hostDir,
                          const struct stat& st, const std::vector<NamedEntry>& entries,
                          const std::vector<unsigned char>& types, int detail, ReadInfo readInfo,
-                         NeedsInfo needsInfo) {
+                         NeedsInfo needsInfo, std::vector<std::optional<EntryInfo>>* infos) {
   // Entries read ahead and not taken are bounded too: a walk through huge folders lists
   // the rest itself.
   constexpr size_t kMostEntries = 256 * 1024;
@@ -109,10 +109,19 @@ void ListingsAhead::Plan(uint64_t owner, int dirFd, const std::string& hostDir,
       std::lock_guard lock(state_->mutex);
       if (state_->folders.size() >= kMostFolders || state_->entries >= kMostEntries) return;
     }
-    struct stat child {};
+    // The subfolder is looked at now, as the listing saw it: the search hands out what it
+    // saw here, so that a folder changed before the walk reaches it is found changed
+    // when the walk enters it, whoever opened it first.
+    if (infos->size() < entries.size()) infos->resize(entries.size());
+    if (!(*infos)[i]) {
+      auto info = shared->first(dirFd, entries[i].host, st.st_dev);
+      if (!info.ok()) continue;
+      (*infos)[i] = *info;
+    }
+    const EntryInfo& child = *(*infos)[i];
     // Another file system mounted below is never entered, so never read.
-    if (fstatat(dirFd, entries[i].host.c_str(), &child, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISDIR(child.st_mode) || child.st_dev != st.st_dev) {
+    if ((child.attributes & FILE_DIRECTORY) == 0 || (child.attributes & FILE_LINK) != 0 ||
+        (child.attributes & FILE_MOUNT) != 0 || child.id.device != st.st_dev) {
       continue;
     }
     if (parent == nullptr) {
@@ -121,8 +130,8 @@ void ListingsAhead::Plan(uint64_t owner, int dirFd, const std::string& hostDir,
     }
     auto folder = std::make_shared<State::Folder>();
     folder->owner = owner;
-    folder->device = child.st_dev;
-    folder->inode = child.st_ino;
+    folder->device = static_cast<dev_t>(child.id.device);
+    folder->inode = static_cast<ino_t>(child.id.inode);
     folder->detail = detail;
     {
       std::lock_guard lock(state_->mutex);

@@ -46,10 +46,12 @@ class ListingsAhead {
 
   // A search (owner) listed a folder, held open as dirFd, whose path is hostDir and whose
   // status is st: its subfolders (entries of directory type) are listed ahead, in order.
-  // detail tells searches of different detail apart.
+  // detail tells searches of different detail apart. The details of each subfolder as
+  // seen now go into *infos (one slot per entry), for the search to hand out.
   void Plan(uint64_t owner, int dirFd, const std::string& hostDir, const struct stat& st,
             const std::vector<NamedEntry>& entries, const std::vector<unsigned char>& types,
-            int detail, ReadInfo readInfo, NeedsInfo needsInfo);
+            int detail, ReadInfo readInfo, NeedsInfo needsInfo,
+            std::vector<std::optional<EntryInfo>>* infos);
   // The listing of the folder st names (its device, inode and stamps now), read ahead for
   // a search of the same detail; waits for one being read. std::nullopt when there is none
   // or the folder changed since it was read.
