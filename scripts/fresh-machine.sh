@@ -105,6 +105,9 @@ cp -L /etc/resolv.conf "$run/etc/resolv.conf"
 git clone -q --no-checkout "$repo" "$run/root/kestrand"
 git -C "$run/root/kestrand" checkout -q --detach "$commit"
 echo "fresh-machine: running .ci/run on $commit in $run"
+if [ -n "$(git -C "$repo" status --porcelain --untracked-files=no)" ]; then
+  echo "fresh-machine: note: changes not committed in $repo are not part of the run"
+fi
 
 # Everything below runs in a mount and PID namespace of its own, with private propagation:
 # no mount made there is seen by the host, none of the host's later mounts come in, and
