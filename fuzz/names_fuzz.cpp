@@ -2,7 +2,9 @@
 // fuzz/names_fuzz.cpp: short names on real folders. The input, cut at each "/", names the
 // entries of a folder made for each run (any bytes: newlines, backslashes, colons, invalid
 // UTF-8, case twins); every entry must come out under a valid 8.3 name of its own that
-// leads back to it, whatever order the folder lists its entries in.
+// leads back to it, whatever order the folder lists its entries in. Each run makes new
+// folders: a run of the program remembers the aliases it handed out in a folder, so a
+// folder used again would keep the aliases of names an earlier input made there.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -24,7 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kMostNames = 12;
-std::string g_root;  // drive C: and a second folder beside it
+std::string g_root;   // drive C: and a second folder beside it
+unsigned g_runs = 0;  // names the folders of each run
 
 void RemoveRoot() {
   std::error_code ignored;
@@ -73,7 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     names.push_back(std::move(name));
     if (names.size() == kMostNames) break;
   }
-  const std::string dir = g_root + "/c";
+  const std::string run = std::to_string(++g_runs);
+  std::error_code ignored;
+  fs::remove_all(g_root + "/c", ignored);
+  fs::remove_all(g_root + "/o", ignored);
+  fs::create_directories(g_root + "/c");
+  fs::create_directories(g_root + "/o");
+  const std::string dir = g_root + "/c/" + run;
   MakeFolder(dir, names);
   const std::vector<dos::NamedEntry> entries = List(dir);
   FUZZ_CHECK(entries.size() == names.size(), "%zu entries made, %zu listed", names.size(),
@@ -96,15 +105,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                "\"%s\" is listed as \"%s\" but named \"%s\" alone", fuzz::Shown(host).c_str(),
                fuzz::Shown(e.program).c_str(),
                fuzz::Shown(dos::ProgramNameIn(dir, e.host)).c_str());
-    auto resolved = dos::ResolveName("C:\\" + e.program, dos::Resolve::kExisting);
+    auto resolved = dos::ResolveName("C:\\" + run + "\\" + e.program, dos::Resolve::kExisting);
     FUZZ_CHECK(resolved.ok() && resolved->hostPath == dir + "/" + e.host,
-               "C:\\%s does not open \"%s\" (return code %u)", fuzz::Shown(e.program).c_str(),
-               fuzz::Shown(host).c_str(), resolved.error());
+               "C:\\%s\\%s does not open \"%s\" (return code %u)", run.c_str(),
+               fuzz::Shown(e.program).c_str(), fuzz::Shown(host).c_str(), resolved.error());
   }
 
   // The same names made in the opposite order must be shown the same way.
   std::vector<std::string> reversed(names.rbegin(), names.rend());
-  const std::string other = g_root + "/other";
+  const std::string other = g_root + "/o/" + run;
   MakeFolder(other, reversed);
   std::vector<dos::NamedEntry> again = List(other);
   auto byHost = [](const dos::NamedEntry& a, const dos::NamedEntry& b) {
