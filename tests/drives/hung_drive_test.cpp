@@ -361,6 +361,46 @@ TEST_F(HungDriveTest, DriveDialogOpensAtOnceAndFillsEachDriveAsItAnswers) {
   EXPECT_EQ(label[1].items, label[0].items) << "Esc changed the drive";
 }
 
+// Closing the dialog while a drive is silent does not wait for it; choosing that drive
+// waits at most 5 s, the window answering meanwhile, then reports it not ready and
+// leaves the pane.
+TEST_F(HungDriveTest, DriveDialogClosesAtOnceAndAChosenHungDriveIsReported) {
+  Begin(true);
+  if (IsSkipped()) return;
+  const int kSleep = 250;
+  const std::string script = "dump " ID(ID_LEFTLIST) "\nkey F12\nawait " ID(IDD_DRIVE) "\n"
+                             "key Esc\ndump " ID(ID_CURDIR) "\nkey F12\nawait " ID(IDD_DRIVE) "\n"
+                             "dclick " ID(IDC_DRIVELIST) " 1\ndump " ID(ID_CURDIR) "\n" +
+                             Sleeps(16, kSleep, "dump " ID(ID_CURDIR) "\n") +
+                             "answer OK\nwait\ndump " ID(ID_LEFTLIST) "\ndump " ID(ID_CURDIR) "\n";
+  // The stuck queries are let go once the box is up, so that the program can be reaped.
+  auto lines = Play(script, "c:\\", {{"box ", 1, [this] { fuse_.Answer(); }}});
+  std::vector<Clock::duration> opened;
+  std::vector<Clock::duration> ended;
+  Clock::duration box{};
+  for (const auto& line : lines) {
+    if (line.text.rfind("dialog open " ID(IDD_DRIVE), 0) == 0) opened.push_back(line.at);
+    if (line.text.rfind("dialog end " ID(IDD_DRIVE), 0) == 0) ended.push_back(line.at);
+    if (line.text.rfind("box ", 0) == 0) box = line.at;
+  }
+  const std::vector<Dump> label = DumpsOf(lines, ID_CURDIR);
+  const std::vector<Dump> pane = DumpsOf(lines, ID_LEFTLIST);
+  ASSERT_EQ(opened.size(), 2u) << Show(lines);
+  ASSERT_EQ(ended.size(), 2u) << Show(lines);
+  ASSERT_GE(label.size(), 4u) << Show(lines);
+  EXPECT_LE(label[0].at - ended[0], kAnswerLimit) << "closing waited\n" << Show(lines);
+  const std::vector<Dump> waiting(label.begin() + 1, label.end() - 1);
+  EXPECT_LE(LongestAnswer(waiting, kSleep), kAnswerLimit) << Show(lines);
+  const std::vector<std::string> boxes = Boxes(lines);
+  ASSERT_EQ(boxes.size(), 1u) << Show(lines);
+  EXPECT_NE(boxes[0].find("drive D: not ready = SYS0021"), std::string::npos) << boxes[0];
+  EXPECT_GE(Ms(box - ended[1]), 4500) << Show(lines);
+  EXPECT_LE(Ms(box - ended[1]), 6500) << Show(lines);
+  ASSERT_EQ(pane.size(), 2u) << Show(lines);
+  EXPECT_EQ(pane[1].items, pane[0].items) << "the pane changed";
+  EXPECT_EQ(label.back().items, label.front().items) << "the current folder changed";
+}
+
 // Typing a hung drive's letter, or cd to its folder, in the command line box waits at
 // most 5 s, the window answering meanwhile, or until Esc; then the drive is reported not
 // ready and the pane stays where it was.
