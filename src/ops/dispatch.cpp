@@ -37,11 +37,38 @@ void RunTimestamps(HWND list, const PANE* pane, PCSZ) {
   SetTimestamps(list, pane->path, &pane->table);
 }
 
-// One worker command: its prompt, its initial progress texts with the display-names
-// option on and off, the operation, and the refresh after it.
+// What a command asks before it runs: the prompt's answer into answer (PROMPT_TEXT_SIZE
+// bytes), or a question. FALSE when the user refused.
+BOOL AskForTarget(PCSZ prompt, char* answer) {
+  strncpy(answer, g_panes[g_activePane == 0 ? 1 : 0].path, PROMPT_TEXT_SIZE - 1);
+  answer[PROMPT_TEXT_SIZE - 1] = '\0';
+  if (!PromptForText(prompt, answer, PROMPT_TEXT_SIZE) || answer[0] == '\0') return FALSE;
+  // One trailing separator goes (C:\ becomes C:); a lone "\" stays the root.
+  size_t length = strlen(answer);
+  if (length > 1 && answer[length - 1] == '\\') answer[length - 1] = '\0';
+  return TRUE;
+}
+
+BOOL AskToErase(PCSZ, char*) {
+  if (g_checkErase == 0) return TRUE;
+  return WinMessageBox(HWND_DESKTOP, g_hwndFrame,
+                       "you are about to erase data \n  do you wish to continue?", "", 0,
+                       MB_YESNO | MB_ICONQUESTION) != MBID_NO;
+}
+
+BOOL AskForPattern(PCSZ prompt, char* answer) {
+  answer[0] = '\0';
+  if (!PromptForText(prompt, answer, PROMPT_TEXT_SIZE) || answer[0] == '\0') return FALSE;
+  AsciiUpperText(answer);
+  return TRUE;
+}
+
+// One worker command: what it asks first, its initial progress texts with the
+// display-names option on and off, the operation, and the refresh after it.
 struct COMMANDDEF {
   USHORT id;
-  PCSZ prompt;  // nullptr: no prompt
+  BOOL (*ask)(PCSZ prompt, char* answer);  // nullptr: it asks nothing
+  PCSZ prompt;                             // the prompt dialog's text, for ask
   PCSZ line1On;
   PCSZ line2On;
   PCSZ line3On;
@@ -51,19 +78,20 @@ struct COMMANDDEF {
 };
 
 const COMMANDDEF kCommands[] = {
-    {IDM_COPY, "copy files to", "copying", nullptr, "to", "copying files", RunCopy,
+    {IDM_COPY, AskForTarget, "copy files to", "copying", nullptr, "to", "copying files",
+     RunCopy, REFRESH_BOTH},
+    {IDM_MOVE, AskForTarget, "move files to", "moving", nullptr, "to", "moving files", RunMove,
      REFRESH_BOTH},
-    {IDM_MOVE, "move files to", "moving", nullptr, "to", "moving files", RunMove, REFRESH_BOTH},
-    {IDM_ERASE, nullptr, nullptr, "erasing", nullptr, "erasing files", RunErase,
+    {IDM_ERASE, AskToErase, nullptr, nullptr, "erasing", nullptr, "erasing files", RunErase,
      REFRESH_ACTIVE},
-    {IDM_ATTRIBUTES, nullptr, nullptr, "setting attributes for", nullptr, "setting attributes",
-     RunAttributes, REFRESH_ACTIVE},
-    {IDM_SIZE, nullptr, nullptr, "checking size of", nullptr, "counting bytes", RunSize,
-     REFRESH_NONE},
-    {IDM_FIND, "enter file name ...", nullptr, "checking name of", nullptr, "whilst searching",
-     RunFind, REFRESH_NONE},
-    {IDM_TIMESTAMPS, nullptr, nullptr, "setting timestamp for", nullptr, "setting timestamps",
-     RunTimestamps, REFRESH_ACTIVE},
+    {IDM_ATTRIBUTES, nullptr, nullptr, nullptr, "setting attributes for", nullptr,
+     "setting attributes", RunAttributes, REFRESH_ACTIVE},
+    {IDM_SIZE, nullptr, nullptr, nullptr, "checking size of", nullptr, "counting bytes",
+     RunSize, REFRESH_NONE},
+    {IDM_FIND, AskForPattern, "enter file name ...", nullptr, "checking name of", nullptr,
+     "whilst searching", RunFind, REFRESH_NONE},
+    {IDM_TIMESTAMPS, nullptr, nullptr, nullptr, "setting timestamp for", nullptr,
+     "setting timestamps", RunTimestamps, REFRESH_ACTIVE},
 };
 
 const COMMANDDEF* FindCommand(ULONG id) {
@@ -71,38 +99,6 @@ const COMMANDDEF* FindCommand(ULONG id) {
     if (command.id == id) return &command;
   }
   return nullptr;
-}
-
-// Step 1: the prompt (its answer in answer, PROMPT_TEXT_SIZE bytes) or the question. FALSE
-// when the user refused.
-BOOL AskBeforeCommand(const COMMANDDEF* command, char* answer) {
-  switch (command->id) {
-    case IDM_COPY:
-    case IDM_MOVE: {
-      strncpy(answer, g_panes[g_activePane == 0 ? 1 : 0].path, PROMPT_TEXT_SIZE - 1);
-      answer[PROMPT_TEXT_SIZE - 1] = '\0';
-      if (!PromptForText(command->prompt, answer, PROMPT_TEXT_SIZE) || answer[0] == '\0') {
-        return FALSE;
-      }
-      // One trailing separator goes (C:\ becomes C:); a lone "\" stays the root.
-      size_t length = strlen(answer);
-      if (length > 1 && answer[length - 1] == '\\') answer[length - 1] = '\0';
-      return TRUE;
-    }
-    case IDM_ERASE:
-      if (g_checkErase == 0) return TRUE;
-      return WinMessageBox(HWND_DESKTOP, g_hwndFrame,
-                           "you are about to erase data \n  do you wish to continue?", "", 0,
-                           MB_YESNO | MB_ICONQUESTION) != MBID_NO;
-    case IDM_FIND:
-      answer[0] = '\0';
-      if (!PromptForText(command->prompt, answer, PROMPT_TEXT_SIZE) || answer[0] == '\0') {
-        return FALSE;
-      }
-      AsciiUpperText(answer);
-      return TRUE;
-  }
-  return TRUE;
 }
 
 void PostInitialTexts(const COMMANDDEF* command) {
@@ -123,7 +119,8 @@ BOOL IsWorkerCommand(ULONG id) { return FindCommand(id) != nullptr; }
 ULONG DispatchOperation(ULONG id) {
   const COMMANDDEF* command = FindCommand(id);
   char answer[PROMPT_TEXT_SIZE] = "";
-  if (command == nullptr || !AskBeforeCommand(command, answer)) return 0;
+  if (command == nullptr) return 0;
+  if (command->ask != nullptr && !command->ask(command->prompt, answer)) return 0;
   PostProgress(PRG_OPEN);
   PostInitialTexts(command);
   command->run(ListOfPane(g_activePane), &g_panes[g_activePane], answer);
