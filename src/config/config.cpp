@@ -30,16 +30,16 @@ STARTDIR g_startDirs[2];
 std::vector<std::string> g_associations;
 
 const OPTIONDEF g_optionTable[] = {
-    {"dele", IDM_CHECKERASE, &g_checkErase, FALSE},
-    {"upco", IDM_UPDATECOMPARE, &g_updateCompare, FALSE},
-    {"plus", IDM_SELECTSUBDIRS, &g_selectSubdirs, TRUE},
-    {"info", IDM_FULLDRIVEINFO, &g_fullDriveInfo, FALSE},
-    {"fils", IDM_DISPLAYNAMES, &g_displayNames, FALSE},
-    {"para", 0, &g_restorePosition, FALSE},
-    {"ppro", IDM_PAUSEPROGRAMS, &g_pausePrograms, FALSE},
-    {"pcom", IDM_PAUSECOMMANDS, &g_pauseCommands, FALSE},
-    {"tras", 0, &g_eraseToTrash, FALSE},
-    {"veri", 0, &g_verifyCopies, FALSE},
+    {"dele", IDM_CHECKERASE, &g_checkErase, FALSE, 1},
+    {"upco", IDM_UPDATECOMPARE, &g_updateCompare, FALSE, 1},
+    {"plus", IDM_SELECTSUBDIRS, &g_selectSubdirs, TRUE, 0},
+    {"info", IDM_FULLDRIVEINFO, &g_fullDriveInfo, FALSE, 1},
+    {"fils", IDM_DISPLAYNAMES, &g_displayNames, FALSE, 1},
+    {"para", 0, &g_restorePosition, FALSE, 1},
+    {"ppro", IDM_PAUSEPROGRAMS, &g_pausePrograms, FALSE, 0},
+    {"pcom", IDM_PAUSECOMMANDS, &g_pauseCommands, FALSE, 1},
+    {"tras", 0, &g_eraseToTrash, FALSE, 0},
+    {"veri", 0, &g_verifyCopies, FALSE, 0},
 };
 const ULONG g_optionCount = sizeof g_optionTable / sizeof g_optionTable[0];
 
@@ -169,18 +169,10 @@ void AnchorName(PCSZ name, char* out, size_t cbOut) {
 }  // namespace
 
 void SetConfigDefaults() {
-  g_checkErase = 1;
-  g_selectSubdirs = 0;
+  for (ULONG i = 0; i < g_optionCount; ++i)
+    *g_optionTable[i].flag = g_optionTable[i].defaultValue;
   g_defaultProgram[0] = '\0';
   g_configuredSort = IDM_SORTEXT;
-  g_updateCompare = 1;
-  g_fullDriveInfo = 1;
-  g_displayNames = 1;
-  g_pausePrograms = 0;
-  g_pauseCommands = 1;
-  g_restorePosition = 1;
-  g_eraseToTrash = 0;
-  g_verifyCopies = 0;
   for (char* command : g_userCommands) command[0] = '\0';
 }
 

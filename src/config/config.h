@@ -47,13 +47,15 @@ extern std::vector<std::string> g_associations;
 const char* FindAssociation(PCSZ extension);
 
 // One on/off option: the configuration key that sets it, the Options menu item that shows
-// and toggles it, and the flag it sets. One row per option, read by the configuration
-// reader, the menu sync and the menu's toggles.
+// and toggles it, the flag it sets and the flag's value before any file is read. One row
+// per option, read by the defaults, the configuration reader, the menu sync and the
+// menu's toggles; the sample kestrand.ini and the manual list every key of the table.
 struct OPTIONDEF {
   char key[5];    // the four-letter configuration key
   USHORT menuId;  // 0: the menu does not show it
   ULONG* flag;
-  BOOL inverted;  // "off" in the file turns the flag on
+  BOOL inverted;       // "off" in the file turns the flag on
+  ULONG defaultValue;  // 1 on, 0 off
 };
 
 extern const OPTIONDEF g_optionTable[];
