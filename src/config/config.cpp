@@ -25,6 +25,7 @@ ULONG g_verifyCopies;
 char g_userCommands[USER_PROGRAMS][CONFIG_VALUE_MAX + 1];
 char g_defaultProgram[CONFIG_VALUE_MAX + 1];
 ULONG g_configuredSort;
+ULONG g_sortMode = IDM_SORTEXT;
 char g_configFile[CCHMAXPATH];
 STARTDIR g_startDirs[2];
 std::vector<std::string> g_associations;
@@ -50,6 +51,12 @@ const OPTIONDEF* OptionOfMenuItem(USHORT id) {
   return nullptr;
 }
 
+const SORTDEF g_sortTable[] = {
+    {IDM_UNSORTED, "unsorted"}, {IDM_SORTNAME, "name"},     {IDM_SORTEXT, "extension"},
+    {IDM_SORTSIZE, "size"},     {IDM_SORTDATE, "datetime"},
+};
+const ULONG g_sortCount = sizeof g_sortTable / sizeof g_sortTable[0];
+
 const char* FindAssociation(PCSZ extension) {
   for (const std::string& association : g_associations) {
     if (AsciiBeginsWith(association.c_str(), extension)) return association.c_str();
@@ -61,16 +68,6 @@ namespace {
 
 BOOL g_configNameTooLong;
 char g_configOpenName[CCHMAXPATH];  // the configuration file name as every read opens it
-
-struct SORTWORD {
-  PCSZ word;
-  ULONG mode;
-};
-
-const SORTWORD kSortWords[] = {
-    {"unsorted", IDM_UNSORTED}, {"name", IDM_SORTNAME},     {"extension", IDM_SORTEXT},
-    {"size", IDM_SORTSIZE},     {"datetime", IDM_SORTDATE},
-};
 
 BOOL IsOffValue(PCSZ value) { return AsciiBeginsWith(value, "off"); }
 
@@ -92,9 +89,9 @@ void SetStartDir(int pane, PCSZ value) {
 }
 
 void SetSortChoice(PCSZ value) {
-  for (const SORTWORD& s : kSortWords) {
-    if (AsciiBeginsWith(value, s.word)) {
-      g_configuredSort = s.mode;
+  for (ULONG i = 0; i < g_sortCount; ++i) {
+    if (AsciiBeginsWith(value, g_sortTable[i].word)) {
+      g_configuredSort = g_sortTable[i].id;
       return;
     }
   }

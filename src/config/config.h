@@ -28,7 +28,8 @@ extern ULONG g_verifyCopies;     // veri: copies are read back and compared
 
 extern char g_userCommands[USER_PROGRAMS][CONFIG_VALUE_MAX + 1];
 extern char g_defaultProgram[CONFIG_VALUE_MAX + 1];  // empty: none
-extern ULONG g_configuredSort;                       // 234 .. 238
+extern ULONG g_configuredSort;                       // the file's sort order
+extern ULONG g_sortMode;                             // the panes' sort order now
 extern char g_configFile[CCHMAXPATH];
 
 // The start folders of the left (dirl) and the right pane (dirr), upper-cased, that the
@@ -84,8 +85,16 @@ void ReadConfigFile();
 size_t NextConfigPiece(const char* text, size_t length, char* piece);
 // Applies configuration text piece by piece, as ReadConfigFile applies a file's.
 void ApplyConfigText(const char* text, size_t length);
-// The menu shows the options: each option's item checked when its flag is on.
+// The sort orders: the menu item that chooses one and the word of the file's sort key.
+struct SORTDEF {
+  USHORT id;  // IDM_UNSORTED .. IDM_SORTDATE
+  PCSZ word;
+};
+extern const SORTDEF g_sortTable[];
+extern const ULONG g_sortCount;
+
+// The menu shows the settings: each option's item checked when its flag is on, and the
+// item of the sort order now. The one place that sets the check marks, called after every
+// change of a setting.
 void SyncMenu();
 void SetProgramTitle(int n, PCSZ value);  // n = 1 .. 12
-// Puts the check mark on menu item id (submenus searched) or takes it off.
-void SetMenuCheck(USHORT id, BOOL checked);

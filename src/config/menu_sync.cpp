@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // config/menu_sync.cpp: the menu shows the settings: the check marks of the options and
-// the titles of the user programs.
+// the sort order, and the titles of the user programs.
 #include <cstdio>
 
 #include "config/config.h"
@@ -9,15 +9,23 @@
 
 #define PROGRAM_TITLE_MAX 20
 
+namespace {
+
+// Puts the check mark on menu item id (submenus searched) or takes it off.
 void SetMenuCheck(USHORT id, BOOL checked) {
   WinSendMsg(g_hwndMenu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE),
              MPFROM2SHORT(MIA_CHECKED, checked ? MIA_CHECKED : 0));
 }
 
+}  // namespace
+
 void SyncMenu() {
   for (ULONG i = 0; i < g_optionCount; ++i) {
     const OPTIONDEF& option = g_optionTable[i];
     if (option.menuId != 0) SetMenuCheck(option.menuId, *option.flag == 1);
+  }
+  for (ULONG i = 0; i < g_sortCount; ++i) {
+    SetMenuCheck(g_sortTable[i].id, g_sortTable[i].id == g_sortMode);
   }
 }
 

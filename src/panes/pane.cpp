@@ -15,7 +15,6 @@
 
 PANE g_panes[2];
 BYTE g_activePane;
-ULONG g_sortMode = IDM_SORTEXT;
 LONG g_activeColour = PANE_COLOUR;
 LONG g_inactiveColour = PANE_COLOUR;
 ULONG g_colourTracking = 1;

@@ -45,7 +45,6 @@ struct PANE {
 
 extern PANE g_panes[2];    // 0 left (list box 101), 1 right (list box 102)
 extern BYTE g_activePane;  // 0 left, 1 right
-extern ULONG g_sortMode;   // IDM_UNSORTED .. IDM_SORTDATE
 extern LONG g_activeColour;
 extern LONG g_inactiveColour;
 extern ULONG g_colourTracking;

@@ -28,21 +28,15 @@ void AskExit() {
   }
 }
 
-// The panes' sort order, its check mark moved to its menu item.
-void SetSortOrder(ULONG id) {
-  SetMenuCheck(g_sortMode, FALSE);
-  g_sortMode = id;
-  SetMenuCheck(g_sortMode, TRUE);
-}
-
 void ChooseSortOrder(USHORT id) {
-  SetSortOrder(id);
+  g_sortMode = id;
+  SyncMenu();
   RefreshActivePane();
 }
 
 void ToggleOption(const OPTIONDEF* option) {
   *option->flag = *option->flag == 1 ? 0 : 1;
-  SetMenuCheck(option->menuId, *option->flag);
+  SyncMenu();
 }
 
 void RereadConfiguration() {
@@ -60,7 +54,7 @@ void ReadConfiguration() {
 }
 
 void ShowConfiguration() {
-  SetSortOrder(g_configuredSort);
+  g_sortMode = g_configuredSort;
   SyncMenu();
 }
 
