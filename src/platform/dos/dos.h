@@ -228,6 +228,13 @@ APIRET DosEditName(ULONG metalevel, PCSZ pszSource, PCSZ pszEdit, PBYTE pszTarge
 // Threads.
 APIRET DosCreateThread(PTID ptid, PFNTHREAD pfn, ULONG param, ULONG flag, ULONG cbStack);
 APIRET DosSetPriority(ULONG scope, ULONG ulClass, LONG delta, ULONG PorTid);
+// Marks the thread dead: a thread cannot be stopped from outside at once. From then on
+// every platform call the thread makes unwinds it at once, with an exception that the
+// thread's start routine catches: the frames below it do not return, its windows go, what
+// it posts is dropped, and a copy it is in stops within a block and leaves no temporary
+// file. A thread that may be killed therefore holds every resource in an RAII holder,
+// never catches (...) around platform calls, and makes a platform call inside every long
+// loop of its own: C library calls (fread on a DosFopen file) do not check.
 APIRET DosKillThread(TID tid);
 APIRET DosSleep(ULONG msec);
 namespace dos {
