@@ -4,6 +4,7 @@
 #include "launch/launch.h"
 #include "ops/choices.h"
 #include "ops/walk.h"
+#include "ops/worker.h"
 #include "res/kestrand.h"
 #include "shell/main_window.h"
 

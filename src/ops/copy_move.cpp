@@ -7,6 +7,7 @@
 #include "config/ascii.h"
 #include "config/config.h"
 #include "ops/walk.h"
+#include "ops/worker.h"
 #include "panes/panes.h"
 #include "platform/dos/copy_losses.h"
 #include "platform/dos/walk_at.h"

@@ -8,6 +8,7 @@
 #include "launch/launch.h"
 #include "ops/ops.h"
 #include "ops/walk.h"
+#include "ops/worker.h"
 #include "panes/panes.h"
 #include "res/kestrand.h"
 #include "shell/main_window.h"

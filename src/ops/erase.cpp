@@ -4,6 +4,7 @@
 // each selected file and directory to the trash instead, a directory whole.
 #include "config/config.h"
 #include "ops/walk.h"
+#include "ops/worker.h"
 #include "platform/dos/trash.h"
 #include "platform/dos/walk_at.h"
 

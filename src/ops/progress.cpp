@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ops/walk.h"
+#include "ops/worker.h"
 #include "panes/panes.h"
 #include "res/kestrand.h"
 #include "shell/main_window.h"

@@ -3,6 +3,7 @@
 // the whole drive of the active pane for names that fit a pattern.
 #include "ops/choices.h"
 #include "ops/walk.h"
+#include "ops/worker.h"
 #include "panes/panes.h"
 #include "platform/dos/found_names.h"
 #include "shell/main_window.h"

@@ -90,22 +90,3 @@ ULONG WalkBox(PCSZ title, ULONG style, PCSZ format, ...) __attribute__((format(p
 // Progress to the main window: a code, and a text line whose copy the message owns.
 void PostProgress(ULONG code);
 void PostProgressText(ULONG line, PCSZ text);
-
-// The operations (Parts of the dispatcher's command table).
-void EraseSelection(HWND list, PCSZ panePath, const LINETABLE* table);
-void CopySelection(HWND list, PCSZ panePath, const LINETABLE* table, PCSZ target);
-void MoveSelection(HWND list, PCSZ panePath, const LINETABLE* table, PCSZ target);
-void SizeSelection(HWND list, PCSZ panePath, const LINETABLE* table);
-void FindOnDrive(PCSZ pattern);
-void SetAttributes(HWND list, PCSZ panePath, const LINETABLE* table);
-void SetTimestamps(HWND list, PCSZ panePath, const LINETABLE* table);
-
-// Runs one worker command inside the dispatcher's frame.
-ULONG DispatchOperation(ULONG command);
-
-// The generation of the current worker (main thread), and the one the calling worker
-// tags its posts with.
-extern ULONG g_workerGeneration;
-ULONG CurrentPostGeneration();
-// After Abort: commands wait for the new worker's window.
-void ForgetWorkerWindow();

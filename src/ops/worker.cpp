@@ -3,7 +3,8 @@
 // from the main window.
 #include <atomic>
 
-#include "ops/walk.h"
+#include "ops/ops.h"
+#include "ops/worker.h"
 #include "panes/panes.h"
 #include "res/kestrand.h"
 #include "shell/main_window.h"

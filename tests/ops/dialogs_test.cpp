@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "ops/walk.h"
+#include "ops/worker.h"
 #include "panes/panes.h"
 #include "res/kestrand.h"
 #include "shell/shell.h"

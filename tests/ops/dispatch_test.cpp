@@ -12,6 +12,7 @@
 #include "config/config.h"
 #include "launch/launch.h"
 #include "ops/walk.h"
+#include "ops/worker.h"
 #include "panes/panes.h"
 #include "shell/shell.h"
 #include "support/case_name.h"

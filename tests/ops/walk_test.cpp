@@ -24,6 +24,7 @@
 
 #include "config/config.h"
 #include "ops/walk.h"
+#include "ops/worker.h"
 #include "panes/panes.h"
 #include "platform/dos/copy_hooks.h"
 #include "platform/dos/drive_map.h"
