@@ -51,11 +51,11 @@ const OPTIONDEF* OptionOfMenuItem(USHORT id) {
   return nullptr;
 }
 
-const SORTDEF g_sortTable[] = {
+const SORTDEF g_sortOrders[] = {
     {IDM_UNSORTED, "unsorted"}, {IDM_SORTNAME, "name"},     {IDM_SORTEXT, "extension"},
     {IDM_SORTSIZE, "size"},     {IDM_SORTDATE, "datetime"},
 };
-const ULONG g_sortCount = sizeof g_sortTable / sizeof g_sortTable[0];
+const ULONG g_sortOrderCount = sizeof g_sortOrders / sizeof g_sortOrders[0];
 
 const char* FindAssociation(PCSZ extension) {
   for (const std::string& association : g_associations) {
@@ -89,9 +89,9 @@ void SetStartDir(int pane, PCSZ value) {
 }
 
 void SetSortChoice(PCSZ value) {
-  for (ULONG i = 0; i < g_sortCount; ++i) {
-    if (AsciiBeginsWith(value, g_sortTable[i].word)) {
-      g_configuredSort = g_sortTable[i].id;
+  for (ULONG i = 0; i < g_sortOrderCount; ++i) {
+    if (AsciiBeginsWith(value, g_sortOrders[i].word)) {
+      g_configuredSort = g_sortOrders[i].id;
       return;
     }
   }

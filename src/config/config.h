@@ -90,8 +90,8 @@ struct SORTDEF {
   USHORT id;  // IDM_UNSORTED .. IDM_SORTDATE
   PCSZ word;
 };
-extern const SORTDEF g_sortTable[];
-extern const ULONG g_sortCount;
+extern const SORTDEF g_sortOrders[];
+extern const ULONG g_sortOrderCount;
 
 // The menu shows the settings: each option's item checked when its flag is on, and the
 // item of the sort order now. The one place that sets the check marks, called after every

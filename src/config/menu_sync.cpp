@@ -24,8 +24,8 @@ void SyncMenu() {
     const OPTIONDEF& option = g_optionTable[i];
     if (option.menuId != 0) SetMenuCheck(option.menuId, *option.flag == 1);
   }
-  for (ULONG i = 0; i < g_sortCount; ++i) {
-    SetMenuCheck(g_sortTable[i].id, g_sortTable[i].id == g_sortMode);
+  for (ULONG i = 0; i < g_sortOrderCount; ++i) {
+    SetMenuCheck(g_sortOrders[i].id, g_sortOrders[i].id == g_sortMode);
   }
 }
 
