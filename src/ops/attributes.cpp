@@ -44,13 +44,9 @@ APIRET SetFileAttributes(const WALKENTRY* entry, PVOID data) {
 }
 
 const WALKOP kAttributesOp = {
-    "invalid file info in %s error = SYS%.4lu",
-    PRG_LINE3,
-    FALSE,
-    FALSE,
-    nullptr,
-    SetFileAttributes,
-    nullptr,
+    .fileFailure = "invalid file info in %s error = SYS%.4lu",
+    .pathLine = PRG_LINE3,
+    .fileAction = SetFileAttributes,
 };
 
 ULONG TakeAttributeChoice(HWND hwnd) {

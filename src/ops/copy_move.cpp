@@ -34,26 +34,23 @@ APIRET RemoveEmptiedDirectory(PCSZ name, HDIR search) {
 }
 
 const WALKOP kCopyOp = {
-    "copy %s error = SYS%.4lu",
-    PRG_LINE2,
-    TRUE,
-    FALSE,
-    "cannot copy %s into itself",
-    CopyFile,
-    nullptr,
-    WALK_DETAIL_KIND,
-    FALSE,
-    dos::PlanCopyInto,
+    .fileFailure = "copy %s error = SYS%.4lu",
+    .pathLine = PRG_LINE2,
+    .withTarget = TRUE,
+    .intoItself = "cannot copy %s into itself",
+    .fileAction = CopyFile,
+    .detail = WALK_DETAIL_KIND,
+    .planFile = dos::PlanCopyInto,
 };
 const WALKOP kMoveOp = {
-    "move %s error = SYS%.4lu",
-    PRG_LINE2,
-    TRUE,
-    TRUE,
-    "cannot move %s into itself",
-    MoveFile,
-    RemoveEmptiedDirectory,
-    WALK_DETAIL_KIND,
+    .fileFailure = "move %s error = SYS%.4lu",
+    .pathLine = PRG_LINE2,
+    .withTarget = TRUE,
+    .resetAfterBox = TRUE,
+    .intoItself = "cannot move %s into itself",
+    .fileAction = MoveFile,
+    .dirAction = RemoveEmptiedDirectory,
+    .detail = WALK_DETAIL_KIND,
 };
 
 // The target as a full path (drive, colon, backslash, directories) with "." and ".."

@@ -25,28 +25,22 @@ APIRET TrashEntry(const WALKENTRY* entry, PVOID data) {
 
 // A link is a file to the walk, so DosDelete removes the link and never its target.
 const WALKOP kEraseOp = {
-    "delete %s error = SYS%.4lu",
-    PRG_LINE3,
-    FALSE,
-    TRUE,
-    nullptr,
-    DeleteFile,
-    RemoveDirectory,
-    WALK_DETAIL_KIND,
-    FALSE,
+    .fileFailure = "delete %s error = SYS%.4lu",
+    .pathLine = PRG_LINE3,
+    .resetAfterBox = TRUE,
+    .fileAction = DeleteFile,
+    .dirAction = RemoveDirectory,
+    .detail = WALK_DETAIL_KIND,
 };
 
 // Texts and boxes are Erase's; nothing is walked into, nothing removed.
 const WALKOP kTrashOp = {
-    "delete %s error = SYS%.4lu",
-    PRG_LINE3,
-    FALSE,
-    TRUE,
-    nullptr,
-    TrashEntry,
-    nullptr,
-    WALK_DETAIL_KIND,
-    TRUE,
+    .fileFailure = "delete %s error = SYS%.4lu",
+    .pathLine = PRG_LINE3,
+    .resetAfterBox = TRUE,
+    .fileAction = TrashEntry,
+    .detail = WALK_DETAIL_KIND,
+    .wholeFolders = TRUE,
 };
 
 }  // namespace

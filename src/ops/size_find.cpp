@@ -43,21 +43,17 @@ APIRET CompareName(const WALKENTRY* entry, PVOID data) {
 }
 
 const WALKOP kSizeOp = {
-    "invalid file info in %s error = SYS%.4lu",
-    PRG_LINE3,
-    FALSE,
-    FALSE,
-    nullptr,
-    AddAllocated,
-    nullptr,
-    WALK_DETAIL_KIND_SIZE,
-    FALSE,
-    nullptr,
-    TRUE,
+    .fileFailure = "invalid file info in %s error = SYS%.4lu",
+    .pathLine = PRG_LINE3,
+    .fileAction = AddAllocated,
+    .detail = WALK_DETAIL_KIND_SIZE,
+    .listAhead = TRUE,
 };
 const WALKOP kFindOp = {
-    nullptr, PRG_LINE3,        FALSE, FALSE,   nullptr, CompareName,
-    nullptr, WALK_DETAIL_KIND, FALSE, nullptr, TRUE,
+    .pathLine = PRG_LINE3,
+    .fileAction = CompareName,
+    .detail = WALK_DETAIL_KIND,
+    .listAhead = TRUE,
 };
 
 }  // namespace

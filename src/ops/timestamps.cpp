@@ -66,13 +66,9 @@ APIRET SetFileTimestamp(const WALKENTRY* entry, PVOID data) {
 }
 
 const WALKOP kTimestampsOp = {
-    "invalid file info in %s error = SYS%.4lu",
-    PRG_LINE3,
-    FALSE,
-    FALSE,
-    nullptr,
-    SetFileTimestamp,
-    nullptr,
+    .fileFailure = "invalid file info in %s error = SYS%.4lu",
+    .pathLine = PRG_LINE3,
+    .fileAction = SetFileTimestamp,
 };
 
 ULONG TakeTimeChoice(HWND hwnd) { return ReadTimeFields(hwnd, s_timeChoice) ? IDC_TIMEOK : 0; }

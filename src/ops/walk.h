@@ -31,7 +31,8 @@ struct WALKENTRY {
   dos::TargetFolder* folder;  // Copy and Move: the listed folder it goes into, if open
 };
 
-// One operation on the walk.
+// One operation on the walk, written with designated initialisers: a field left out is
+// zero (README.md says what each means then).
 struct WALKOP {
   PCSZ fileFailure;    // the file action's failure message (full path, return code)
   ULONG pathLine;      // the progress line for the entry's path
@@ -43,7 +44,8 @@ struct WALKOP {
   // Acts on a walked directory by its bare name, or (search not 0) as the entry the tree
   // walk's search found last; nullptr when the operation has none.
   APIRET (*dirAction)(PCSZ name, HDIR search);
-  // What the file action needs of a listed entry (the search then reads no more).
+  // What the file action needs of a listed entry (the search then reads no more); left
+  // out, WALK_DETAIL_FULL.
   ULONG detail;
   // Erase to the trash: a selected folder goes to the file action whole, not walked.
   BOOL wholeFolders;
