@@ -51,12 +51,6 @@ const OPTIONDEF* OptionOfMenuItem(USHORT id) {
   return nullptr;
 }
 
-const SORTDEF g_sortOrders[] = {
-    {IDM_UNSORTED, "unsorted"}, {IDM_SORTNAME, "name"},     {IDM_SORTEXT, "extension"},
-    {IDM_SORTSIZE, "size"},     {IDM_SORTDATE, "datetime"},
-};
-const ULONG g_sortOrderCount = sizeof g_sortOrders / sizeof g_sortOrders[0];
-
 const char* FindAssociation(PCSZ extension) {
   for (const std::string& association : g_associations) {
     if (AsciiBeginsWith(association.c_str(), extension)) return association.c_str();

@@ -85,13 +85,29 @@ void ReadConfigFile();
 size_t NextConfigPiece(const char* text, size_t length, char* piece);
 // Applies configuration text piece by piece, as ReadConfigFile applies a file's.
 void ApplyConfigText(const char* text, size_t length);
-// The sort orders: the menu item that chooses one and the word of the file's sort key.
+// One sort order of the panes: the menu item that chooses it, its word in the file's sort
+// key, and how the directory sort compares two lines. The sort moves the key's columns to
+// the front of each line, as (from, width) over the line's columns (config/columns.h) in
+// the order they then stand, the columns they displace last (a date part takes its separator
+// with it); it compares the first keyLength bytes of the kind marker and the moved columns,
+// with the key's form of them. One row per order, read by the configuration reader, the menu
+// sync and the directory sort; the manual and the sample kestrand.ini list the words.
+#define SORT_PARTS_MAX 5
+#define SORTKEY_BYTES 0  // the bytes as they stand
+#define SORTKEY_NAMES 1  // lines shown under aliases by their real names
+#define SORTKEY_SIZE 2   // a size shortened to K, M or G after every size in bytes
+#define SORTKEY_DATE 3   // the two year digits as the full year the line keeps
 struct SORTDEF {
-  USHORT id;  // IDM_UNSORTED .. IDM_SORTDATE
+  USHORT id;  // its menu item
   PCSZ word;
+  int parts[SORT_PARTS_MAX][2];  // ended by a width of 0
+  size_t keyLength;              // 0: the lines stay in the order the folder gives them
+  int key;                       // SORTKEY_...
 };
 extern const SORTDEF g_sortOrders[];
 extern const ULONG g_sortOrderCount;
+// The sort order that menu item id chooses, or nullptr.
+const SORTDEF* SortOrderOfMenuItem(ULONG id);
 
 // The menu shows the settings: each option's item checked when its flag is on, and the
 // item of the sort order now. The one place that sets the check marks, called after every

@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "panes/columns.h"
+#include "config/columns.h"
+#include "config/config.h"
 #include "panes/panes.h"
 #include "platform/dos/found_names.h"
 #include "res/kestrand.h"
@@ -128,22 +129,6 @@ void Restore(char* line, const int (*parts)[2], int count) {
   }
 }
 
-// The columns each order moves to the front, and the columns they displace, as (from,
-// width); a date part takes its separator with it.
-const int kExtensionParts[][2] = {{COL_EXT, COL_EXT_WIDTH}, {COL_NAME, COL_NAME_WIDTH}};
-const int kSizeParts[][2] = {{COL_SIZE, COL_SIZE_WIDTH}, {COL_NAME, COL_SIZE - COL_NAME}};
-const int kDateParts[][2] = {{COL_YEAR, 3},
-                             {COL_MONTH, 3},
-                             {COL_DATE, 3},
-                             {COL_TIME, COL_TIME_WIDTH},
-                             {COL_NAME, COL_DATE - COL_NAME}};
-
-// The bytes each order compares: the kind marker, the moved key columns, then the name
-// and the extension.
-const size_t kNameKey = LINE_NAME_KEY;
-const size_t kSizeKey = 1 + COL_SIZE_WIDTH + COL_NAME_WIDTH + COL_EXT_WIDTH;
-const size_t kDateKey = 1 + 3 * 3 + COL_TIME_WIDTH + COL_NAME_WIDTH + COL_EXT_WIDTH;
-
 // During the date order the two year digits (at positions 1 and 2 once the columns are
 // rearranged) stand for the full year the slot keeps, as years since 1980 from "00" to
 // "<7", so that 2000 to 2107 follow 1999 in order.
@@ -177,17 +162,28 @@ void SizeBack(char* line) {
   line[COL_NAME + COL_SIZE_WIDTH - 1] = "KMG"[rank - 0xF1];
 }
 
-void SortLines(LINETABLE* table, const int (*parts)[2], int partCount, size_t keyLength,
-               void (*toKey)(char*), void (*fromKey)(char*), BOOL byNames = FALSE) {
+// Sorts the table in the order the row gives.
+void SortLines(LINETABLE* table, const SORTDEF* order) {
+  const int(*parts)[2] = order->parts;
+  int partCount = 0;
+  while (partCount < SORT_PARTS_MAX && parts[partCount][1] != 0) ++partCount;
+  if (partCount == 0) parts = nullptr;
+  void (*toKey)(char*) = order->key == SORTKEY_SIZE   ? SizeKey
+                         : order->key == SORTKEY_DATE ? CenturyKey
+                                                      : nullptr;
+  void (*fromKey)(char*) = order->key == SORTKEY_SIZE   ? SizeBack
+                           : order->key == SORTKEY_DATE ? CenturyBack
+                                                        : nullptr;
+  const size_t keyLength = order->keyLength;
   for (ULONG i = 0; i < table->count; ++i) {
     if (parts != nullptr) Rearrange(table->lines[i], parts, partCount);
     if (toKey != nullptr) toKey(table->lines[i]);
   }
   g_keyLength = keyLength;
   g_sortTable = table;
-  g_extensionFirst = parts == kExtensionParts;
+  g_extensionFirst = parts != nullptr && parts[0][0] == COL_EXT;
   // Without host names the name orders are the plain byte order of the lines.
-  const bool hostNames = byNames && table->namesUsed > 0;
+  const bool hostNames = order->key == SORTKEY_NAMES && table->namesUsed > 0;
   std::qsort(table->lines, table->count, LINE_SLOT_SIZE,
              hostNames ? CompareByNames : CompareLines);
   for (ULONG i = 0; i < table->count; ++i) {
@@ -270,21 +266,9 @@ void ReadDirectory(LINETABLE* table, const DIRREAD* read) {
   table->missing = 0;
   table->namesUsed = 0;
   ScanDirectory(table, read);
-  switch (read->sortMode) {
-    case IDM_UNSORTED:
-      return;
-    case IDM_SORTNAME:
-      SortLines(table, nullptr, 0, kNameKey, nullptr, nullptr, TRUE);
-      return;
-    case IDM_SORTEXT:
-      SortLines(table, kExtensionParts, 2, kNameKey, nullptr, nullptr, TRUE);
-      return;
-    case IDM_SORTSIZE:
-      SortLines(table, kSizeParts, 2, kSizeKey, SizeKey, SizeBack);
-      return;
-    case IDM_SORTDATE:
-      SortLines(table, kDateParts, 5, kDateKey, CenturyKey, CenturyBack);
-      return;
+  if (const SORTDEF* order = SortOrderOfMenuItem(read->sortMode)) {
+    if (order->keyLength != 0) SortLines(table, order);
+    return;
   }
   read->showBox("invalid sort choice", "Error", MB_OK | MB_ERROR, TRUE);
   DosExit(EXIT_PROCESS, 1);

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "config/ascii.h"
-#include "panes/columns.h"
+#include "config/columns.h"
 #include "panes/panes.h"
 
 namespace {

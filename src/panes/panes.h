@@ -86,7 +86,7 @@ inline BOOL IsParentLine(const char* line) { return line[0] != 'b' && line[1] ==
 struct DIRREAD {
   PCSZ pattern;      // relative to the current directory
   ULONG attributes;  // of the search
-  ULONG sortMode;    // IDM_UNSORTED .. IDM_SORTDATE; any other ends the program
+  ULONG sortMode;    // the menu item of a sort order (config.h); any other ends the program
   // Shows a failure's box: its text, its title (nullptr: none), its style, and whether
   // the desktop owns it rather than the main window.
   ULONG (*showBox)(PCSZ text, PCSZ title, ULONG style, BOOL desktopOwned);

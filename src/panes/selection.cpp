@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "config/columns.h"
 #include "config/config.h"
-#include "panes/columns.h"
 #include "panes/panes.h"
 #include "shell/main_window.h"
 

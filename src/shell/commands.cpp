@@ -68,6 +68,10 @@ void HandleCommand(HWND, MPARAM mp1, MPARAM mp2) {
     ToggleOption(option);
     return;
   }
+  if (SortOrderOfMenuItem(id) != nullptr) {
+    ChooseSortOrder(id);
+    return;
+  }
   switch (id) {
     case IDM_UPDATE:
       RefreshActivePane();
@@ -93,13 +97,6 @@ void HandleCommand(HWND, MPARAM mp1, MPARAM mp2) {
       return;
     case IDM_DRIVE:
       ShowDriveDialog();
-      return;
-    case IDM_UNSORTED:
-    case IDM_SORTNAME:
-    case IDM_SORTEXT:
-    case IDM_SORTSIZE:
-    case IDM_SORTDATE:
-      ChooseSortOrder(id);
       return;
     case IDM_SELECTALL:
       SelectAll(ActiveList());

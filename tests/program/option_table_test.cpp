@@ -106,3 +106,28 @@ TEST(OptionTable, SampleSetsEveryOptionAsTheManualSays) {
 }
 
 }  // namespace
+
+namespace {
+
+// The manual names every sort order's word and marks the default one; the sample sets the
+// default.
+TEST(SortOrderTable, ManualAndSampleGiveEveryWordAndTheDefault) {
+  SetConfigDefaults();
+  const ULONG byDefault = g_configuredSort;
+  const std::string entry = ManualEntry("sort");
+  ASSERT_FALSE(entry.empty()) << "the manual does not describe the key sort";
+  for (ULONG i = 0; i < g_sortOrderCount; ++i) {
+    const SORTDEF& order = g_sortOrders[i];
+    EXPECT_NE(entry.find(order.word), std::string::npos)
+        << "the manual does not name the sort order " << order.word;
+    EXPECT_EQ(entry.find(std::string(order.word) + " \" (default)") != std::string::npos,
+              order.id == byDefault)
+        << "the manual's default sort order is not the program's, at " << order.word;
+  }
+  g_configuredSort = 0;
+  ApplyConfigText(kSample.c_str(), kSample.size());
+  EXPECT_EQ(g_configuredSort, byDefault) << "the sample kestrand.ini does not set the default";
+  SetConfigDefaults();
+}
+
+}  // namespace

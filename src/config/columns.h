@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// panes/columns.h: where each column of a pane line stands in its slot. The slot begins
-// with the kind marker ('b' a file, 'A' a directory); the list box shows the line from the
-// name on. Columns are parted by the box line 0xB3.
+// config/columns.h: where each column of a pane line stands in its slot: the layout the
+// panes write and the sort orders (config.h) rearrange. The slot begins with the kind
+// marker ('b' a file, 'A' a directory); the list box shows the line from the name on.
+// Columns are parted by the box line 0xB3.
 #pragma once
 
 #define COL_KIND 0
