@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // config/sort_orders.cpp: the sort orders of the panes, one row each: the menu item, the
 // configuration word and how the directory sort compares lines.
 #include "config/columns.h"

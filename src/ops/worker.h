@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ops/worker.h: what the worker's files share: the operations the command table runs,
 // the dispatcher that runs one command, and the generation that tells a stopped worker's
 // posts from the current one's. What the shell calls is in ops.h; which code runs on which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tests/program/option_table_test.cpp: the options table against what users read about
 // it: the manual's entry of each key with the default it states, and the sample
 // kestrand.ini, whose line for each key must set the option's default.
