@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/dos/errors.h"
+#include "platform/dos/unique_fd.h"
 
 namespace dos {
 namespace {
@@ -215,8 +216,13 @@ Result<EntryInfo> ReadEntryInfo(const std::string& hostPath, const std::string& 
 
 APIRET WriteAttributes(const std::string& hostPath, const std::string& hostName,
                        ULONG attributes) {
+  // The entry is opened once, without following a link, and every change goes to what was
+  // opened (through its /proc handle): a name swapped for a link meanwhile never leads the
+  // change elsewhere. Without /proc, by the path.
+  UniqueFd entry(open(hostPath.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (!entry.valid()) return ApiretFromErrno(errno, hostPath);
   struct stat st {};
-  if (lstat(hostPath.c_str(), &st) != 0) return ApiretFromErrno(errno, hostPath);
+  if (fstat(entry.get(), &st) != 0) return ApiretFromErrno(errno, hostPath);
   bool dotName = !hostName.empty() && hostName[0] == '.';
   ULONG wanted = attributes & kStoredBits;
   if (S_ISLNK(st.st_mode)) {
@@ -230,6 +236,10 @@ APIRET WriteAttributes(const std::string& hostPath, const std::string& hostName,
     }
     return NO_ERROR;
   }
+  std::string opened = "/proc/self/fd/" + std::to_string(entry.get());
+  struct stat same {};
+  if (stat(opened.c_str(), &same) != 0) opened = hostPath;
+  const char* path = opened.c_str();
   ULONG implied = (S_ISDIR(st.st_mode) ? 0 : FILE_ARCHIVED) | (dotName ? FILE_HIDDEN : 0);
   mode_t finalMode = st.st_mode & 07777;
   if ((attributes & FILE_READONLY) != 0) {
@@ -237,26 +247,30 @@ APIRET WriteAttributes(const std::string& hostPath, const std::string& hostName,
   } else {
     finalMode |= S_IWUSR;
   }
-  long stored = StoredAttributes(hostPath);
+  // The entry is no link here, so following the last component reaches the opened entry
+  // through its handle, or the entry itself by the path.
+  char buffer[64];
+  const ssize_t length = getxattr(path, kAttributeName, buffer, sizeof buffer);
+  long stored = length > 0 ? ParseStored(buffer, length) : -1;
   bool needStore = stored >= 0 ? static_cast<ULONG>(stored) != wanted
                                : (wanted | (dotName ? FILE_HIDDEN : 0)) != implied;
   if (needStore) {
     // The owner needs write permission to change an extended attribute.
     bool lent = (st.st_mode & S_IWUSR) == 0;
-    if (lent && chmod(hostPath.c_str(), (st.st_mode & 07777) | S_IWUSR) != 0) {
+    if (lent && chmod(path, (st.st_mode & 07777) | S_IWUSR) != 0) {
       return ApiretFromErrno(errno, hostPath);
     }
     std::string text = StoredText(wanted);
-    int rc = lsetxattr(hostPath.c_str(), kAttributeName, text.data(), text.size(), 0);
+    int rc = setxattr(path, kAttributeName, text.data(), text.size(), 0);
     int error = errno;
-    if (lent) chmod(hostPath.c_str(), st.st_mode & 07777);
+    if (lent) chmod(path, st.st_mode & 07777);
     if (rc != 0) {
       return error == ENOTSUP ? ERROR_EAS_NOT_SUPPORTED : ApiretFromErrno(error, hostPath);
     }
   }
   // The mode is written even when it stays the same: writing a record that cannot be
   // written (an immutable file, a read-only file system) fails as a change would.
-  if (chmod(hostPath.c_str(), finalMode) != 0) return ApiretFromErrno(errno, hostPath);
+  if (chmod(path, finalMode) != 0) return ApiretFromErrno(errno, hostPath);
   return NO_ERROR;
 }
 
