@@ -76,6 +76,13 @@ void TypeEntryName(BOOL withPath) {
   if (line == nullptr) return;
   char name[13];
   LineName(line, name);
+  // The name typed is that of the entry the line showed: one that leads elsewhere now is
+  // not typed.
+  if (!IsParentLine(line) && !LineStillShows(line, name)) {
+    ShowError("file %s not found = SYS%.4lu", name,
+              static_cast<unsigned long>(ERROR_FILE_NOT_FOUND));
+    return;
+  }
 
   char typed[PANE_PATH_SIZE + 1 + sizeof name];
   if (withPath) {

@@ -969,6 +969,40 @@ TEST_F(FaultTest, OpeningALineWhoseFolderWasReplacedEntersNothing) {
   }
 }
 
+// Type name after another program put a new file in the place of the line's: the command
+// line box does not get a name that now leads to a file the pane never showed.
+TEST_F(FaultTest, TypingTheNameOfALineWhoseFileWasReplacedTypesNothing) {
+  tree_.file("c/REPORT.TXT", "the report the pane showed");
+  const fs::path transcript = tree_.path("transcript.txt");
+  std::atomic<bool> replaced{false};
+  std::atomic<bool> done{false};
+  std::thread other([&] {
+    while (!done) {
+      if (ReadAll(transcript).find("\"report ") != std::string::npos) {
+        tree_.file("c/NEW.TMP", "a file the user never saw");
+        fs::rename(C("NEW.TMP"), C("REPORT.TXT"));
+        replaced = true;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  e2e::Result r = Play("dump " ID(ID_LEFTLIST) "\nclick " ID(ID_LEFTLIST) " 0\n" +
+                       Repeat("wait\n", 20) + "menu " ID(IDM_TYPENAME) "\nanswer OK\nwait\n"
+                       "dump " ID(ID_CMDLINE) "\n");
+  done = true;
+  other.join();
+  ASSERT_TRUE(replaced) << "the pane never showed report.txt:\n" << r.transcript;
+  ExpectCleanEnd(r, "typing the name of a line whose file was replaced");
+
+  EXPECT_FALSE(BoxWith(r, "file report.txt not found = SYS0002").empty())
+      << "the user should have been told the file was not found; the boxes were:\n"
+      << Texts(Boxes(r));
+  EXPECT_EQ(r.transcript.find("report.txt\""), std::string::npos)
+      << "the command line box got the name of a file the pane never showed:\n"
+      << r.transcript;
+}
+
 // ---------------------------------------------------------------------------------------
 // Hostile names: copy and move keep every folder and file name byte for byte.
 
