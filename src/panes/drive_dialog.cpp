@@ -11,6 +11,7 @@
 #include "config/ascii.h"
 #include "config/config.h"
 #include "panes/panes.h"
+#include "platform/pm/busy.h"
 #include "res/kestrand.h"
 #include "shell/main_window.h"
 
@@ -42,6 +43,9 @@ struct DRIVEANSWERS {
 };
 
 DRIVEANSWERS* g_answers;  // those of the open dialog
+// While drives asked have neither all answered nor been given up on, the dialog is at
+// work, not waiting for its user (for a script's wait).
+pm::BusyScope* g_asking;
 
 struct DRIVEASK {
   DRIVEANSWERS* answers;
@@ -53,6 +57,18 @@ void LetGo(DRIVEANSWERS* answers) {
     answers->~DRIVEANSWERS();
     free(answers);
   }
+}
+
+void StopAsking() {
+  delete g_asking;
+  g_asking = nullptr;
+}
+
+BOOL AllAnswered(const DRIVEANSWERS* answers) {
+  for (ULONG bit = 0; bit < DRIVE_COUNT; ++bit) {
+    if (answers->rows[bit] >= 0 && !answers->answered[bit].load()) return FALSE;
+  }
+  return TRUE;
 }
 
 // The label, size and free space of a drive; empty and zero where the drive cannot be read.
@@ -185,6 +201,7 @@ void ListDrives(HWND hwnd) {
   }
   error = DosError(FERR_ENABLEHARDERR);
   if (error != NO_ERROR) ShowError("enabling error = SYS%.4lu", (unsigned long)error);
+  if (!AllAnswered(answers)) g_asking = new (std::nothrow) pm::BusyScope;
   WinStartTimer(g_hab, hwnd, TID_DRIVESLOW, DRIVE_ANSWER_WAIT);
 }
 
@@ -195,6 +212,7 @@ void ShowDriveDialog() {
   const ULONG result =
       WinDlgBox(HWND_DESKTOP, g_hwndFrame, DriveDlgProc, NULLHANDLE, IDD_DRIVE, &g_driveChoice);
   // Drives still being asked answer to nobody now.
+  StopAsking();
   if (g_answers != nullptr) {
     LetGo(g_answers);
     g_answers = nullptr;
@@ -225,10 +243,12 @@ MRESULT EXPENTRY DriveDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case WM_DRIVEANSWER:
       ShowAnswer(hwnd, LONGFROMMP(mp1), FALSE);
+      if (g_answers != nullptr && AllAnswered(g_answers)) StopAsking();
       return 0;
     case WM_TIMER:
       if (SHORT1FROMMP(mp1) != TID_DRIVESLOW) break;
       WinStopTimer(g_hab, hwnd, TID_DRIVESLOW);
+      StopAsking();
       for (ULONG drive = 1; drive <= DRIVE_COUNT; ++drive) ShowAnswer(hwnd, drive, TRUE);
       return 0;
     case WM_CLOSE:

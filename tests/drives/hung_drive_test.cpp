@@ -369,7 +369,7 @@ TEST_F(HungDriveTest, DriveDialogClosesAtOnceAndAChosenHungDriveIsReported) {
   if (IsSkipped()) return;
   const int kSleep = 250;
   const std::string script = "dump " ID(ID_LEFTLIST) "\nkey F12\nawait " ID(IDD_DRIVE) "\n"
-                             "key Esc\ndump " ID(ID_CURDIR) "\nkey F12\nawait " ID(IDD_DRIVE) "\n"
+                             "key Esc\ndump " ID(ID_CURDIR) "\nkey F12\nawait " ID(IDD_DRIVE) "\nwait\n"
                              "dclick " ID(IDC_DRIVELIST) " 1\ndump " ID(ID_CURDIR) "\n" +
                              Sleeps(16, kSleep, "dump " ID(ID_CURDIR) "\n") +
                              "answer OK\nwait\ndump " ID(ID_LEFTLIST) "\ndump " ID(ID_CURDIR) "\n";

@@ -222,7 +222,7 @@ TEST(DriveDialog, FullInformationAndADriveWithoutMedium) {
   options.workingDirectory = tree.path("os2_system");
   const e2e::Result r = program::RunWithIni(
       tree, "",
-      "wait\nkey F12\nawait " ID(IDD_DRIVE) "\ndump " ID(IDC_DRIVELIST) "\nkey Down\nkey Down\nkey Down\nkey Enter\nwait\n"
+      "wait\nkey F12\nawait " ID(IDD_DRIVE) "\nwait\ndump " ID(IDC_DRIVELIST) "\nkey Down\nkey Down\nkey Down\nkey Enter\nwait\n"
       "dump " ID(ID_LEFTPATH) "\ndump " ID(ID_CURDIR) "\nkey F12\nawait " ID(IDD_DRIVE) "\nkey Down\nkey Down\nkey Enter\nwait\n"
       "dump " ID(ID_LEFTPATH) "\ndump " ID(ID_CURDIR) "\n",
       options);
