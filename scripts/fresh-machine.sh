@@ -132,6 +132,8 @@ for node in "null c 1 3" "zero c 1 5" "full c 1 7" "random c 1 8" "urandom c 1 9
   set -- $node
   mknod -m 0666 "$root/dev/$1" "$2" "$3" "$4"
 done
+# FUSE, as a Debian machine has it, where this kernel has it.
+if [ -c /dev/fuse ]; then mknod -m 0666 "$root/dev/fuse" c 10 229; fi
 mkdir "$root/dev/pts" "$root/dev/shm"
 mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts "$root/dev/pts"
 ln -s pts/ptmx "$root/dev/ptmx"
