@@ -15,6 +15,10 @@
 # log's path and the time taken; exits with .ci/run's status.
 set -euo pipefail
 
+# The whole script is one block, read before it runs: a checkout changed during the run
+# (a rebase, an edit) does not change the script under it.
+{
+
 refresh=0
 keep=0
 for arg in "$@"; do
@@ -157,3 +161,4 @@ if [ "$keep" -eq 0 ]; then
   remove_tree "$run" || status=1
 fi
 exit "$status"
+}
