@@ -192,6 +192,17 @@ TEST_F(DesktopTest, DialogIsTransientForTheFrameAndStaysAboveItWhenTheFrameIsCli
          "looks frozen";
   EXPECT_EQ(desk().activeWindow(), dialog)
       << "a click on the disabled main window does not bring its dialog forward";
+
+  // Minimised (as the window manager's own button would), it comes straight back: the
+  // frame stays disabled meanwhile and nothing else would bring the dialog back.
+  desk().tool({"xdotool", "windowminimize", std::to_string(dialog)});
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        return desk().tool({"xwininfo", "-id", std::to_string(dialog)}).find("IsViewable") !=
+               std::string::npos;
+      },
+      3s))
+      << "the minimised dialog stayed hidden, its frame disabled behind it";
 }
 
 TEST_F(DesktopTest, AMessageBoxWithoutATitleIsAModalDialogNamedForTheProgram) {

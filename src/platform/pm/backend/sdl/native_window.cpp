@@ -181,6 +181,8 @@ void NativeWindow::setMaximized(bool maximized) {
   }
 }
 
+void NativeWindow::unminimize() { SDL_RestoreWindow(window_); }
+
 bool NativeWindow::maximized() const {
   return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
 }

@@ -53,6 +53,8 @@ class NativeWindow {
   // Moves the window's inside (not its decorations) to x, y.
   void move(int x, int y);
   void setMaximized(bool maximized);
+  // Shows a window the window manager has minimised again.
+  void unminimize();
   bool maximized() const;
   // The window manager's decorations around the window, 0 where it has told nothing.
   Decorations decorations() const;

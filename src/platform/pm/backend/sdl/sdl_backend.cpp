@@ -601,6 +601,15 @@ class SdlBackend final : public Backend {
       case SDL_WINDOWEVENT_SHOWN:
         top->native->focusIfPending();
         break;
+      case SDL_WINDOWEVENT_MINIMIZED:
+        // A dialog or message box is never minimised on its own (some window managers
+        // offer the button all the same): hidden, it would leave its owner disabled and
+        // nothing on the taskbar to bring it back.
+        if (top->state.kind != TopLevelKind::Frame) {
+          top->native->unminimize();
+          if (top->state.active) raise(*top);
+        }
+        break;
       default:
         break;
     }
