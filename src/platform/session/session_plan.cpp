@@ -125,7 +125,7 @@ std::string ConsoleTitle(const SessionRequest& request) {
   if (request.title && !request.title->empty()) return *request.title;
   const std::string program = request.program.value_or(std::string());
   std::string inputs = request.inputs.value_or(std::string());
-  const auto trimmed = [](std::string text) {
+  const auto trimmed = [](const std::string& text) {
     const size_t first = text.find_first_not_of(' ');
     const size_t last = text.find_last_not_of(' ');
     return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
