@@ -238,6 +238,24 @@ TEST_F(OpsTest, CopyToADriveWithoutAttributesTellsTheLossOnce) {
   }
 }
 
+// A copied tree's folders keep their extended attributes and their sticky bit, as cp -a
+// keeps them.
+TEST_F(OpsTest, CopiedFoldersKeepTheirAttributesAndStickyBit) {
+  File("c/TREE/SUB/F.TXT", "f");
+  ASSERT_EQ(setxattr(C("TREE/SUB").c_str(), "user.comment", "kept", 4, 0), 0);
+  ASSERT_EQ(chmod(C("TREE/SUB").c_str(), 01777), 0);
+  e2e::Result r = Play(Select(101, {0}) + "key F5\n" + Prompt("D:"));
+  EXPECT_TRUE(Boxes(r).empty()) << Texts(Boxes(r));
+  char value[16] = "";
+  const ssize_t length = getxattr(D("TREE/SUB").c_str(), "user.comment", value, sizeof value);
+  EXPECT_EQ(std::string(value, length > 0 ? static_cast<size_t>(length) : 0), "kept")
+      << "the copied folder lost its comment";
+  struct stat st {};
+  ASSERT_EQ(stat(D("TREE/SUB").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 01777u) << "the copied folder lost its mode";
+  EXPECT_EQ(e2e::ReadFile(D("TREE/SUB/F.TXT")), "f");
+}
+
 TEST_F(OpsTest, CopyRecreatesALinkInsteadOfGoingThroughIt) {
   File("d/KEEP/K.TXT", "kept");
   File("c/TREE/F.TXT", "f");

@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "platform/dos/codepage.h"
+#include "platform/dos/copy_metadata.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/drive_map.h"
 #include "platform/dos/errors.h"
@@ -49,8 +50,10 @@ std::unique_ptr<TargetFolder> TargetFolder::MakeIn(TargetFolder* parent,
   const std::string host = parent->TargetName(source->components.back(), walkName, &exists);
   const std::string path = JoinHostPath(parent->hostPath(), {host});
   const char* name = host.c_str();
+  bool createdHere = false;
   if (!exists) {
     if (mkdirat(parent->fd(), name, 0777) == 0) {
+      createdHere = true;
       NoteCreatedIn(parent->fd(), path);
     } else if (errno != EEXIST) {
       *rc = ApiretFromErrno(errno, path);
@@ -78,6 +81,11 @@ std::unique_ptr<TargetFolder> TargetFolder::MakeIn(TargetFolder* parent,
               ? ERROR_PATH_NOT_FOUND
               : ApiretFromErrno(error, path);
     return nullptr;
+  }
+  // A folder made here takes what cp -a keeps of the one it copies.
+  struct stat original {};
+  if (createdHere && fstat(source->fd.get(), &original) == 0) {
+    KeepFolderMetadata(source->fd.get(), original, fd.get());
   }
   auto folder = FromFd(std::move(fd), path);
   *rc = folder ? NO_ERROR : ERROR_PATH_NOT_FOUND;
