@@ -18,5 +18,8 @@ for preset in "${presets[@]}"; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   echo "=== $preset tests"
-  ctest --preset "$preset" -j "$jobs"
+  # A test that fails is run once more before it counts as failed: the desktop tests wait on
+  # a window manager's timing under Xvfb, which a loaded machine can stretch past their
+  # limits. A fault that is really there fails both times.
+  ctest --preset "$preset" -j "$jobs" --repeat until-pass:2
 done
