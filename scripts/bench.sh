@@ -196,12 +196,12 @@ series() {  # LABEL SIZE PREPARE OURS EMPTY TOOL...
     if [ "$t" = timeout ]; then timed_out=1; break; fi
     ours+=("$((t > baseline ? t - baseline : 0))")
   done
-  local ours_median row=() spec name
+  local ours_median row=() peer name
   if [ "$timed_out" = 1 ]; then ours_median=">$timeout_s"000; else ours_median=$(printf '%s\n' "${ours[@]}" | median); fi
   for i in "${!tools[@]}"; do
-    spec=${tools[i]%:*}
-    name=${spec#*:}
-    if [ "${spec%%:*}" = row ] && [ ${#row[@]} -gt 0 ]; then
+    peer=${tools[i]%:*}
+    name=${peer#*:}
+    if [ "${peer%%:*}" = row ] && [ ${#row[@]} -gt 0 ]; then
       add_row "$label" "$size" "$ours_median" "${row[@]}"
       row=()
     fi
