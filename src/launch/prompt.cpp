@@ -11,8 +11,6 @@
 
 namespace {
 
-PROMPTREQUEST* g_promptRequest;  // the request of the open prompt dialog
-
 // Asks for a name into name (PROMPT_TEXT_SIZE bytes); FALSE on Cancel or an empty answer.
 // One trailing backslash is dropped.
 BOOL AskForName(PCSZ prompt, char* name) {
@@ -33,9 +31,14 @@ BOOL NameExists(PCSZ name) {
   return DosQueryPathInfo(name, FIL_STANDARD, &status, sizeof status) == NO_ERROR;
 }
 
+// The open dialog's request, kept in its window word.
+PROMPTREQUEST* RequestOf(HWND hwnd) {
+  return static_cast<PROMPTREQUEST*>(WinQueryWindowPtr(hwnd, QWL_USER));
+}
+
 ULONG TakePromptText(HWND hwnd) {
-  WinQueryDlgItemText(hwnd, IDC_PROMPTENTRY, (LONG)g_promptRequest->maxLength,
-                      g_promptRequest->buffer);
+  PROMPTREQUEST* request = RequestOf(hwnd);
+  WinQueryDlgItemText(hwnd, IDC_PROMPTENTRY, (LONG)request->maxLength, request->buffer);
   return IDC_PROMPTOK;
 }
 
@@ -54,11 +57,13 @@ BOOL PromptForText(PCSZ prompt, char* buffer, ULONG maxLength) {
 
 MRESULT EXPENTRY PromptDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
-    case WM_INITDLG:
-      g_promptRequest = (PROMPTREQUEST*)PVOIDFROMMP(mp2);
-      WinSetDlgItemText(hwnd, IDC_PROMPTTEXT, g_promptRequest->prompt);
-      WinSetDlgItemText(hwnd, IDC_PROMPTENTRY, g_promptRequest->buffer);
+    case WM_INITDLG: {
+      WinSetWindowPtr(hwnd, QWL_USER, PVOIDFROMMP(mp2));
+      const PROMPTREQUEST* request = RequestOf(hwnd);
+      WinSetDlgItemText(hwnd, IDC_PROMPTTEXT, request->prompt);
+      WinSetDlgItemText(hwnd, IDC_PROMPTENTRY, request->buffer);
       return MRFROMLONG(FALSE);
+    }
     case WM_COMMAND:
     case WM_CLOSE:
       return EndOkCancelDialog(hwnd, msg, mp1, IDC_PROMPTOK, IDC_PROMPTCANCEL, TakePromptText);

@@ -10,8 +10,6 @@
 
 namespace {
 
-ATTRCHOICE* s_attrChoice;  // the caller's choice while the dialog is open
-
 struct ATTRMASKS {
   ULONG set;
   ULONG keep;
@@ -49,9 +47,11 @@ const WALKOP kAttributesOp = {
     .fileAction = SetFileAttributes,
 };
 
+// The caller's choice, kept in the open dialog's window word.
 ULONG TakeAttributeChoice(HWND hwnd) {
+  ATTRCHOICE* choice = static_cast<ATTRCHOICE*>(WinQueryWindowPtr(hwnd, QWL_USER));
   for (int i = 0; i < 4; ++i) {
-    s_attrChoice->state[i] = SHORT1FROMMR(
+    choice->state[i] = SHORT1FROMMR(
         WinSendDlgItemMsg(hwnd, kAttributeBoxes[i], BM_QUERYCHECK, MPVOID, MPVOID));
   }
   return IDC_ATTROK;
@@ -62,7 +62,7 @@ ULONG TakeAttributeChoice(HWND hwnd) {
 MRESULT EXPENTRY AttributesDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
-      s_attrChoice = static_cast<ATTRCHOICE*>(PVOIDFROMMP(mp2));
+      WinSetWindowPtr(hwnd, QWL_USER, PVOIDFROMMP(mp2));
       for (ULONG id : kAttributeBoxes) {
         WinSendDlgItemMsg(hwnd, id, BM_SETCHECK, MPFROMSHORT(2), MPVOID);
       }

@@ -11,8 +11,6 @@
 
 namespace {
 
-TIMECHOICE* s_timeChoice;  // the caller's choice while the dialog is open
-
 BOOL TimestampDialog(TIMECHOICE* choice) {
   ULONG result = WinDlgBox(HWND_DESKTOP, g_hwndFrame, TimestampDlgProc, NULLHANDLE,
                            IDD_TIMESTAMPS, choice);
@@ -71,14 +69,18 @@ const WALKOP kTimestampsOp = {
     .fileAction = SetFileTimestamp,
 };
 
-ULONG TakeTimeChoice(HWND hwnd) { return ReadTimeFields(hwnd, s_timeChoice) ? IDC_TIMEOK : 0; }
+// The caller's choice, kept in the open dialog's window word.
+ULONG TakeTimeChoice(HWND hwnd) {
+  TIMECHOICE* choice = static_cast<TIMECHOICE*>(WinQueryWindowPtr(hwnd, QWL_USER));
+  return ReadTimeFields(hwnd, choice) ? IDC_TIMEOK : 0;
+}
 
 }  // namespace
 
 MRESULT EXPENTRY TimestampDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
-      s_timeChoice = static_cast<TIMECHOICE*>(PVOIDFROMMP(mp2));
+      WinSetWindowPtr(hwnd, QWL_USER, PVOIDFROMMP(mp2));
       InitTimeFields(hwnd);
       return MRFROMLONG(FALSE);
     case WM_COMMAND:

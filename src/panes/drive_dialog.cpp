@@ -23,9 +23,6 @@ namespace {
 #define TID_DRIVESLOW 0x2311              // when the drives still silent show as not ready
 #define DRIVE_ANSWER_WAIT 2000            // milliseconds
 
-USHORT g_driveChoice;   // the drive letter chosen, 0 for none
-USHORT* g_driveResult;  // where the open dialog stores its choice
-
 struct VOLUME {
   char label[12];
   ULONGLONG size;
@@ -208,9 +205,9 @@ void ListDrives(HWND hwnd) {
 }  // namespace
 
 void ShowDriveDialog() {
-  g_driveChoice = 0;
+  USHORT choice = 0;  // the drive letter chosen
   const ULONG result =
-      WinDlgBox(HWND_DESKTOP, g_hwndFrame, DriveDlgProc, NULLHANDLE, IDD_DRIVE, &g_driveChoice);
+      WinDlgBox(HWND_DESKTOP, g_hwndFrame, DriveDlgProc, NULLHANDLE, IDD_DRIVE, &choice);
   // Drives still being asked answer to nobody now.
   StopAsking();
   if (g_answers != nullptr) {
@@ -221,13 +218,14 @@ void ShowDriveDialog() {
     ShowError("drive dialog error");
     return;
   }
-  if (result == 1 && ChangeDrive((ULONG)g_driveChoice - 64) == 1) RefreshActivePane();
+  if (result == 1 && ChangeDrive((ULONG)choice - 64) == 1) RefreshActivePane();
 }
 
 MRESULT EXPENTRY DriveDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
-      g_driveResult = (USHORT*)PVOIDFROMMP(mp2);
+      // Where the dialog stores its choice, kept in its window word.
+      WinSetWindowPtr(hwnd, QWL_USER, PVOIDFROMMP(mp2));
       ListDrives(hwnd);
       return MRFROMLONG(FALSE);
     case WM_CONTROL:
@@ -236,7 +234,8 @@ MRESULT EXPENTRY DriveDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (WinQueryWindowText(HWNDFROMMP(mp2), sizeof letter, letter) == 0) {
           WinDismissDlg(hwnd, 0);
         } else {
-          if (g_driveResult) *g_driveResult = (UCHAR)letter[0];
+          USHORT* choice = static_cast<USHORT*>(WinQueryWindowPtr(hwnd, QWL_USER));
+          if (choice != nullptr) *choice = (UCHAR)letter[0];
           WinDismissDlg(hwnd, 1);
         }
       }

@@ -147,6 +147,13 @@ BOOL WinStopTimer(HAB, HWND, ULONG id) {
   if (g_rec.timer == id) g_rec.timer = 0;
   return TRUE;
 }
+// The dialogs keep their caller's choice in a window word.
+std::map<HWND, PVOID> g_windowWords;
+BOOL WinSetWindowPtr(HWND hwnd, LONG, PVOID p) {
+  g_windowWords[hwnd] = p;
+  return TRUE;
+}
+PVOID WinQueryWindowPtr(HWND hwnd, LONG) { return g_windowWords[hwnd]; }
 BOOL WinDismissDlg(HWND, ULONG result) {
   Record("dismiss " + std::to_string(result));
   return TRUE;
