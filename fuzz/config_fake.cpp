@@ -6,8 +6,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "common/main_window.h"
 #include "config/config.h"
-#include "shell/main_window.h"
 
 ConfigShown& Shown() {
   static ConfigShown shown;

@@ -2,13 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Prints which of the program's folders include which: one line "from -> to: N" for each
 # pair of folders, N the number of #include lines in the first folder's files that name a
-# header of the second. Includes within a folder and of the platform are not counted; the
-# main window's small header, which every folder may include, is counted as a folder of
-# its own ("shell/main_window.h").
+# header of the second. Includes within a folder and of the platform are not counted.
 # With --check it also says which lines break the order the folders depend in (shell on
 # ops, launch, panes, config and res; ops on launch, panes and config; launch on panes and
-# config; panes on config; config on res), and exits 1 when there is any. The main window's
-# small header (shell/main_window.h) may be included from every folder.
+# config; panes on config; config on res; every folder on common, the pieces they all
+# share, and common on res alone), and exits 1 when there is any.
 #
 #   scripts/include-graph.sh [--check] [SOURCE-FOLDER]   (default: src of this checkout)
 set -eu
@@ -19,16 +17,17 @@ if [ "${1:-}" = "--check" ]; then
   shift
 fi
 src=${1:-$(dirname "$0")/../src}
-folders="shell config panes launch ops res"
+folders="shell config panes launch ops res common"
 
 # The folders each folder may include, besides itself.
 allowed() {
   case $1 in
-    shell) echo "ops launch panes config res" ;;
-    ops) echo "launch panes config res" ;;
-    launch) echo "panes config res" ;;
-    panes) echo "config res" ;;
-    config) echo "res" ;;
+    shell) echo "ops launch panes config res common" ;;
+    ops) echo "launch panes config res common" ;;
+    launch) echo "panes config res common" ;;
+    panes) echo "config res common" ;;
+    config) echo "res common" ;;
+    common) echo "res" ;;
     res) echo "" ;;
   esac
 }
@@ -46,15 +45,13 @@ edges=$(for from in $folders; do
 done)
 
 echo "$edges" | awk 'NF {
-    to = $3 == "shell/main_window.h" ? $3 : $2
-    n[$1 " -> " to]++
+    n[$1 " -> " $2]++
   } END { for (e in n) print e ": " n[e] }' | sort
 
 [ $check -eq 1 ] || exit 0
 status=0
 echo "$edges" | while read -r from to header file; do
   [ -n "$from" ] || continue
-  [ "$header" = "shell/main_window.h" ] && continue
   case " $(allowed "$from") " in
     *" $to "*) ;;
     *) echo "against the order: $file includes $header" ;;

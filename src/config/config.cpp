@@ -5,11 +5,11 @@
 #include <cstring>
 #include <memory>
 
-#include "config/ascii.h"
+#include "common/ascii.h"
+#include "common/main_window.h"
 #include "config/config.h"
 #include "platform/dos/dos.h"
 #include "res/kestrand.h"
-#include "shell/main_window.h"
 
 ULONG g_checkErase;
 ULONG g_updateCompare;

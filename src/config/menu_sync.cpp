@@ -3,9 +3,9 @@
 // the sort order, and the titles of the user programs.
 #include <cstdio>
 
+#include "common/main_window.h"
 #include "config/config.h"
 #include "res/kestrand.h"
-#include "shell/main_window.h"
 
 #define PROGRAM_TITLE_MAX 20
 

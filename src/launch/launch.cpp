@@ -3,9 +3,9 @@
 // through the one session request filled at start-up.
 #include <cstring>
 
+#include "common/main_window.h"
 #include "launch/launch.h"
 #include "platform/dos/dos.h"
-#include "shell/main_window.h"
 
 STARTDATA g_startData;
 

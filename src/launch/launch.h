@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // launch/launch.h: the session starter, opening pane entries, user programs, the command
-// line box, and the prompt dialog with Make directory and Create new file.
+// line box, and Make directory and Create new file.
 #pragma once
 
 #include "platform/pm/pm.h"
 #include "platform/session/session.h"
 
 #define SCRATCH_SIZE 256
-#define PROMPT_TEXT_SIZE 256  // the prompt dialog's answer with its terminating zero
 #define LAUNCH_COMMAND_SIZE 128
 #define LAUNCH_COMMAND_MAX (LAUNCH_COMMAND_SIZE - 4)  // "/C ", the command and its zero
 
@@ -40,26 +39,5 @@ void RunUserProgram(ULONG id);
 void ExecuteCommandLine(HWND combo);
 void TypeEntryName(BOOL withPath);
 
-struct PROMPTREQUEST {
-  PCSZ prompt;
-  char* buffer;
-  ULONG maxLength;
-};
-BOOL PromptForText(PCSZ prompt, char* buffer, ULONG maxLength);
-// The end every OK/Cancel dialog shares (the prompt, attributes, date and time): OK
-// dismisses it with what takeAnswer returns (the OK id, or 0 when the fields do not
-// read), Cancel with the Cancel id, closing it with 0. For WM_COMMAND and WM_CLOSE.
-inline MRESULT EndOkCancelDialog(HWND hwnd, ULONG msg, MPARAM mp1, USHORT okId, USHORT cancelId,
-                                 ULONG (*takeAnswer)(HWND hwnd)) {
-  if (msg == WM_CLOSE) {
-    WinDismissDlg(hwnd, 0);
-  } else if (SHORT1FROMMP(mp1) == okId) {
-    WinDismissDlg(hwnd, takeAnswer(hwnd));
-  } else if (SHORT1FROMMP(mp1) == cancelId) {
-    WinDismissDlg(hwnd, cancelId);
-  }
-  return 0;
-}
-MRESULT EXPENTRY PromptDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 void MakeDirectory();
 void CreateNewFile();

@@ -4,11 +4,11 @@
 // opened with its associated program or the default program.
 #include <cstring>
 
-#include "config/ascii.h"
+#include "common/ascii.h"
+#include "common/main_window.h"
 #include "config/config.h"
 #include "launch/launch.h"
 #include "panes/panes.h"
-#include "shell/main_window.h"
 
 namespace {
 

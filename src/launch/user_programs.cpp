@@ -3,11 +3,11 @@
 // file into which the selected entry's name is put, run by "cmd.exe".
 #include <cstring>
 
+#include "common/main_window.h"
 #include "config/config.h"
 #include "launch/launch.h"
 #include "panes/panes.h"
 #include "res/kestrand.h"
-#include "shell/main_window.h"
 
 // A user program command with the name put in, and its terminating zero; a longer one is
 // refused.

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // ops/attributes.cpp: Set attributes turns archive, system, hidden and read-only on or
 // off, or leaves them, on every selected file and every file below a selected directory.
-#include "launch/launch.h"
+#include "common/main_window.h"
+#include "common/prompt.h"
 #include "ops/choices.h"
 #include "ops/walk.h"
 #include "ops/worker.h"
 #include "res/kestrand.h"
-#include "shell/main_window.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // ops/choices.cpp: the attribute masks, the date and time fields, and Find's match.
 #include "ops/choices.h"
 
-#include "config/ascii.h"
+#include "common/ascii.h"
 #include "res/kestrand.h"
 
 namespace {

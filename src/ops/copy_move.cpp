@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/ascii.h"
+#include "common/ascii.h"
 #include "config/config.h"
 #include "ops/walk.h"
 #include "ops/worker.h"

@@ -3,15 +3,15 @@
 // before it, the progress dialog around it, and the pane refreshes after it.
 #include <cstring>
 
-#include "config/ascii.h"
+#include "common/ascii.h"
+#include "common/main_window.h"
+#include "common/prompt.h"
 #include "config/config.h"
-#include "launch/launch.h"
 #include "ops/ops.h"
 #include "ops/walk.h"
 #include "ops/worker.h"
 #include "panes/panes.h"
 #include "res/kestrand.h"
-#include "shell/main_window.h"
 
 namespace {
 

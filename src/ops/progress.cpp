@@ -4,11 +4,11 @@
 #include <atomic>
 #include <cstring>
 
+#include "common/main_window.h"
 #include "ops/walk.h"
 #include "ops/worker.h"
 #include "panes/panes.h"
 #include "res/kestrand.h"
-#include "shell/main_window.h"
 
 HWND g_hwndProgress;
 

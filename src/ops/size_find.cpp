@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // ops/size_find.cpp: Size adds up the space the selected entries occupy; Find searches
 // the whole drive of the active pane for names that fit a pattern.
+#include "common/main_window.h"
 #include "ops/choices.h"
 #include "ops/walk.h"
 #include "ops/worker.h"
 #include "panes/panes.h"
 #include "platform/dos/found_names.h"
-#include "shell/main_window.h"
 
 namespace {
 

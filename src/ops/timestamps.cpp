@@ -2,12 +2,12 @@
 // ops/timestamps.cpp: Set date & time gives each part of the last-write date and time of
 // the selected files, and of every file below a selected directory, a new value or
 // leaves it.
-#include "launch/launch.h"
+#include "common/main_window.h"
+#include "common/prompt.h"
 #include "ops/choices.h"
 #include "ops/walk.h"
 #include "ops/worker.h"
 #include "res/kestrand.h"
-#include "shell/main_window.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "config/ascii.h"
+#include "common/ascii.h"
+#include "common/main_window.h"
 #include "config/config.h"
 #include "ops/walk.h"
 #include "platform/dos/found_names.h"
 #include "platform/dos/walk_at.h"
-#include "shell/main_window.h"
 
 namespace {
 

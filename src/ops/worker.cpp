@@ -3,11 +3,11 @@
 // from the main window.
 #include <atomic>
 
+#include "common/main_window.h"
 #include "ops/ops.h"
 #include "ops/worker.h"
 #include "panes/panes.h"
 #include "res/kestrand.h"
-#include "shell/main_window.h"
 
 TID g_workerTid;
 HWND g_hwndWorker;

@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <new>
 
-#include "config/ascii.h"
+#include "common/ascii.h"
+#include "common/main_window.h"
 #include "config/config.h"
 #include "panes/panes.h"
 #include "platform/pm/busy.h"
 #include "res/kestrand.h"
-#include "shell/main_window.h"
 
 #define DRIVE_COUNT 26
 

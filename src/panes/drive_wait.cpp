@@ -8,9 +8,9 @@
 #include <cstring>
 #include <new>
 
+#include "common/main_window.h"
 #include "panes/panes.h"
 #include "platform/pm/busy.h"
-#include "shell/main_window.h"
 
 #define DRIVE_THREAD_SLOTS 64
 #define DRIVE_THREAD_STACK 65536

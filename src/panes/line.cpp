@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/ascii.h"
+#include "common/ascii.h"
 #include "config/columns.h"
 #include "panes/panes.h"
 

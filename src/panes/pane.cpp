@@ -7,11 +7,11 @@
 
 #include <vector>
 
+#include "common/main_window.h"
 #include "config/config.h"
 #include "panes/panes.h"
 #include "platform/dos/host_paths.h"
 #include "res/kestrand.h"
-#include "shell/main_window.h"
 
 PANE g_panes[2];
 BYTE g_activePane;

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "common/main_window.h"
 #include "config/columns.h"
 #include "config/config.h"
 #include "panes/panes.h"
-#include "shell/main_window.h"
 
 namespace {
 

@@ -7,20 +7,8 @@
 #include "res/kestrand.h"
 #include "shell/shell.h"
 
-HAB g_hab;
 HMQ g_hmq;
-HWND g_hwndFrame;
-HWND g_hwndClient;
-HWND g_hwndMenu;
-HWND g_hwndLeftList;
-HWND g_hwndRightList;
-HWND g_hwndCurDir;
-HWND g_hwndRightPath;
-HWND g_hwndLeftPath;
 HWND g_hwndAssocList;
-HWND g_hwndLeftSum;
-HWND g_hwndRightSum;
-HWND g_hwndCmdLine;
 
 ULONG g_busy;
 LONG g_clientColour = SYSCLR_DIALOGBACKGROUND;

@@ -4,9 +4,9 @@
 // are in main_window.h.
 #pragma once
 
+#include "common/main_window.h"
 #include "platform/dos/dos.h"
 #include "platform/pm/pm.h"
-#include "shell/main_window.h"
 
 extern HMQ g_hmq;
 extern HWND g_hwndAssocList;  // 108

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/main_window.h"
+#include "common/main_window.h"
 
 HWND g_hwndFrame = 100;
 

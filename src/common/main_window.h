@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// shell/main_window.h: the main window's handles and the boxes every part reports
-// through. Every folder of the program may include this header; the rest of the shell
-// (its procedures and start-up) is in shell.h, for the shell alone.
+// common/main_window.h: the main window's handles and the boxes every part reports
+// through, for every folder of the program. The shell makes the windows and fills the
+// handles (shell.h has the rest of it, for the shell alone).
 #pragma once
 
 #include "platform/pm/pm.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// config/ascii.h: ASCII letters in either case, for the names, keys and extensions the
+// common/ascii.h: ASCII letters in either case, for the names, keys and extensions the
 // program compares and shows. Bytes outside A-Z and a-z (accented letters of code page
 // 850 among them) never change.
 #pragma once

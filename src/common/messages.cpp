@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// shell/messages.cpp: the boxes every part reports through. The worker thread and the
+// common/messages.cpp: the boxes every part reports through. The worker thread and the
 // main thread both report, so each call formats its text into a buffer of its own.
 #include <cstdarg>
 #include <cstdio>
 
-#include "shell/main_window.h"
+#include "common/main_window.h"
 
 namespace {
 
