@@ -743,6 +743,7 @@ TEST_P(SwapTest, NothingOutsideTheTreeIsTouched) {
   tree_.file("c/TREE/A.TXT", "a");
   tree_.file("c/TREE/SUB/VICTIM.TXT", "from the tree");
   tree_.file("c/TREE/SUB/INNER/DEEP.TXT", "deep");
+  fs::create_symlink("VICTIM.TXT", C("TREE/SUB/LINK"));  // walked after INNER
   tree_.file("c/TREE/Z.TXT", "z");
   tree_.file("outside/VICTIM.TXT", "precious", "2001-02-03 04:05:06");
   tree_.file("outside/KEEP.TXT", "kept", "2001-02-03 04:05:06");

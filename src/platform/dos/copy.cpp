@@ -296,6 +296,22 @@ APIRET OpenSource(int folderFd, const char* name, const std::string& path,
 
 namespace {
 
+// A link of a source folder (folderFd, or AT_FDCWD with its full path) made again under a
+// hidden name in the target folder held open, with the link's times: read and made
+// relative to the two folders, so that neither folder's path is resolved again.
+Result<TempFile> LinkCopy(int folderFd, const char* name, const std::string& source,
+                          const struct stat& st, TargetFolder* target) {
+  std::vector<char> text(static_cast<size_t>(st.st_size) + 256);
+  ssize_t length = readlinkat(folderFd, name, text.data(), text.size() - 1);
+  if (length < 0) return Fail{ApiretFromErrno(errno, source)};
+  auto link = TempFile::CreateLinkIn(target->fd(), target->hostPath(),
+                                     std::string(text.data(), static_cast<size_t>(length)));
+  if (!link.ok()) return link;
+  timespec times[2] = {st.st_atim, st.st_mtim};
+  utimensat(link->at(), link->atName().c_str(), times, AT_SYMLINK_NOFOLLOW);
+  return link;
+}
+
 // Copies a file or a link of a source folder into a target folder, as DosCopy with
 // DCPY_EXISTING does, under the name the target folder gives it. The source is named
 // relative to its folder held open (folderFd), or by its full path (AT_FDCWD).
@@ -328,25 +344,23 @@ APIRET CopyEntryInto(int folderFd, const std::string& source, const std::string&
     if (rc = MayReplace(existing, st); rc != NO_ERROR) return rc;
     replace = true;
   }
-  if (!isFile) {
-    rc = CopyLink(source, targetPath, st);
-  } else {
-    Result<TempFile> temp = prepared == nullptr
-                                ? WriteCopy(from.get(), st, target->fd(), target->hostPath(),
-                                            target->device(), target->modesAsAsked())
-                            : prepared->temp ? Result<TempFile>(std::move(*prepared->temp))
-                                             : Fail{prepared->writeRc};
-    if (!temp.ok()) return temp.error();
-    rc = replace ? ERROR_FILE_EXISTS : temp->PlaceAsNew(target->fd(), name, targetPath);
-    if (rc == ERROR_FILE_EXISTS && !replace) {
-      if (fstatat(target->fd(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0) {
-        return ApiretFromErrno(errno, targetPath);
-      }
-      if (rc = MayReplace(existing, st); rc != NO_ERROR) return rc;
-      replace = true;
+  Result<TempFile> temp =
+      !isFile
+          ? LinkCopy(folderFd, relative ? hostName.c_str() : source.c_str(), source, st, target)
+      : prepared == nullptr ? WriteCopy(from.get(), st, target->fd(), target->hostPath(),
+                                        target->device(), target->modesAsAsked())
+      : prepared->temp      ? Result<TempFile>(std::move(*prepared->temp))
+                            : Fail{prepared->writeRc};
+  if (!temp.ok()) return temp.error();
+  rc = replace ? ERROR_FILE_EXISTS : temp->PlaceAsNew(target->fd(), name, targetPath);
+  if (rc == ERROR_FILE_EXISTS && !replace) {
+    if (fstatat(target->fd(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0) {
+      return ApiretFromErrno(errno, targetPath);
     }
-    if (replace) rc = temp->ReplaceIn(target->fd(), name, targetPath);
+    if (rc = MayReplace(existing, st); rc != NO_ERROR) return rc;
+    replace = true;
   }
+  if (replace) rc = temp->ReplaceIn(target->fd(), name, targetPath);
   if (rc != NO_ERROR) return rc;
   if (!known) target->Note(name, programName);
   NoteCreatedIn(target->fd(), targetPath);

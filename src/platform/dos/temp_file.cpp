@@ -38,6 +38,12 @@ std::string CandidateName(const std::string& folder) {
 
 std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
+// A descriptor of its own for a folder held open, so that a hidden name made there is
+// reached through the folder as long as it lives; none for AT_FDCWD.
+UniqueFd HeldCopy(int folderFd) {
+  return UniqueFd(folderFd == AT_FDCWD ? -1 : fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
+}
+
 // The process that made a hidden temporary file, from its name; 0 when it names none.
 pid_t MakerOf(std::string_view name) {
   if (name.substr(0, kPrefix.size()) != kPrefix) return 0;
@@ -95,33 +101,44 @@ Result<TempFile> TempFile::CreateIn(int folderFd, const std::string& folder, mod
                  ? open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode)
                  : openat(folderFd, BaseName(path).c_str(),
                           O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd >= 0) return TempFile(folder, path, UniqueFd(fd));
+    if (fd >= 0) return TempFile(folder, path, UniqueFd(fd), HeldCopy(folderFd));
     if (errno != EEXIST) return Fail{ApiretFromErrno(errno, path)};
   }
   return Fail{ERROR_CANNOT_MAKE};
 }
 
 Result<TempFile> TempFile::CreateLinkIn(const std::string& folder, const std::string& target) {
+  return CreateLinkIn(AT_FDCWD, folder, target);
+}
+
+Result<TempFile> TempFile::CreateLinkIn(int folderFd, const std::string& folder,
+                                        const std::string& target) {
   RemoveLeftovers(folder);
   for (int attempt = 0; attempt < 16; ++attempt) {
     std::string path = CandidateName(folder);
-    if (symlink(target.c_str(), path.c_str()) == 0) return TempFile(folder, path, UniqueFd());
+    const int made = folderFd == AT_FDCWD
+                         ? symlink(target.c_str(), path.c_str())
+                         : symlinkat(target.c_str(), folderFd, BaseName(path).c_str());
+    if (made == 0) return TempFile(folder, path, UniqueFd(), HeldCopy(folderFd));
     if (errno != EEXIST) return Fail{ApiretFromErrno(errno, path)};
   }
   return Fail{ERROR_CANNOT_MAKE};
 }
 
+std::string TempFile::atName() const { return dir_.valid() ? BaseName(path_) : path_; }
+
 TempFile::TempFile(TempFile&& other) noexcept
     : folder_(std::move(other.folder_)),
       path_(std::move(other.path_)),
       fd_(std::move(other.fd_)),
+      dir_(std::move(other.dir_)),
       committed_(other.committed_) {
   other.committed_ = true;
 }
 
 TempFile::~TempFile() {
   fd_.Reset();
-  if (!committed_ && !path_.empty()) unlink(path_.c_str());
+  if (!committed_ && !path_.empty()) unlinkat(at(), atName().c_str(), 0);
 }
 
 int TempFile::LinkAnonymous(int folderFd, const char* name) const {
@@ -166,6 +183,7 @@ APIRET TempFile::ReplaceIn(int folderFd, const std::string& name, const std::str
       int error = LinkAnonymous(folderFd, BaseName(path).c_str());
       if (error == 0) {
         path_ = path;
+        dir_ = HeldCopy(folderFd);
         hidden = BaseName(path);
       } else if (error != EEXIST) {
         return ApiretFromErrno(error, target);
@@ -184,13 +202,23 @@ APIRET TempFile::ReplaceIn(int folderFd, const std::string& name, const std::str
 APIRET TempFile::PlaceAsNew(int folderFd, const std::string& name, const std::string& target) {
   if (!path_.empty()) {
     if (fd_.valid() && !fd_.Close()) return ApiretFromDataErrno(errno, DataIo::kWrite);
-    if (renameat2(AT_FDCWD, path_.c_str(), folderFd, name.c_str(), RENAME_NOREPLACE) == 0) {
+    if (renameat2(at(), atName().c_str(), folderFd, name.c_str(), RENAME_NOREPLACE) == 0) {
       committed_ = true;
       return NO_ERROR;
     }
     if (errno == EEXIST) return ERROR_FILE_EXISTS;
-    if (errno == EINVAL || errno == ENOSYS) return PlaceAt(target, false);
-    return ApiretFromErrno(errno, target);
+    if (errno != EINVAL && errno != ENOSYS) return ApiretFromErrno(errno, target);
+    // A file system without a rename that refuses to replace: the name is looked at
+    // first, still relative to the folder.
+    struct stat existing {};
+    if (fstatat(folderFd, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+      return ERROR_FILE_EXISTS;
+    }
+    if (renameat(at(), atName().c_str(), folderFd, name.c_str()) != 0) {
+      return ApiretFromErrno(errno, target);
+    }
+    committed_ = true;
+    return NO_ERROR;
   }
   int error = LinkAnonymous(folderFd, name.c_str());
   if (error == EEXIST) return ERROR_FILE_EXISTS;
