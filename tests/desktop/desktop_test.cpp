@@ -47,6 +47,23 @@ class DesktopTest : public testing::Test {
   Workspace workspace_;
 };
 
+// What the window manager offers for a dialog or a box (the buttons of its frame follow):
+// never maximising, and minimising only where no hint takes it away (openbox draws the
+// minimise button and a disabled maximise button on every dialog; the program shows a
+// minimised dialog again at once).
+void ExpectNeitherMinimisedNorMaximised(const Desktop& desk, unsigned long window,
+                                        const std::string& what) {
+  const std::string actions = desk.property(window, "_NET_WM_ALLOWED_ACTIONS");
+  EXPECT_NE(actions.find("_NET_WM_ACTION_CLOSE"), std::string::npos)
+      << what << " cannot be closed from its frame: " << actions;
+  EXPECT_EQ(actions.find("MAXIMIZE"), std::string::npos)
+      << what << " offers to be maximised: " << actions;
+  if (WindowManager() != "openbox") {
+    EXPECT_EQ(actions.find("MINIMIZE"), std::string::npos)
+        << what << " offers to be minimised: " << actions;
+  }
+}
+
 // --- a dialog opened together with the progress window ----------------------------------
 
 struct DialogCase {
@@ -172,10 +189,7 @@ TEST_F(DesktopTest, DialogIsTransientForTheFrameAndStaysAboveItWhenTheFrameIsCli
   EXPECT_NE(desk().property(dialog, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR"),
             std::string::npos)
       << "the dialog gets a taskbar button of its own beside the frame's";
-  // (Openbox still lists minimising among the actions; it leaves the button out.)
-  const std::string actions = desk().property(dialog, "_NET_WM_ALLOWED_ACTIONS");
-  EXPECT_EQ(actions.find("MAXIMIZE"), std::string::npos)
-      << "the dialog offers to be maximised: " << actions;
+  ExpectNeitherMinimisedNorMaximised(desk(), dialog, "the dialog");
 
   // A click on the disabled frame, away from the dialog.
   const auto f = desk().geometry(*frame);
@@ -193,8 +207,9 @@ TEST_F(DesktopTest, DialogIsTransientForTheFrameAndStaysAboveItWhenTheFrameIsCli
   EXPECT_EQ(desk().activeWindow(), dialog)
       << "a click on the disabled main window does not bring its dialog forward";
 
-  // Minimised (as the window manager's own button would), it comes straight back: the
-  // frame stays disabled meanwhile and nothing else would bring the dialog back.
+  // Minimised (as the window manager's own button would; openbox takes the frame and the
+  // progress window with it), it comes straight back: the frame stays disabled meanwhile
+  // and nothing else would bring the dialog back. The keyboard is the dialog's again.
   desk().tool({"xdotool", "windowminimize", std::to_string(dialog)});
   EXPECT_TRUE(WaitFor(
       [&] {
@@ -203,6 +218,15 @@ TEST_F(DesktopTest, DialogIsTransientForTheFrameAndStaysAboveItWhenTheFrameIsCli
       },
       3s))
       << "the minimised dialog stayed hidden, its frame disabled behind it";
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const auto now = desk().stacking();
+        return desk().activeWindow() == dialog && !now.empty() && now.back() == dialog;
+      },
+      3s))
+      << "after the minimised dialog came back, the keyboard or the top of the stack went to "
+         "another window (active "
+      << Id(desk().activeWindow()) << ", dialog " << Id(dialog) << ")";
 }
 
 TEST_F(DesktopTest, AMessageBoxWithoutATitleIsAModalDialogNamedForTheProgram) {
@@ -226,6 +250,7 @@ TEST_F(DesktopTest, AMessageBoxWithoutATitleIsAModalDialogNamedForTheProgram) {
   EXPECT_NE(desk().property(box, "_NET_WM_STATE").find("_NET_WM_STATE_MODAL"),
             std::string::npos)
       << "the window manager does not know the box as modal";
+  ExpectNeitherMinimisedNorMaximised(desk(), box, "the box");
   desk().keys("Escape");
   desk().keys("alt+f x Return");
   EXPECT_EQ(program.waitExit(10s), 0) << "Yes in the exit question did not end the program";

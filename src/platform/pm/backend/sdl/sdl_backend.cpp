@@ -355,6 +355,7 @@ class SdlBackend final : public Backend {
     focusAsked_ = top.native->id();
     focusAskedAt_ = SDL_GetTicks();
     focusReasserted_ = false;
+    holdFocusAsked_ = false;
   }
 
   void change(HWND hwnd, const TopLevelState& state) {
@@ -401,6 +402,14 @@ class SdlBackend final : public Backend {
       return nullptr;
     }
     return &found->second;
+  }
+
+  // The shown top-level window the window system has active, if any.
+  TopLevel* activeTopLevel() {
+    for (auto& [hwnd, top] : windows_) {
+      if (top.native && top.state.active && top.state.visible) return &top;
+    }
+    return nullptr;
   }
 
   OpenPalette* paletteOf(Uint32 windowId) {
@@ -602,12 +611,17 @@ class SdlBackend final : public Backend {
         top->native->focusIfPending();
         break;
       case SDL_WINDOWEVENT_MINIMIZED:
-        // A dialog or message box is never minimised on its own (some window managers
-        // offer the button all the same): hidden, it would leave its owner disabled and
-        // nothing on the taskbar to bring it back.
+        // A dialog or message box is never minimised on its own (openbox offers the
+        // button whatever the hints say): hidden, it would leave its owner disabled and
+        // nothing on the taskbar to bring it back. Openbox minimises the owner's other
+        // dialogs with it, and the last one shown again would take the keyboard: the
+        // active window is raised after each, and a focus change soon after is an echo.
         if (top->state.kind != TopLevelKind::Frame) {
           top->native->unminimize();
-          if (top->state.active) raise(*top);
+          if (TopLevel* active = activeTopLevel()) {
+            raise(*active);
+            holdFocusAsked_ = true;
+          }
         }
         break;
       default:
@@ -699,7 +713,7 @@ class SdlBackend final : public Backend {
   void focusGained(TopLevel& top, InputSink& sink) {
     const Uint32 id = top.native->id();
     if (top.state.active) {
-      if (id == focusAsked_) focusAsked_ = 0;
+      if (id == focusAsked_ && !holdFocusAsked_) focusAsked_ = 0;
       return;
     }
     if (focusAsked_ && focusAsked_ != id &&
@@ -820,6 +834,9 @@ class SdlBackend final : public Backend {
   Uint32 focusAsked_ = 0;  // the window last given the keyboard, until it has it
   Uint32 focusAskedAt_ = 0;
   bool focusReasserted_ = false;
+  // The window given the keyboard stays asked for all the echo time, even once it has it
+  // (the window manager is still showing other windows again that may take it).
+  bool holdFocusAsked_ = false;
 };
 
 }  // namespace
