@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/dos/core/resolve.h"
 #include "platform/dos/dos.h"
-#include "platform/dos/resolve.h"
 
 namespace fs = std::filesystem;
 

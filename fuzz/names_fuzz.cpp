@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "platform/dos/codepage.h"
-#include "platform/dos/drive_map.h"
-#include "platform/dos/resolve.h"
-#include "platform/dos/short_names.h"
+#include "platform/dos/core/codepage.h"
+#include "platform/dos/core/drive_map.h"
+#include "platform/dos/core/resolve.h"
+#include "platform/dos/core/short_names.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "fuzz_check.h"
 #include "panes/panes.h"
-#include "platform/dos/short_names.h"
+#include "platform/dos/core/short_names.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "platform/dos/trash_info.h"
+#include "platform/dos/core/trash_info.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "platform/dos/codepage.h"
+#include "platform/dos/core/codepage.h"
+#include "platform/dos/core/edit_name.h"
+#include "platform/dos/core/wildcard.h"
 #include "platform/dos/dos.h"
-#include "platform/dos/edit_name.h"
-#include "platform/dos/wildcard.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "drive_fixture.h"
-#include "platform/dos/drive_map.h"
+#include "platform/dos/core/drive_map.h"
 #include "platform/dos/host_paths.h"
 #include "support/case_name.h"
 

@@ -12,7 +12,7 @@
 #include <map>
 
 #include "drive_fixture.h"
-#include "platform/dos/drive_map.h"
+#include "platform/dos/core/drive_map.h"
 #include "platform/dos/found_names.h"
 #include "support/case_name.h"
 

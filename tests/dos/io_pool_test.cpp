@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dos/io_pool.h"
+#include "platform/dos/core/io_pool.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <regex>
 #include <set>
 
-#include "platform/dos/codepage.h"
-#include "platform/dos/name_table.h"
-#include "platform/dos/short_names.h"
+#include "platform/dos/core/codepage.h"
+#include "platform/dos/core/name_table.h"
+#include "platform/dos/core/short_names.h"
 #include "support/case_name.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <thread>
 
 #include "drive_fixture.h"
-#include "platform/dos/codepage.h"
+#include "platform/dos/core/codepage.h"
+#include "platform/dos/core/name_table.h"
+#include "platform/dos/core/resolve.h"
+#include "platform/dos/core/short_names.h"
 #include "platform/dos/host_paths.h"
-#include "platform/dos/name_table.h"
-#include "platform/dos/resolve.h"
-#include "platform/dos/short_names.h"
 #include "platform/dos/walk_at.h"
 #include "support/case_name.h"
 

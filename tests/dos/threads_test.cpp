@@ -14,8 +14,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "platform/dos/core/thread_control.h"
 #include "platform/dos/dos.h"
-#include "platform/dos/thread_control.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The trash's text forms: the names other desktop tools read back must be the very bytes
 // of the original path, and a damaged info file is refused rather than misread.
-#include "platform/dos/trash_info.h"
+#include "platform/dos/core/trash_info.h"
 
 #include <optional>
 #include <string>

@@ -27,7 +27,7 @@
 #include "ops/worker.h"
 #include "panes/panes.h"
 #include "platform/dos/copy_hooks.h"
-#include "platform/dos/drive_map.h"
+#include "platform/dos/core/drive_map.h"
 #include "shell/shell.h"
 #include "support/case_name.h"
 #include "support/e2e.h"

@@ -7,8 +7,8 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/dos/core/thread_control.h"
 #include "platform/dos/dos.h"
-#include "platform/dos/thread_control.h"
 #include "platform/pm/core/keys.h"
 #include "platform/pm/core/state.h"
 #include "pm/harness.h"

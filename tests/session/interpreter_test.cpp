@@ -6,8 +6,8 @@
 #include <unistd.h>
 #include <cstdlib>
 
+#include "platform/dos/core/drive_map.h"
 #include "platform/dos/dos.h"
-#include "platform/dos/drive_map.h"
 #include "platform/dos/host_paths.h"
 #include "platform/dos/trash.h"
 #include "session/run_process.h"

@@ -8,8 +8,8 @@
 #include <deque>
 #include <utility>
 
-#include "platform/dos/trash_dir.h"
-#include "platform/dos/trash_record.h"
+#include "platform/dos/core/trash_dir.h"
+#include "platform/dos/core/trash_record.h"
 #include "platform/types.h"
 
 namespace dos {

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/dos/copy_ahead.h"
+#include "platform/dos/core/copy_ahead.h"
+#include "platform/dos/core/result.h"
+#include "platform/dos/core/unique_fd.h"
 #include "platform/dos/dos.h"
-#include "platform/dos/result.h"
-#include "platform/dos/unique_fd.h"
 
 namespace dos {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/dos/core/thread_control.h"
 #include "platform/dos/dos.h"
-#include "platform/dos/thread_control.h"
 #include "platform/pm/core/control_state.h"
 #include "platform/pm/core/state.h"
 

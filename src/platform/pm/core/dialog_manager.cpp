@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/dos/thread_control.h"
+#include "platform/dos/core/thread_control.h"
 #include "platform/pm/core/class_registry.h"
 #include "platform/pm/core/modal_observer.h"
 #include "platform/pm/core/state.h"

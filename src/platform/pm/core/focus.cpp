@@ -6,7 +6,7 @@
 // the window inside it that last had it (else its client, else the window itself).
 #include <algorithm>
 
-#include "platform/dos/thread_control.h"
+#include "platform/dos/core/thread_control.h"
 #include "platform/pm/core/state.h"
 
 namespace pm {

@@ -4,7 +4,7 @@
 // borders and buttons are the native window's decorations.
 #include <algorithm>
 
-#include "platform/dos/thread_control.h"
+#include "platform/dos/core/thread_control.h"
 #include "platform/pm/core/control_state.h"
 #include "platform/pm/core/state.h"
 

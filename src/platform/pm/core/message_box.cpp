@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/dos/thread_control.h"
+#include "platform/dos/core/thread_control.h"
 #include "platform/pm/core/modal_observer.h"
 #include "platform/pm/core/state.h"
 #include "platform/pm/core/text_wrap.h"

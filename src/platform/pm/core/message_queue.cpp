@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/dos/thread_control.h"
+#include "platform/dos/core/thread_control.h"
 #include "platform/pm/core/spin_wait.h"
 #include "platform/pm/core/state.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/dos/thread_control.h"
+#include "platform/dos/core/thread_control.h"
 #include "platform/pm/core/class_registry.h"
 #include "platform/pm/core/state.h"
 #include "platform/pm/paint/cp850.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/core/trash_dir.h"
+#include "platform/dos/core/trash_record.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/host_paths.h"
-#include "platform/dos/trash_dir.h"
-#include "platform/dos/trash_record.h"
 #include "platform/session/interpreter/interpreter.h"
 
 namespace cmd {

@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// platform/dos/core/walk_at.cpp: the target folders of a walk and the deletion of the entry
+// a search returned last.
+#include "platform/dos/walk_at.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos/core/codepage.h"
+#include "platform/dos/core/copy_metadata.h"
+#include "platform/dos/core/drive_map.h"
+#include "platform/dos/core/errors.h"
+#include "platform/dos/core/held_folders.h"
+#include "platform/dos/core/name_table.h"
+#include "platform/dos/core/resolve.h"
+#include "platform/dos/core/short_names.h"
+#include "platform/dos/core/thread_control.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/found_names.h"
+#include "platform/dos/host_paths.h"
+
+namespace dos {
+namespace {
+
+// The key under which a name is found without regard to case.
+std::string Folded(std::string_view cp850) { return Cp850UpperText(cp850); }
+
+}  // namespace
+
+std::unique_ptr<TargetFolder> TargetFolder::Open(std::string_view programPath) {
+  auto resolved = ResolveName(programPath, Resolve::kExisting);
+  if (!resolved.ok()) return nullptr;
+  return FromFd(UniqueFd(open(resolved->hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+                resolved->hostPath);
+}
+
+std::unique_ptr<TargetFolder> TargetFolder::MakeIn(TargetFolder* parent,
+                                                   std::string_view walkName,
+                                                   std::string* programName, APIRET* rc) {
+  const HeldFolder* source = InnermostHeldFolder();
+  if (parent == nullptr || source == nullptr || source->components.empty()) {
+    *rc = ERROR_INVALID_PARAMETER;
+    return nullptr;
+  }
+  bool exists = false;
+  const std::string host = parent->TargetName(source->components.back(), walkName, &exists);
+  const std::string path = JoinHostPath(parent->hostPath(), {host});
+  const char* name = host.c_str();
+  bool createdHere = false;
+  if (!exists) {
+    if (mkdirat(parent->fd(), name, 0777) == 0) {
+      createdHere = true;
+      NoteCreatedIn(parent->fd(), path);
+    } else if (errno != EEXIST) {
+      *rc = ApiretFromErrno(errno, path);
+      return nullptr;
+    }
+  }
+  *programName = ProgramNameIn(parent->hostPath(), host);
+  parent->Note(host, *programName);
+  struct stat made {};
+  if (fstatat(parent->fd(), name, &made, AT_SYMLINK_NOFOLLOW) != 0) {
+    *rc = ApiretFromErrno(errno, path);
+    return nullptr;
+  }
+  if (!S_ISDIR(made.st_mode)) {
+    *rc = ERROR_ACCESS_DENIED;  // a file or a link holds the name: only a folder will do
+    return nullptr;
+  }
+  // Opened where it was made, never through a link, and checked to be the folder made.
+  UniqueFd fd(openat(parent->fd(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat opened {};
+  if (!fd.valid() || fstat(fd.get(), &opened) != 0 || opened.st_dev != made.st_dev ||
+      opened.st_ino != made.st_ino) {
+    const int error = fd.valid() ? 0 : errno;
+    *rc = error == 0 || error == ELOOP || error == ENOTDIR || error == ENOENT
+              ? ERROR_PATH_NOT_FOUND
+              : ApiretFromErrno(error, path);
+    return nullptr;
+  }
+  // A folder made here takes what cp -a keeps of the one it copies.
+  struct stat original {};
+  if (createdHere && fstat(source->fd.get(), &original) == 0) {
+    KeepFolderMetadata(source->fd.get(), original, fd.get());
+  }
+  auto folder = FromFd(std::move(fd), path);
+  *rc = folder ? NO_ERROR : ERROR_PATH_NOT_FOUND;
+  return folder;
+}
+
+std::unique_ptr<TargetFolder> TargetFolder::FromFd(UniqueFd fd, const std::string& hostPath) {
+  struct stat st {};
+  if (!fd.valid() || fstat(fd.get(), &st) != 0) return nullptr;
+  // The folder's names are kept here as it fills: a table kept for it elsewhere (a
+  // pane's) is used, but none is made, so that the entries put in need no note.
+  auto entries = NameTables::Instance().EntriesOnce(fd.get(), hostPath);
+  if (!entries.ok()) return nullptr;
+  std::unique_ptr<TargetFolder> folder(new TargetFolder);
+  folder->hostPath_ = hostPath;
+  folder->fd_ = std::move(fd);
+  folder->device_ = st.st_dev;
+  folder->modesAsAsked_ =
+      fgetxattr(folder->fd_.get(), "system.posix_acl_default", nullptr, 0) < 0 &&
+      (errno == ENODATA || errno == EOPNOTSUPP);
+  // Program names first: they win over a host name that differs only in case.
+  for (const auto& entry : *entries) {
+    folder->byHost_.emplace(entry.host, entry.host);
+    folder->byFolded_.emplace(Folded(entry.program), entry.host);
+  }
+  for (const auto& entry : *entries) {
+    if (auto cp850 = Utf8ToCp850Exact(entry.host))
+      folder->byFolded_.emplace(Folded(*cp850), entry.host);
+  }
+  return folder;
+}
+
+TargetFolder::~TargetFolder() {
+  if (!hostPath_.empty()) NameTables::Instance().Distrust(hostPath_);
+}
+
+std::string TargetFolder::TargetName(const std::string& hostName, std::string_view programName,
+                                     bool* exists) const {
+  *exists = true;
+  if (byHost_.count(hostName) != 0) return hostName;
+  auto exact = byHost_.find(Cp850ToUtf8(programName));
+  if (exact != byHost_.end()) return exact->second;
+  auto folded = byFolded_.find(Folded(programName));
+  if (folded != byFolded_.end()) return folded->second;
+  *exists = false;
+  return hostName;
+}
+
+void TargetFolder::Note(const std::string& hostName, std::string_view programName) {
+  byHost_.emplace(hostName, hostName);
+  byFolded_.emplace(Folded(programName), hostName);
+  if (auto cp850 = Utf8ToCp850Exact(hostName)) byFolded_.emplace(Folded(*cp850), hostName);
+}
+
+CopyAhead* TargetFolder::Ahead() {
+  if (ahead_ == nullptr && CopyAhead::Enabled()) {
+    ahead_ = std::make_unique<CopyAhead>(fd_.get(), hostPath_, device_, modesAsAsked_);
+  }
+  return ahead_.get();
+}
+
+bool TargetFolder::FirstPlanOf(HDIR search) {
+  if (search == plannedSearch_) return false;
+  plannedSearch_ = search;
+  return true;
+}
+
+APIRET DeleteFoundEntry(HDIR search) {
+  CheckAlive();
+  FoundEntry found;
+  if (!QueryFoundEntry(search, &found)) return ERROR_INVALID_HANDLE;
+  std::string path = JoinHostPath(found.hostDir, {found.hostName});
+  // Relative to the folder the search holds open, when it does: nothing is resolved again.
+  const int dirFd = found.dirFd >= 0 ? found.dirFd : AT_FDCWD;
+  const char* name = found.dirFd >= 0 ? found.hostName.c_str() : path.c_str();
+  struct stat st {};
+  if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return ApiretFromErrno(errno, path);
+  if (S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
+  if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return ERROR_ACCESS_DENIED;
+  if (unlinkat(dirFd, name, 0) != 0) return ApiretFromErrno(errno, path);
+  if (found.dirFd >= 0) {
+    NoteRemovedIn(found.dirFd, path);
+  } else {
+    NoteRemoved(path);
+  }
+  return NO_ERROR;
+}
+
+}  // namespace dos
