@@ -12,6 +12,7 @@ HWND g_hwndRightList;
 HWND g_hwndCurDir;
 HWND g_hwndRightPath;
 HWND g_hwndLeftPath;
+HWND g_hwndAssocList;
 HWND g_hwndLeftSum;
 HWND g_hwndRightSum;
 HWND g_hwndCmdLine;

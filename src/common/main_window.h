@@ -17,6 +17,7 @@ extern HWND g_hwndRightList;  // 102
 extern HWND g_hwndCurDir;     // 103
 extern HWND g_hwndRightPath;  // 106
 extern HWND g_hwndLeftPath;   // 107
+extern HWND g_hwndAssocList;  // 108, hidden: the configuration's associations
 extern HWND g_hwndLeftSum;    // 109
 extern HWND g_hwndRightSum;   // 110
 extern HWND g_hwndCmdLine;    // 111

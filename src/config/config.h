@@ -109,6 +109,14 @@ extern const ULONG g_sortOrderCount;
 // The sort order that menu item id chooses, or nullptr.
 const SORTDEF* SortOrderOfMenuItem(ULONG id);
 
+// Reads the configuration file (ReadConfigFile) and shows its associations in the hidden
+// association list; the panes take the start folders when they open them
+// (OpenIniDirectories).
+void ReadConfiguration();
+// The menu shows the settings read: the configured sort order and the options.
+void ShowConfiguration();
+// The hidden association list (108) shows the configuration's associations.
+void ShowAssociations();
 // The menu shows the settings: each option's item checked when its flag is on, and the
 // item of the sort order now. The one place that sets the check marks, called after every
 // change of a setting.

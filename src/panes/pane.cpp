@@ -209,12 +209,6 @@ HWND ListOfPane(int pane) { return pane == 1 ? g_hwndRightList : g_hwndLeftList;
 
 HWND ActiveList() { return ListOfPane(g_activePane); }
 
-void TakeStartDirs() {
-  for (int pane = 0; pane < 2; ++pane) {
-    if (g_startDirs[pane].given) strcpy(g_panes[pane].path, g_startDirs[pane].path);
-  }
-}
-
 ULONG FillPane(HWND list) {
   const int pane = PaneIndexOf(list);
   ULONG drive = 0;
@@ -301,6 +295,9 @@ ULONG RefreshBothPanes() {
 }
 
 ULONG OpenIniDirectories() {
+  for (int pane = 0; pane < 2; ++pane) {
+    if (g_startDirs[pane].given) strcpy(g_panes[pane].path, g_startDirs[pane].path);
+  }
   PCSZ left = g_panes[0].path;
   PCSZ right = g_panes[1].path;
   NormaliseIniPath(g_panes[0].path);

@@ -120,8 +120,8 @@ ULONG FillPane(HWND list);
 ULONG ActivatePane(HWND list);
 ULONG RefreshActivePane();
 ULONG RefreshBothPanes();
-// The panes take the start folders that the configuration file gave.
-void TakeStartDirs();
+// The panes take the start folders that the configuration file gave and open them; a pane
+// without one (or both, when either is invalid) shows the current folder.
 ULONG OpenIniDirectories();
 ULONG ChangeDrive(ULONG drive);
 // DosSetCurrentDir, once the folder's drive has answered within DRIVE_READ_WAIT (or Esc):

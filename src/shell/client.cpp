@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // shell/client.cpp: the client window of the main frame: its controls, their layout, the
 // background it paints, the colour the user drops on it, and the saved frame state.
-#include "config/config.h"
 #include "ops/ops.h"
 #include "panes/panes.h"
 #include "res/kestrand.h"
 #include "shell/shell.h"
 
 HMQ g_hmq;
-HWND g_hwndAssocList;
 
 ULONG g_busy;
 LONG g_clientColour = SYSCLR_DIALOGBACKGROUND;
@@ -95,14 +93,6 @@ BOOL QueryOwnBackground(HWND hwnd, LONG* colour) {
   ULONG found = 0;
   return WinQueryPresParam(hwnd, PP_BACKGROUNDCOLOR, 0, &found, sizeof *colour, colour,
                            QPF_NOINHERIT) != 0;
-}
-
-void ShowAssociations() {
-  WinSendMsg(g_hwndAssocList, LM_DELETEALL, MPVOID, MPVOID);
-  for (const std::string& association : g_associations) {
-    WinSendMsg(g_hwndAssocList, LM_INSERTITEM, MPFROMSHORT(LIT_END),
-               MPFROMP(association.c_str()));
-  }
 }
 
 namespace {

@@ -47,17 +47,6 @@ void RereadConfiguration() {
 
 }  // namespace
 
-void ReadConfiguration() {
-  ReadConfigFile();
-  ShowAssociations();
-  TakeStartDirs();
-}
-
-void ShowConfiguration() {
-  g_sortMode = g_configuredSort;
-  SyncMenu();
-}
-
 void HandleCommand(HWND, MPARAM mp1, MPARAM mp2) {
   const USHORT id = SHORT1FROMMP(mp1);
   if (IsWorkerCommand(id)) {

@@ -3,6 +3,7 @@
 // shutdown of the main thread.
 #include <cstdio>
 
+#include "config/config.h"
 #include "panes/panes.h"
 #include "shell/shell.h"
 

@@ -9,7 +9,6 @@
 #include "platform/pm/pm.h"
 
 extern HMQ g_hmq;
-extern HWND g_hwndAssocList;  // 108
 
 extern ULONG g_busy;         // 1 while a worker command runs
 extern LONG g_clientColour;  // RGB or a negative system colour index
@@ -25,14 +24,6 @@ MRESULT HandleChar(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // The background colour set on the window itself (not inherited): TRUE and the colour, or
 // FALSE when it has none of its own.
 BOOL QueryOwnBackground(HWND hwnd, LONG* colour);
-
-// Reads the configuration file: the hidden association list shows what it holds, and the
-// panes take the start folders it gives.
-void ReadConfiguration();
-// The menu shows the settings read: the configured sort order and the options.
-void ShowConfiguration();
-// The hidden association list (108) shows the configuration's associations.
-void ShowAssociations();
 
 // Start-up, in the order main calls them.
 #define CLIENT_CLASS "ClientClass"

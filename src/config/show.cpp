@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// config/menu_sync.cpp: the menu shows the settings: the check marks of the options and
-// the sort order, and the titles of the user programs.
+// config/show.cpp: reading the configuration and showing the settings on the main window:
+// the check marks of the options and the sort order, the titles of the user programs and
+// the hidden association list.
 #include <cstdio>
 
 #include "common/main_window.h"
@@ -18,6 +19,24 @@ void SetMenuCheck(USHORT id, BOOL checked) {
 }
 
 }  // namespace
+
+void ReadConfiguration() {
+  ReadConfigFile();
+  ShowAssociations();
+}
+
+void ShowConfiguration() {
+  g_sortMode = g_configuredSort;
+  SyncMenu();
+}
+
+void ShowAssociations() {
+  WinSendMsg(g_hwndAssocList, LM_DELETEALL, MPVOID, MPVOID);
+  for (const std::string& association : g_associations) {
+    WinSendMsg(g_hwndAssocList, LM_INSERTITEM, MPFROMSHORT(LIT_END),
+               MPFROMP(association.c_str()));
+  }
+}
 
 void SyncMenu() {
   for (ULONG i = 0; i < g_optionCount; ++i) {
