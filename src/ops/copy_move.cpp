@@ -102,56 +102,6 @@ BOOL AbsoluteTarget(PCSZ panePath, PCSZ target, char* out, size_t cbOut) {
   return TRUE;
 }
 
-// True when the target is the selected directory or lies below it. Each leading part of
-// the target that exists is compared with the directory by identity, so aliases and
-// case do not hide it.
-BOOL TargetInside(PCSZ panePath, PCSZ target, PCSZ dirName) {
-  FILEID dir;
-  if (DosQueryFileId(dirName, &dir) != NO_ERROR) return FALSE;
-  char path[2 * CCHMAXPATH];
-  if (!AbsoluteTarget(panePath, target, path, sizeof path)) return FALSE;
-  size_t length = strlen(path);
-  size_t start = path[1] == ':' ? (path[2] == '\\' ? 3 : 2) : 0;
-  for (size_t end = start; end <= length; ++end) {
-    if (end != length && path[end] != '\\') continue;
-    if (end == start) continue;
-    char saved = path[end];
-    path[end] = '\0';
-    FILEID id;
-    APIRET rc = DosQueryFileId(path, &id);
-    path[end] = saved;
-    if (rc != NO_ERROR) return FALSE;
-    if (id.device == dir.device && id.inode == dir.inode) return TRUE;
-  }
-  return FALSE;
-}
-
-// Refuses a target inside one of the selected directories before anything is written.
-BOOL TargetOutsideSelection(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* table,
-                            PCSZ target) {
-  for (SHORT item : SelectedItems(list)) {
-    if (item < 0 || (ULONG)item >= table->count) continue;
-    const char* line = table->lines[item];
-    if (IsFileLine(line) || IsParentLine(line)) continue;
-    char name[WALK_NAME_SIZE];
-    LineName(line, name);
-    FILESTATUS3 status;
-    if (DosQueryPathInfo(name, FIL_STANDARD, &status, sizeof status) == NO_ERROR &&
-        (status.attrFile & FILE_LINK) != 0) {
-      continue;
-    }
-    if (TargetInside(panePath, target, name)) {
-      char fullPath[2 * CCHMAXPATH];
-      snprintf(fullPath, sizeof fullPath, "%s%s%s", panePath,
-               panePath[strlen(panePath) - 1] == '\\' ? "" : "\\", name);
-      AsciiUpperText(fullPath);
-      WalkBox(nullptr, MB_OK | MB_ERROR, op->intoItself, fullPath);
-      return FALSE;
-    }
-  }
-  return TRUE;
-}
-
 // What the copies could not keep on a target drive without extended attributes, told
 // once for the whole operation rather than a box per file.
 void ReportCopyLosses(PCSZ target, PCSZ panePath) {
@@ -173,7 +123,7 @@ void CopyOrMove(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* tab
   if (!AbsoluteTarget(panePath, target, absolute, sizeof absolute)) {
     snprintf(absolute, sizeof absolute, "%s", target);
   }
-  if (!TargetOutsideSelection(op, list, panePath, table, absolute)) return;
+  if (!TargetOutsideSelection(op, list, panePath, table, absolute, nullptr)) return;
   BOOL bareDrive = strlen(target) == 2 && target[1] == ':';
   dos::TakeCopyLosses();
   if (!bareDrive && !MakeTargetDir(absolute)) return;

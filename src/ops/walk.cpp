@@ -176,6 +176,7 @@ ULONG WalkFolder(const WALKOP* op, PCSZ name, HDIR search, PCSZ fullPath, PCSZ t
     NotEnteredBox("invalid subdirectory = SYS%.4lu", fullPath, rc, resetDir);
     return WALK_GO_ON;
   }
+  level->known = dos::HeldFolderId(&level->id);
   ULONG result = WalkEntered(op, name, fullPath, targetDir, parentFolder, level, data);
   rc = dos::LeaveFolder();
   if (rc != NO_ERROR) {
@@ -207,8 +208,9 @@ ULONG TreeEntry(const WALKOP* op, PCSZ dir, PCSZ targetDir, const WALKLEVEL* lev
     return WALK_GO_ON;
   }
 
+  // The folder as the listing saw it, which entering it by handle checks.
   WALKLEVEL sub = {level, {}, FALSE, {}, FALSE, nullptr};
-  sub.known = DosQueryFileId(name, &sub.id) == NO_ERROR;
+  sub.known = dos::QueryFoundId(search, &sub.id);
   if (sub.known && IsOnTheWalk(level, &sub.id)) return WALK_GO_ON;
   return WalkFolder(op, name, search, fullPath, targetDir, level->folder, &sub, data, resetDir,
                     FALSE);
@@ -229,7 +231,10 @@ void PlanFiles(const WALKOP* op, const std::vector<SHORT>& selected, const LINET
 }  // namespace
 
 ULONG TreeWalk(const WALKOP* op, PCSZ dir, PCSZ targetDir, WALKLEVEL* level, PVOID data) {
-  if (op->withTarget) {
+  if (level->folder != nullptr) {
+    level->target = level->folder->id();
+    level->targetKnown = TRUE;
+  } else if (op->withTarget) {
     level->targetKnown = DosQueryFileId(targetDir, &level->target) == NO_ERROR;
   }
   FILEFINDBUF3 found;
@@ -277,6 +282,11 @@ void SelectionWalk(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* 
   // each selected file there costs no listing.
   std::unique_ptr<dos::TargetFolder> folder;
   if (op->withTarget) folder = dos::TargetFolder::Open(target);
+  // The target folder the walk writes into, as opened, lies outside the selected folders.
+  if (op->intoItself != nullptr && folder != nullptr &&
+      !TargetOutsideSelection(op, list, panePath, table, target, folder.get())) {
+    return;
+  }
   // The selection is read in one go (the pane stays disabled while the walk runs), so
   // that the walk does not wait for the main thread between its files.
   const std::vector<SHORT> selected = SelectedItems(list);
@@ -315,12 +325,37 @@ void SelectionWalk(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* 
       result = WalkFile(op, name, fullPath, target, nullptr, 0, folder.get(), data, nullptr);
     } else {
       WALKLEVEL level = {nullptr, {}, FALSE, {}, FALSE, nullptr};
-      level.known = DosQueryFileId(name, &level.id) == NO_ERROR;
       result =
           WalkFolder(op, name, 0, fullPath, target, folder.get(), &level, data, nullptr, TRUE);
     }
     if (result == WALK_STOP) return;
   }
+}
+
+BOOL TargetOutsideSelection(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* table,
+                            PCSZ target, const dos::TargetFolder* folder) {
+  for (SHORT item : SelectedItems(list)) {
+    if (item < 0 || (ULONG)item >= table->count) continue;
+    const char* line = table->lines[item];
+    if (IsFileLine(line) || IsParentLine(line)) continue;
+    char name[WALK_NAME_SIZE];
+    LineName(line, name);
+    FILEID dir;
+    if (!SlotId(line, &dir) && DosQueryFileId(name, &dir) != NO_ERROR) continue;
+    // A selected link to a directory is copied as a link: the tree behind it is not walked.
+    FILESTATUS3 status;
+    if (DosQueryPathInfo(name, FIL_STANDARD, &status, sizeof status) == NO_ERROR &&
+        (status.attrFile & FILE_LINK) != 0) {
+      continue;
+    }
+    if (folder != nullptr ? folder->Within(dir) : dos::PathWithin(target, dir)) {
+      std::string fullPath = Joined(panePath, name);
+      AsciiUpperText(fullPath.data());
+      WalkBox(nullptr, MB_OK | MB_ERROR, op->intoItself, fullPath.c_str());
+      return FALSE;
+    }
+  }
+  return TRUE;
 }
 
 BOOL MakeTargetDir(PCSZ path) {

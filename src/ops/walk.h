@@ -82,6 +82,13 @@ void SelectionWalk(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* 
 // or WALK_NOT_ENTERED (it could not be listed) and leaves the directory current.
 ULONG TreeWalk(const WALKOP* op, PCSZ dir, PCSZ targetDir, WALKLEVEL* level, PVOID data);
 
+// Refuses, with the operation's intoItself box, a target that is one of the selected
+// directories or lies below one, told by identity (the line's entry against the target
+// and each folder above it, by handle): the target folder held open when given, else the
+// folder the target names or would be made in. FALSE when refused.
+BOOL TargetOutsideSelection(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* table,
+                            PCSZ target, const dos::TargetFolder* folder);
+
 // Creates a target directory; an existing directory is accepted. Reports the failure
 // and returns FALSE.
 BOOL MakeTargetDir(PCSZ path);

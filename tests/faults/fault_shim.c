@@ -15,7 +15,8 @@
  *   KESTRAND_FAULT_SWAP   a folder (host path) that another program swaps for a symlink to
  *                         KESTRAND_FAULT_SWAP_TO at the moment the process first opens it:
  *                         the folder is renamed to the same name with ".away", the link
- *                         put in its place, and then the open goes on.
+ *                         put in its place, and then the open goes on (an open before
+ *                         the folder exists swaps nothing).
  *   KESTRAND_FAULT_SWAP_AT  when set, the swap happens when the process first opens this
  *                         path instead (a folder inside the swapped one, say). */
 #define _GNU_SOURCE
@@ -110,10 +111,14 @@ static void SwapIfNamed(int dirFd, const char* name) {
   while (length > 1 && path[length - 1] == '/') path[--length] = '\0';
   const char* at = getenv("KESTRAND_FAULT_SWAP_AT");
   if (at == NULL || *at == '\0') at = folder;
-  if (strcmp(path, at) == 0 && !__atomic_exchange_n(&swapped, 1, __ATOMIC_SEQ_CST)) {
+  /* An open of the folder before it is made swaps nothing: the swap waits for a folder. */
+  if (strcmp(path, at) == 0) {
     char away[8200];
     snprintf(away, sizeof away, "%s.away", folder);
-    if (rename(folder, away) == 0) symlink(to, folder);
+    if (rename(folder, away) == 0) {
+      __atomic_store_n(&swapped, 1, __ATOMIC_SEQ_CST);
+      symlink(to, folder);
+    }
   }
   errno = saved;
 }

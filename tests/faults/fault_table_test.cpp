@@ -716,10 +716,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct SwapCase {
   const char* name;
-  const char* swapped;        // the folder swapped, below the test's tree
-  std::string script;         // after the first wait
-  const char* at = "";        // the folder whose opening swaps it, when not the folder itself
-  bool copiedBefore = false;  // D:\ holds a copy of the tree already
+  const char* swapped;         // the folder swapped, below the test's tree
+  std::string script;          // after the first wait
+  const char* at = "";         // the folder whose opening swaps it, when not the folder itself
+  bool copiedBefore = false;   // D:\ holds a copy of the tree already
+  const char* to = "outside";  // the folder the link leads to, below the test's tree
+  const char* box = nullptr;   // the box the user must see, when not "invalid subdirectory"
 };
 
 void PrintTo(const SwapCase& c, std::ostream* os) { *os << c.name; }
@@ -752,19 +754,22 @@ TEST_P(SwapTest, NothingOutsideTheTreeIsTouched) {
     fs::copy(C("TREE"), D("TREE"), fs::copy_options::recursive);
     tree_.file("d/TREE/SUB/VICTIM.TXT", "the old copy");
   }
-  const auto before = Contents(tree_.path("outside"));
+  const auto before = Contents(tree_.path(c.to));
 
   e2e::Options options;
   options.env = Preload({{"KESTRAND_FAULT_SWAP", tree_.path(c.swapped).string()},
-                         {"KESTRAND_FAULT_SWAP_TO", tree_.path("outside").string()},
+                         {"KESTRAND_FAULT_SWAP_TO", tree_.path(c.to).string()},
                          {"KESTRAND_FAULT_SWAP_AT", *c.at ? tree_.path(c.at).string() : ""}});
   e2e::Result r = Play(c.script, options);
   ExpectCleanEnd(r, c.name);
 
-  EXPECT_EQ(Contents(tree_.path("outside")), before)
-      << c.name << " changed the folder outside the tree that " << c.swapped
-      << " was swapped for";
-  if (*c.at == '\0') {
+  EXPECT_EQ(Contents(tree_.path(c.to)), before) << c.name << " changed the folder " << c.to
+                                                << " that " << c.swapped << " was swapped for";
+  if (c.box != nullptr) {
+    EXPECT_FALSE(BoxWith(r, Shown(c.box)).empty())
+        << c.name << ": the user should have seen \"" << c.box << "\"; the boxes were:\n"
+        << Texts(Boxes(r));
+  } else if (*c.at == '\0') {
     EXPECT_FALSE(BoxWith(r, "invalid subdirectory = SYS").empty())
         << c.name << ": the swapped folder should have been reported; the boxes were:\n"
         << Texts(Boxes(r));
@@ -798,6 +803,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "click 101 0\nmenu 206\nawait 600\nwait\nclick 604\nwait\nclick 604\nwait\n"
                  "push 605\nwait\n",
                  "c/TREE/SUB/INNER"},
+        // The target folder, made new, is swapped for a link into the tree as the copy
+        // opens it: the folder it holds is told to be inside the tree, and nothing is copied.
+        SwapCase{"CopyTargetIntoTheTree", "d/NEW",
+                 "click 101 0\nkey F5\n" + Prompt("D:\\NEW") + "answer OK\n", "", false,
+                 "c/TREE/SUB", "cannot copy C:\\TREE into itself"},
         SwapCase{"DatesWithin", "c/TREE/SUB",
                  "click 101 0\nmenu 239\nawait 700\nwait\nclick 703\nwait\nkey End\n"
                  "key Backspace\nkey Backspace\nkey Backspace\nkey Backspace\ntype 2024\nwait\n"

@@ -332,11 +332,15 @@ TEST_F(WalkTest, RelativeTargetsReceiveTheWholeTree) {
   EXPECT_TRUE(fs::exists(Path("c/ROOTED/TREE/SUB/F.TXT"))) << "copy to \\ROOTED is incomplete";
 }
 
+// The target is told by where it lies, not by the names on its way: a link from outside
+// into the tree leads into it, a link inside the tree that leads out of it does not.
 TEST_F(WalkTest, CopyIntoItsOwnTreeIsRefused) {
   File("c/TREE/SUB/F.TXT", "f");
+  fs::create_directory_symlink(Path("c/TREE"), Path("c/LINK"));
+  fs::create_directory_symlink(Path("d"), Path("c/TREE/OUT"));
   Show({"TREE"});
-  for (const char* target :
-       {"C:\\TREE", "C:\\TREE\\SUB\\NEW", "tree\\sub", "C:\\X\\..\\TREE", "\\TREE\\.\\SUB"}) {
+  for (const char* target : {"C:\\TREE", "C:\\TREE\\SUB\\NEW", "tree\\sub", "C:\\X\\..\\TREE",
+                             "\\TREE\\.\\SUB", "C:\\LINK\\SUB", "C:\\LINK\\SUB\\NEW\\DEEPER"}) {
     g_rec.events.clear();
     CopySelection(NULLHANDLE, "C:\\", &g_panes[0].table, target);
     ASSERT_EQ(Boxes().size(), 1u) << target << "\n" << Joined(Boxes());
@@ -346,24 +350,16 @@ TEST_F(WalkTest, CopyIntoItsOwnTreeIsRefused) {
     EXPECT_FALSE(fs::exists(Path("c/TREE/SUB/TREE")))
         << "refused copy to " << target << " wrote";
   }
-  // A sibling whose name begins with the same letters is no part of the tree.
-  g_rec.events.clear();
-  CopySelection(NULLHANDLE, "C:\\", &g_panes[0].table, "C:\\TREE2");
-  EXPECT_TRUE(Boxes().empty()) << Joined(Boxes());
+  // A sibling whose name begins with the same letters is no part of the tree, nor is the
+  // folder a link inside the tree leads to.
+  for (const char* target : {"C:\\TREE2", "C:\\TREE\\OUT\\NEW"}) {
+    g_rec.events.clear();
+    CopySelection(NULLHANDLE, "C:\\", &g_panes[0].table, target);
+    EXPECT_TRUE(Boxes().empty()) << target << "\n" << Joined(Boxes());
+  }
   EXPECT_TRUE(fs::exists(Path("c/TREE2/TREE/SUB/F.TXT"))) << "copy to C:\\TREE2 is incomplete";
-}
-
-// A target reached through a link into the selected tree passes the check by name; the
-// walk still never goes into the folders it is building, so the copy ends.
-TEST_F(WalkTest, CopyThroughALinkIntoItsOwnTreeEnds) {
-  File("c/TREE/SUB/F.TXT", "f");
-  fs::create_directory_symlink(Path("c/TREE"), Path("c/LINK"));
-  Show({"TREE"});
-  CopySelection(NULLHANDLE, "C:\\", &g_panes[0].table, "C:\\LINK\\SUB");
-  EXPECT_TRUE(Boxes().empty()) << Joined(Boxes());
-  EXPECT_TRUE(fs::exists(Path("c/TREE/SUB/TREE/SUB/F.TXT"))) << "the copy is incomplete";
-  EXPECT_FALSE(fs::exists(Path("c/TREE/SUB/TREE/SUB/TREE")))
-      << "the copy went on into the copy it was making";
+  EXPECT_TRUE(fs::exists(Path("d/NEW/TREE/SUB/F.TXT")))
+      << "copy to C:\\TREE\\OUT\\NEW (a link out of the tree) is incomplete";
   EXPECT_EQ(CurrentDir(), "") << "the walk did not come back to C:\\";
 }
 

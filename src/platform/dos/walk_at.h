@@ -43,6 +43,10 @@ class TargetFolder {
   const std::string& hostPath() const { return hostPath_; }
   int fd() const { return fd_.get(); }
   dev_t device() const { return device_; }
+  // The folder's device and inode, as its handle has them.
+  const FILEID& id() const { return id_; }
+  // True when the folder is dir or lies below it (see FolderWithin).
+  bool Within(const FILEID& dir) const;
   // True when what is made in the folder gets the permissions asked for less the umask;
   // false where a default ACL decides them.
   bool modesAsAsked() const { return modesAsAsked_; }
@@ -68,6 +72,7 @@ class TargetFolder {
   std::string hostPath_;
   UniqueFd fd_;
   dev_t device_ = 0;
+  FILEID id_{};
   bool modesAsAsked_ = false;
   std::unordered_map<std::string, std::string> byHost_;    // host name as it is
   std::unordered_map<std::string, std::string> byFolded_;  // upper-cased program or host name
@@ -88,6 +93,17 @@ class TargetFolder {
 APIRET EnterFolder(PCSZ name);
 APIRET EnterFoundFolder(HDIR search);
 APIRET LeaveFolder();
+// The device and inode of the folder this thread's walk entered last, as its handle has
+// them; false when it holds none.
+bool HeldFolderId(FILEID* id);
+
+// True when the folder open as fd is dir or lies below it: the folder and each folder
+// above it, reached by handle through "..", are compared with dir by device and inode, so
+// that neither a link nor a bind mount on the way hides it or feigns it. PathWithin does
+// the same for the folder a program path names, or, when that does not exist yet, the
+// deepest folder on its way that does (the one it would be made in).
+bool FolderWithin(int fd, const FILEID& dir);
+bool PathWithin(std::string_view programPath, const FILEID& dir);
 // Removes the empty folder the search returned last, relative to the search's folder.
 APIRET RemoveFoundFolder(HDIR search);
 

@@ -174,6 +174,13 @@ APIRET EnterFolder(PCSZ name) {
   return NO_ERROR;
 }
 
+bool HeldFolderId(FILEID* id) {
+  struct stat st {};
+  if (t_held.empty() || fstat(t_held.back().fd.get(), &st) != 0) return false;
+  *id = FILEID{static_cast<ULONGLONG>(st.st_dev), static_cast<ULONGLONG>(st.st_ino)};
+  return true;
+}
+
 APIRET LeaveFolder() {
   CheckAlive();
   if (t_held.empty()) return ERROR_INVALID_HANDLE;

@@ -103,6 +103,7 @@ std::unique_ptr<TargetFolder> TargetFolder::FromFd(UniqueFd fd, const std::strin
   folder->hostPath_ = hostPath;
   folder->fd_ = std::move(fd);
   folder->device_ = st.st_dev;
+  folder->id_ = {static_cast<ULONGLONG>(st.st_dev), static_cast<ULONGLONG>(st.st_ino)};
   folder->modesAsAsked_ =
       fgetxattr(folder->fd_.get(), "system.posix_acl_default", nullptr, 0) < 0 &&
       (errno == ENODATA || errno == EOPNOTSUPP);
@@ -151,6 +152,47 @@ bool TargetFolder::FirstPlanOf(HDIR search) {
   if (search == plannedSearch_) return false;
   plannedSearch_ = search;
   return true;
+}
+
+bool TargetFolder::Within(const FILEID& dir) const { return FolderWithin(fd_.get(), dir); }
+
+bool FolderWithin(int fd, const FILEID& dir) {
+  UniqueFd up;
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return false;
+  for (;;) {
+    CheckAlive();
+    if (static_cast<ULONGLONG>(st.st_dev) == dir.device &&
+        static_cast<ULONGLONG>(st.st_ino) == dir.inode) {
+      return true;
+    }
+    UniqueFd parent(openat(up.valid() ? up.get() : fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat above {};
+    if (!parent.valid() || fstat(parent.get(), &above) != 0) return false;
+    if (above.st_dev == st.st_dev && above.st_ino == st.st_ino) return false;  // the root
+    up = std::move(parent);
+    st = above;
+  }
+}
+
+bool PathWithin(std::string_view programPath, const FILEID& dir) {
+  // What is missing of the path would be made in the deepest folder that exists.
+  auto resolved = ResolveName(programPath, Resolve::kMayBeNew);
+  while (!resolved.ok()) {
+    const size_t slash = programPath.find_last_of('\\');
+    if (slash == std::string_view::npos || slash + 1 == programPath.size()) return false;
+    const bool atRoot = slash == 0 || programPath[slash - 1] == ':';
+    programPath = programPath.substr(0, atRoot ? slash + 1 : slash);
+    resolved = ResolveName(programPath, Resolve::kMayBeNew);
+  }
+  std::string path = resolved->hostPath;
+  for (;;) {
+    UniqueFd fd(open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (fd.valid()) return FolderWithin(fd.get(), dir);
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos || path.size() <= 1) return false;
+    path = slash == 0 ? "/" : path.substr(0, slash);
+  }
 }
 
 APIRET DeleteFoundEntry(HDIR search) {
