@@ -4,7 +4,9 @@
 // program: with the drive dialog open, while a drive change in the command line box waits
 // and while a pane on that drive is refreshed, the window answers within half a second.
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -269,6 +271,12 @@ std::string Show(const std::vector<TranscriptWatch::Line>& lines) {
 class HungDriveTest : public testing::Test {
  protected:
   void Begin(bool hung) {
+    // As root the test keeps its mounts to itself: a hung FUSE mount that the rest of the
+    // machine sees stalls whatever looks at every mount (trash-list, df) until it answers.
+    if (geteuid() == 0 && (unshare(CLONE_NEWNS) != 0 ||
+                           mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)) {
+      GTEST_SKIP() << "a mount namespace of its own cannot be made here";
+    }
     tree_.file("c/C1.TXT", "c");
     tree_.file("e/E1.TXT", "e");
     const std::string why = fuse_.Start(tree_.path("fuse"), hung);
