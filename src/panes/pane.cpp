@@ -255,15 +255,10 @@ ULONG FillPane(HWND list) {
   return 0;
 }
 
-ULONG ActivatePane(HWND list) {
-  const int pane = PaneIndexOf(list);
-  if (pane == 1) {
-    if (g_activePane == 0) ExchangeColours(g_hwndRightList, g_hwndLeftList);
-    g_activePane = 1;
-  } else {
-    if (g_activePane == 1) ExchangeColours(g_hwndLeftList, g_hwndRightList);
-    g_activePane = 0;
-  }
+namespace {
+
+// Shows pane's folder as the current one and makes it current.
+ULONG EnterFolderOf(int pane) {
   PCSZ path = g_panes[pane].path;
   char label[PANE_PATH_SIZE + 2];
   snprintf(label, sizeof label, "[%s]", path);
@@ -278,6 +273,24 @@ ULONG ActivatePane(HWND list) {
   return DosSetCurrentDir(path) == NO_ERROR ? 0 : 1;
 }
 
+}  // namespace
+
+// g_activePane is written only when it changes, which is on the main thread while no
+// command runs: the worker and Abort activate the pane that already is active, and the
+// worker reads it meanwhile.
+ULONG ActivatePane(HWND list) {
+  const int pane = PaneIndexOf(list);
+  if (g_activePane != pane) {
+    if (pane == 1) {
+      ExchangeColours(g_hwndRightList, g_hwndLeftList);
+    } else {
+      ExchangeColours(g_hwndLeftList, g_hwndRightList);
+    }
+    g_activePane = (BYTE)pane;
+  }
+  return EnterFolderOf(pane);
+}
+
 ULONG RefreshActivePane() {
   const HWND list = ActiveList();
   if (FillPane(list) != 0) return 1;
@@ -287,9 +300,7 @@ ULONG RefreshActivePane() {
 ULONG RefreshBothPanes() {
   const BYTE active = g_activePane;
   const BYTE inactive = active == 1 ? 0 : 1;
-  g_activePane = inactive;
-  if (ActivatePane(ListOfPane(inactive)) == 0) FillPane(ListOfPane(inactive));
-  g_activePane = active;
+  if (EnterFolderOf(inactive) == 0) FillPane(ListOfPane(inactive));
   if (ActivatePane(ListOfPane(active)) == 0) FillPane(ListOfPane(active));
   return 0;
 }
