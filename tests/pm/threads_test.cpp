@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "platform/dos/core/thread_control.h"
 #include "platform/dos/dos.h"
@@ -330,6 +332,98 @@ TEST_F(ThreadsTest, ASenderIsAnsweredWhenTheThreadItWaitsForEnds) {
       << "a thread that sent to a thread which then ended waits for ever";
   EXPECT_EQ(g_result.load(), 1000u) << "the send that nobody answered gives nothing";
   EXPECT_TRUE(RunUntil([sender] { return dos::WaitForThreadEnd(sender, 0); }));
+}
+
+// A sender that is killed while its message waits or is being answered: the message may
+// point into the sender's frame (a buffer for the answer), so the frame must outlive every
+// use of it. The frame's end is marked by g_unwound.
+constexpr ULONG WM_FILL = WM_USER + 20;
+std::atomic<bool> g_unwound{false};
+std::atomic<int> g_filled{0};
+std::atomic<bool> g_killWhileFilling{false};
+std::atomic<bool> g_unwoundWhileFilling{false};
+std::atomic<TID> g_senderTid{0};
+std::atomic<HWND> g_receiver{NULLHANDLE};
+
+MRESULT EXPENTRY FillingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != WM_FILL) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  if (g_killWhileFilling) {
+    DosKillThread(g_senderTid);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (!g_unwound && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    g_unwoundWhileFilling = g_unwound.load();
+  }
+  static_cast<SHORT*>(PVOIDFROMMP(mp1))[0] = 7;
+  ++g_filled;
+  return MRFROMLONG(1);
+}
+
+struct UnwindMark {
+  ~UnwindMark() { g_unwound = true; }
+};
+
+void SendingABuffer(ULONG) {
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  {
+    UnwindMark mark;
+    SHORT buffer[16] = {};
+    g_result = LONGFROMMR(WinSendMsg(g_receiver, WM_FILL, MPFROMP(buffer), nullptr));
+    g_returned = true;
+  }
+  WinDestroyMsgQueue(hmq);
+}
+
+class KilledSenderTest : public ThreadsTest {
+ protected:
+  void SetUp() override {
+    ThreadsTest::SetUp();
+    g_unwound = false;
+    g_filled = 0;
+    g_unwoundWhileFilling = false;
+    HAB hab = StartWindowSystem();
+    WinRegisterClass(hab, "PmTestFilling", FillingProc, 0, 0);
+    g_receiver = WinCreateWindow(HWND_OBJECT, "PmTestFilling", "", 0, 0, 0, 0, 0, NULLHANDLE,
+                                 HWND_BOTTOM, 803, nullptr, nullptr);
+  }
+  void TearDown() override {
+    WinDestroyWindow(g_receiver);
+    ThreadsTest::TearDown();
+  }
+  static bool SentToThisThread() {
+    pm::Lock lock(pm::State().mutex);
+    return !pm::CurrentQueue()->sent.empty();
+  }
+};
+
+TEST_F(KilledSenderTest, AMessageNotYetAnsweredIsTakenBack) {
+  g_killWhileFilling = false;
+  g_senderTid = Start(SendingABuffer, 0);
+  // Not answered: this thread only looks at its queue until the message is there.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!SentToThisThread() && std::chrono::steady_clock::now() < deadline) DosSleep(1);
+  ASSERT_TRUE(SentToThisThread()) << "the message never arrived";
+  ASSERT_EQ(DosKillThread(g_senderTid), NO_ERROR);
+  const auto takenBack = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (SentToThisThread() && std::chrono::steady_clock::now() < takenBack) DosSleep(1);
+  EXPECT_FALSE(SentToThisThread())
+      << "the killed sender left its message behind, to be answered into a frame it left";
+  EXPECT_TRUE(RunUntil([] { return dos::WaitForThreadEnd(g_senderTid, 0); }));
+  EXPECT_TRUE(g_unwound.load()) << "the killed sender did not unwind";
+  EXPECT_EQ(g_filled.load(), 0) << "a message was answered after its sender had gone";
+  EXPECT_FALSE(g_returned.load()) << "the send returned to the killed thread";
+}
+
+TEST_F(KilledSenderTest, AMessageBeingAnsweredIsAnsweredBeforeTheSenderUnwinds) {
+  g_killWhileFilling = true;
+  g_senderTid = Start(SendingABuffer, 0);
+  EXPECT_TRUE(RunUntil([] { return g_filled.load() == 1; })) << "the message was not answered";
+  EXPECT_FALSE(g_unwoundWhileFilling.load())
+      << "the killed sender unwound while its message was being answered into its frame";
+  EXPECT_TRUE(RunUntil([] { return dos::WaitForThreadEnd(g_senderTid, 0); }));
+  EXPECT_TRUE(g_unwound.load()) << "the killed sender did not unwind after the answer";
 }
 
 }  // namespace

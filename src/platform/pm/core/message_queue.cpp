@@ -72,8 +72,22 @@ MRESULT SendInternal(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool queueles
   target->sent.push_back(sent);
   WakeLocked(*target);
   while (!sent->answered.load(std::memory_order_acquire)) {
-    if (me) {
+    if (me && me->killed) {
+      // The sender unwinds, and with it what mp1 and mp2 may point to: the message is
+      // taken back, or, when a live receiver has begun to answer it, answered first.
+      auto& pending = target->sent;
+      const auto it = std::find(pending.begin(), pending.end(), sent);
+      if (it != pending.end()) {
+        pending.erase(it);
+      } else {
+        while (!sent->answered.load(std::memory_order_acquire) && !target->killed) {
+          sent->waker->wait(lock);
+        }
+      }
       RaiseIfKilled(lock, *me);
+      return nullptr;
+    }
+    if (me) {
       if (!me->sent.empty()) {
         AnswerSent(lock, *me);
         continue;
