@@ -49,7 +49,7 @@ std::optional<std::vector<BYTE>> QueryPresParamLocked(const Window& w, ULONG id,
   return std::nullopt;
 }
 
-void SetPresParamInternal(HWND hwnd, ULONG id, std::vector<BYTE> value) {
+void SetPresParamInternal(HWND hwnd, ULONG id, const std::vector<BYTE>& value) {
   ChangePresParam(hwnd, id, &value);
 }
 

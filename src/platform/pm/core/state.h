@@ -192,7 +192,7 @@ void LayoutFrame(HWND frame);
 
 // Presentation parameters.
 std::optional<std::vector<BYTE>> QueryPresParamLocked(const Window& w, ULONG id, bool inherit);
-void SetPresParamInternal(HWND hwnd, ULONG id, std::vector<BYTE> value);
+void SetPresParamInternal(HWND hwnd, ULONG id, const std::vector<BYTE>& value);
 
 // Resources.
 const MenuRes* FindMenuRes(ULONG id);

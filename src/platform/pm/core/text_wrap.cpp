@@ -25,7 +25,9 @@ std::vector<std::string> WrapText(std::string_view text, int maxWidth,
       while (j < paragraph.size() && paragraph[j] != ' ') ++j;
       std::string word(paragraph.substr(i, j - i));
       i = j;
-      std::string candidate = line + blanks + word;
+      std::string candidate = line;
+      candidate += blanks;
+      candidate += word;
       if (width(candidate) <= maxWidth) {
         line = candidate;
         blanks.clear();
