@@ -9,8 +9,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/dos/core/copy_steps.h"
 #include "platform/dos/core/drive_map.h"
@@ -87,15 +89,20 @@ struct CopyAhead::State {
   State(int fd, std::string path, dev_t dev, bool asAsked)
       : targetFd(fd), targetPath(std::move(path)), device(dev), modesAsAsked(asAsked) {}
 
-  // Gives the next planned files to the I/O threads while the budget lasts. Called with
-  // the mutex held.
-  void PostMore(const std::shared_ptr<State>& self) {
+  // The next planned files for the I/O threads while the budget lasts, in batches: only
+  // once half of what a folder may have ahead is taken is it filled up again, so that
+  // the threads are woken once a batch and not once a file. Called with the mutex held;
+  // the caller posts the tasks once it has let the mutex go.
+  std::vector<std::function<void()>> MoreTasks(const std::shared_ptr<State>& self) {
+    std::vector<std::function<void()>> tasks;
+    if (posted > CopyAhead::kMostFiles / 2) return tasks;
     while (posted < slots.size() && Budget::Instance().TryReserveFile()) {
       std::shared_ptr<Slot> slot = slots[posted++];
       slot->posted = true;
       ++running;
-      IoPool::Shared().Post([self, slot] { self->Copy(*slot); });
+      tasks.emplace_back([self, slot] { self->Copy(*slot); });
     }
+    return tasks;
   }
 
   // On an I/O thread: writes the slot's copy.
@@ -166,7 +173,7 @@ CopyAhead::~CopyAhead() {
 
 void CopyAhead::Plan(int folderFd, const std::string& folderPath, std::string hostName,
                      unsigned char listedType, std::string key) {
-  std::lock_guard lock(state_->mutex);
+  std::unique_lock lock(state_->mutex);
   if (state_->sources.empty() || folderPath != state_->lastSource) {
     UniqueFd held(folderFd >= 0 ? fcntl(folderFd, F_DUPFD_CLOEXEC, 0)
                                 : open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -182,7 +189,9 @@ void CopyAhead::Plan(int folderFd, const std::string& folderPath, std::string ho
   ++state_->keys[key];
   slot->key = std::move(key);
   state_->slots.push_back(std::move(slot));
-  state_->PostMore(state_);
+  std::vector<std::function<void()>> tasks = state_->MoreTasks(state_);
+  lock.unlock();
+  IoPool::Shared().PostAll(std::move(tasks));
 }
 
 std::optional<PreparedCopy> CopyAhead::Take(const std::string& key) {
@@ -194,7 +203,9 @@ std::optional<PreparedCopy> CopyAhead::Take(const std::string& key) {
   std::shared_ptr<State::Slot> slot = s.slots.front();
   if (!slot->posted) {
     s.DiscardFront();
-    s.PostMore(state_);
+    std::vector<std::function<void()>> tasks = s.MoreTasks(state_);
+    lock.unlock();
+    IoPool::Shared().PostAll(std::move(tasks));
     return std::nullopt;
   }
   // Waits in short steps, so that a walk killed meanwhile unwinds at once (its copies
@@ -213,7 +224,9 @@ std::optional<PreparedCopy> CopyAhead::Take(const std::string& key) {
   Budget::Instance().Release(slot->bytes);
   std::optional<PreparedCopy> out(std::move(slot->result));
   slot->result.reset();
-  s.PostMore(state_);
+  std::vector<std::function<void()>> tasks = s.MoreTasks(state_);
+  lock.unlock();
+  IoPool::Shared().PostAll(std::move(tasks));
   return out;
 }
 

@@ -51,6 +51,24 @@ void IoPool::Post(std::function<void()> task) {
   if (wake) wake_.notify_one();
 }
 
+void IoPool::PostAll(std::vector<std::function<void()>> tasks) {
+  if (tasks.empty()) return;
+  size_t wake = 0;
+  bool all = false;
+  {
+    std::lock_guard lock(mutex_);
+    for (std::function<void()>& task : tasks) tasks_.push_back(std::move(task));
+    wake = std::min<size_t>(idle_, tasks.size());
+    all = wake == idle_;
+  }
+  if (wake == 0) return;
+  if (all) {
+    wake_.notify_all();
+  } else {
+    for (size_t i = 0; i < wake; ++i) wake_.notify_one();
+  }
+}
+
 void IoPool::Run() {
   for (;;) {
     std::function<void()> task;

@@ -33,6 +33,9 @@ class IoPool {
   // A task calls no base service that a killed thread would be unwound by: it works on
   // host handles only.
   void Post(std::function<void()> task);
+  // Posts the tasks in their order with one lock, waking no more idle threads than there
+  // are tasks: a walk hands work out in batches, not a wake-up per file.
+  void PostAll(std::vector<std::function<void()>> tasks);
 
  private:
   void Run();
