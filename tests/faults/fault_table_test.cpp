@@ -669,6 +669,9 @@ TEST_P(BatchTest, EveryFolderGoesWhole) {
   tree_.dir("d");
   e2e::Options options;
   options.args = {Ini(c.extra)};
+  // The walk over 600 folders is one script step; under the thread sanitizer on a loaded
+  // machine it takes longer than a step's usual ten seconds.
+  options.env["KESTRAND_SCRIPT_TIMEOUT"] = "60";
   options.timeoutSeconds = 120;
   e2e::Result r = Play(c.script, options);
   ExpectCleanEnd(r, c.name);
