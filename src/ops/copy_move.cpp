@@ -16,15 +16,13 @@ namespace {
 
 // A file copied onto itself is refused, the two compared by identity. An entry of a tree
 // walk is copied by the host name the walk listed, into the folder the walk made; a
-// selected file into the target folder the walk listed once.
+// selected file into the target folder the walk holds.
 APIRET CopyFile(const WALKENTRY* entry, PVOID) {
-  if (entry->folder == nullptr) return DosCopy(entry->name, entry->targetPath, DCPY_EXISTING);
   if (entry->search != 0) return dos::CopyFoundEntry(entry->search, entry->folder);
   return dos::CopyInto(entry->name, entry->folder);
 }
 
 APIRET MoveFile(const WALKENTRY* entry, PVOID) {
-  if (entry->folder == nullptr) return DosMove(entry->name, entry->targetPath);
   if (entry->search != 0) return dos::MoveFoundEntry(entry->search, entry->folder);
   return dos::MoveInto(entry->name, entry->folder);
 }

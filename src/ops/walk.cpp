@@ -94,24 +94,6 @@ void NotEnteredBox(PCSZ format, PCSZ fullPath, APIRET rc, PCSZ resetDir) {
   if (resetDir != nullptr) DosSetCurrentDir(resetDir);
 }
 
-// Makes the folder that Copy and Move rebuild a walked folder in, under the walked
-// folder's host name, and gives its path; parent, when open, learns the new name.
-// Reports a failure; returns WALK_GO_ON when the folder is there, WALK_NOT_ENTERED when
-// it is skipped and WALK_STOP to stop.
-ULONG MakeRebuiltFolder(PCSZ fullPath, PCSZ name, PCSZ targetDir, dos::TargetFolder* parent,
-                        std::string* targetPath) {
-  std::string hostName;
-  dos::Result<std::string> made = dos::MakeFolderLike(fullPath, targetDir, name, &hostName);
-  if (made.ok() && parent != nullptr) parent->Note(hostName, *made);
-  if (!made.ok()) {
-    WalkBox(nullptr, MB_OK | MB_ERROR, "error creating subdirectory = %hu",
-            (USHORT)made.error());
-    return WALK_STOP;
-  }
-  *targetPath = Joined(targetDir, made->c_str());
-  return WALK_GO_ON;
-}
-
 // Makes the rebuilt folder in a target folder held open, and opens it there: a folder
 // swapped for a link or another folder meanwhile is reported and not written into.
 ULONG MakeHeldFolder(PCSZ name, PCSZ targetDir, dos::TargetFolder* parent,
@@ -132,19 +114,14 @@ ULONG MakeHeldFolder(PCSZ name, PCSZ targetDir, dos::TargetFolder* parent,
 }
 
 // Walks a directory the walk has just entered: its target folder first (Copy and Move;
-// parentFolder is the open folder it is made in, if any), then the tree walk.
+// parentFolder is the open folder it is made in), then the tree walk.
 ULONG WalkEntered(const WALKOP* op, PCSZ name, PCSZ fullPath, PCSZ targetDir,
                   dos::TargetFolder* parentFolder, WALKLEVEL* level, PVOID data) {
   std::string targetPath;
   std::unique_ptr<dos::TargetFolder> folder;
-  if (op->withTarget && parentFolder != nullptr) {
+  if (op->withTarget) {
     ULONG made = MakeHeldFolder(name, targetDir, parentFolder, &folder, &targetPath);
     if (made != WALK_GO_ON) return made;
-    level->folder = folder.get();
-  } else if (op->withTarget) {
-    ULONG made = MakeRebuiltFolder(fullPath, name, targetDir, parentFolder, &targetPath);
-    if (made != WALK_GO_ON) return made;
-    folder = dos::TargetFolder::Open(targetPath);
     level->folder = folder.get();
   }
   return TreeWalk(op, fullPath, targetPath.c_str(), level, data);
@@ -234,8 +211,6 @@ ULONG TreeWalk(const WALKOP* op, PCSZ dir, PCSZ targetDir, WALKLEVEL* level, PVO
   if (level->folder != nullptr) {
     level->target = level->folder->id();
     level->targetKnown = TRUE;
-  } else if (op->withTarget) {
-    level->targetKnown = DosQueryFileId(targetDir, &level->target) == NO_ERROR;
   }
   FILEFINDBUF3 found;
   HDIR hdir = HDIR_CREATE;
@@ -280,8 +255,16 @@ void SelectionWalk(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* 
                    PCSZ target, PVOID data) {
   // The target folder is listed once and learns every entry put into it, so that naming
   // each selected file there costs no listing.
+  // Nothing is written by path: a target folder that cannot be held is reported.
   std::unique_ptr<dos::TargetFolder> folder;
-  if (op->withTarget) folder = dos::TargetFolder::Open(target);
+  if (op->withTarget) {
+    APIRET rc = NO_ERROR;
+    folder = dos::TargetFolder::Open(target, &rc);
+    if (folder == nullptr) {
+      WalkBox(nullptr, MB_OK | MB_ERROR, "error creating subdirectory = %hu", (USHORT)rc);
+      return;
+    }
+  }
   // The target folder the walk writes into, as opened, lies outside the selected folders.
   if (op->intoItself != nullptr && folder != nullptr &&
       !TargetOutsideSelection(op, list, panePath, table, target, folder.get())) {

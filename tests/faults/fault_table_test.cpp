@@ -538,6 +538,32 @@ TEST_F(FaultTest, SizeOfATreeWithALockedFolderReportsItAndCountsTheRest) {
       << "), the user saw: " << boxes[1];
 }
 
+// A target folder the user may write into but not list (a drop folder): Copy puts a
+// selected file and a tree into it, and a second copy replaces what the first put there.
+TEST_F(FaultTest, CopyIntoAFolderThatCannotBeListedPutsEverythingThere) {
+  tree_.file("c/TREE/SUB/F.TXT", "first");
+  fs::create_symlink("SUB/F.TXT", C("TREE/LINK"));
+  tree_.file("c/A.TXT", "first");
+  tree_.dir("d/DROP");
+  e2e::Options options;
+  options.args = {Ini()};
+  if (!Unprivileged(options)) GTEST_SKIP() << "setpriv is missing, the test runs as root";
+  fs::permissions(D("DROP"), fs::perms::owner_write | fs::perms::owner_exec);
+  const std::string script =
+      "click 101 0\nclick 101 1 +shift\nkey F5\n" + Prompt("D:\\DROP") + "wait\n";
+  for (const char* round : {"first", "second"}) {
+    tree_.file("c/TREE/SUB/F.TXT", round);
+    tree_.file("c/A.TXT", round);
+    e2e::Result r = Play(script, options);
+    ExpectCleanEnd(r,
+                   std::string("the ") + round + " copy into a folder that cannot be listed");
+    EXPECT_TRUE(Boxes(r).empty()) << round << " copy:\n" << Texts(Boxes(r));
+    EXPECT_EQ(ReadAll(D("DROP/A.TXT")), round) << "the selected file did not arrive";
+    EXPECT_EQ(ReadAll(D("DROP/TREE/SUB/F.TXT")), round) << "the tree did not arrive";
+    EXPECT_TRUE(fs::is_symlink(D("DROP/TREE/LINK"))) << "the link did not arrive as a link";
+  }
+}
+
 TEST_F(FaultTest, EraseInAReadOnlyFolderReportsItAndKeepsTheFile) {
   tree_.file("c/RO/KEEP.TXT", "kept");
   e2e::Options options;
@@ -725,6 +751,7 @@ struct SwapCase {
   bool copiedBefore = false;   // D:\ holds a copy of the tree already
   const char* to = "outside";  // the folder the link leads to, below the test's tree
   const char* box = nullptr;   // the box the user must see, when not "invalid subdirectory"
+  const char* writeOnly = "";  // a folder the program (not root) may write into, not list
 };
 
 void PrintTo(const SwapCase& c, std::ostream* os) { *os << c.name; }
@@ -763,6 +790,12 @@ TEST_P(SwapTest, NothingOutsideTheTreeIsTouched) {
   options.env = Preload({{"KESTRAND_FAULT_SWAP", tree_.path(c.swapped).string()},
                          {"KESTRAND_FAULT_SWAP_TO", tree_.path(c.to).string()},
                          {"KESTRAND_FAULT_SWAP_AT", *c.at ? tree_.path(c.at).string() : ""}});
+  if (*c.writeOnly != '\0') {
+    tree_.dir(c.writeOnly);
+    options.args = {Ini()};
+    if (!Unprivileged(options)) GTEST_SKIP() << "setpriv is missing, the test runs as root";
+    fs::permissions(tree_.path(c.writeOnly), fs::perms::owner_write | fs::perms::owner_exec);
+  }
   e2e::Result r = Play(c.script, options);
   ExpectCleanEnd(r, c.name);
 
@@ -811,6 +844,11 @@ INSTANTIATE_TEST_SUITE_P(
         SwapCase{"CopyTargetIntoTheTree", "d/NEW",
                  "click 101 0\nkey F5\n" + Prompt("D:\\NEW") + "answer OK\n", "", false,
                  "c/TREE/SUB", "cannot copy C:\\TREE into itself"},
+        // A target folder that may be written into but not listed is held all the same:
+        // the folder made in it, swapped as it is opened, is not written through.
+        SwapCase{"CopyIntoAWriteOnlyFolder", "d/DROP/TREE",
+                 "click 101 0\nkey F5\n" + Prompt("D:\\DROP") + "answer OK\n", "", false,
+                 "outside", nullptr, "d/DROP"},
         SwapCase{"DatesWithin", "c/TREE/SUB",
                  "click 101 0\nmenu 239\nawait 700\nwait\nclick 703\nwait\nkey End\n"
                  "key Backspace\nkey Backspace\nkey Backspace\nkey Backspace\ntype 2024\nwait\n"

@@ -24,8 +24,9 @@ namespace dos {
 // that naming a target costs no listing.
 class TargetFolder {
  public:
-  // Opens the folder a program path names; nullptr when it cannot be resolved or listed.
-  static std::unique_ptr<TargetFolder> Open(std::string_view programPath);
+  // Opens the folder a program path names, also one that may be written into but not
+  // listed; nullptr, and the reason in *rc when given, when it cannot be resolved or opened.
+  static std::unique_ptr<TargetFolder> Open(std::string_view programPath, APIRET* rc = nullptr);
   // Makes (or takes, where the parent holds it already under that name or the name the
   // walk gives) the folder that rebuilds the folder this thread's walk entered last, in
   // the parent held open, and opens it there without following a link, checked to be

@@ -31,11 +31,26 @@ std::string Folded(std::string_view cp850) { return Cp850UpperText(cp850); }
 
 }  // namespace
 
-std::unique_ptr<TargetFolder> TargetFolder::Open(std::string_view programPath) {
+std::unique_ptr<TargetFolder> TargetFolder::Open(std::string_view programPath, APIRET* rc) {
+  APIRET ignored = NO_ERROR;
+  if (rc == nullptr) rc = &ignored;
   auto resolved = ResolveName(programPath, Resolve::kExisting);
-  if (!resolved.ok()) return nullptr;
-  return FromFd(UniqueFd(open(resolved->hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
-                resolved->hostPath);
+  if (!resolved.ok()) {
+    *rc = resolved.error() == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : resolved.error();
+    return nullptr;
+  }
+  const char* path = resolved->hostPath.c_str();
+  UniqueFd fd(open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // A folder that may be written into but not listed is held all the same.
+  if (!fd.valid() && errno == EACCES)
+    fd = UniqueFd(open(path, O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) {
+    *rc = errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ApiretFromErrno(errno, resolved->hostPath);
+    return nullptr;
+  }
+  auto folder = FromFd(std::move(fd), resolved->hostPath);
+  *rc = folder != nullptr ? NO_ERROR : ApiretFromErrno(errno, resolved->hostPath);
+  return folder;
 }
 
 std::unique_ptr<TargetFolder> TargetFolder::MakeIn(TargetFolder* parent,
@@ -97,8 +112,10 @@ std::unique_ptr<TargetFolder> TargetFolder::FromFd(UniqueFd fd, const std::strin
   if (!fd.valid() || fstat(fd.get(), &st) != 0) return nullptr;
   // The folder's names are kept here as it fills: a table kept for it elsewhere (a
   // pane's) is used, but none is made, so that the entries put in need no note.
+  // One that cannot be listed (it may be written into and not read) holds no names the
+  // walk knows of: each entry is put in as new, and a name found taken then is looked at.
   auto entries = NameTables::Instance().EntriesOnce(fd.get(), hostPath);
-  if (!entries.ok()) return nullptr;
+  if (!entries.ok()) entries = std::vector<NamedEntry>();
   std::unique_ptr<TargetFolder> folder(new TargetFolder);
   folder->hostPath_ = hostPath;
   folder->fd_ = std::move(fd);
