@@ -6,6 +6,7 @@
 #include "ops/choices.h"
 #include "ops/walk.h"
 #include "ops/worker.h"
+#include "platform/dos/walk_at.h"
 #include "res/kestrand.h"
 
 namespace {
@@ -38,7 +39,7 @@ APIRET SetFileAttributes(const WALKENTRY* entry, PVOID data) {
   // The record goes back as it was read, but for the masked attributes, also when they
   // do not change: its dates and times, as read, leave every stamp of the file as it is.
   status.attrFile = (status.attrFile | masks->set) & masks->keep;
-  return DosSetPathInfo(entry->name, FIL_STANDARD, &status, sizeof status, 0);
+  return dos::SetShownPathInfo(entry->name, &status, entry->shown);
 }
 
 const WALKOP kAttributesOp = {

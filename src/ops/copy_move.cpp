@@ -19,12 +19,12 @@ namespace {
 // selected file into the target folder the walk holds.
 APIRET CopyFile(const WALKENTRY* entry, PVOID) {
   if (entry->search != 0) return dos::CopyFoundEntry(entry->search, entry->folder);
-  return dos::CopyInto(entry->name, entry->folder);
+  return dos::CopyInto(entry->name, entry->folder, entry->shown);
 }
 
 APIRET MoveFile(const WALKENTRY* entry, PVOID) {
   if (entry->search != 0) return dos::MoveFoundEntry(entry->search, entry->folder);
-  return dos::MoveInto(entry->name, entry->folder);
+  return dos::MoveInto(entry->name, entry->folder, entry->shown);
 }
 
 APIRET RemoveEmptiedDirectory(PCSZ name, HDIR search) {

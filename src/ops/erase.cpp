@@ -12,7 +12,8 @@ namespace {
 
 // An entry of a tree walk is deleted by the host name the walk listed.
 APIRET DeleteFile(const WALKENTRY* entry, PVOID) {
-  return entry->search != 0 ? dos::DeleteFoundEntry(entry->search) : DosDelete(entry->name);
+  return entry->search != 0 ? dos::DeleteFoundEntry(entry->search)
+                            : dos::DeleteShown(entry->name, entry->shown);
 }
 
 APIRET RemoveDirectory(PCSZ name, HDIR search) {

@@ -7,6 +7,7 @@
 #include "ops/choices.h"
 #include "ops/walk.h"
 #include "ops/worker.h"
+#include "platform/dos/walk_at.h"
 #include "res/kestrand.h"
 
 namespace {
@@ -60,7 +61,7 @@ APIRET SetFileTimestamp(const WALKENTRY* entry, PVOID data) {
   if (rc != NO_ERROR) return rc;
   if ((status.attrFile & FILE_LINK) != 0) return NO_ERROR;
   ApplyTimestampChoice(choice, &status);
-  return DosSetPathInfo(entry->name, FIL_STANDARD, &status, sizeof status, 0);
+  return dos::SetShownPathInfo(entry->name, &status, entry->shown);
 }
 
 const WALKOP kTimestampsOp = {

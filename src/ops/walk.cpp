@@ -130,21 +130,23 @@ ULONG WalkEntered(const WALKOP* op, PCSZ name, PCSZ fullPath, PCSZ targetDir,
 // A file of a walk: its target path, then the operation's file action.
 ULONG WalkFile(const WALKOP* op, PCSZ name, PCSZ fullPath, PCSZ targetDir,
                const FILEFINDBUF3* found, HDIR search, dos::TargetFolder* folder, PVOID data,
-               PCSZ resetDir) {
+               PCSZ resetDir, const FILEID* shown = nullptr) {
   const std::string targetPath = op->withTarget ? Joined(targetDir, name) : std::string();
-  WALKENTRY entry = {name, fullPath, targetPath.c_str(), targetDir, found, search, folder};
+  WALKENTRY entry = {name,   fullPath, targetPath.c_str(), targetDir, found, search,
+                     folder, shown};
   return FileStep(op, &entry, data, resetDir);
 }
 
 // A folder of a walk: entered by handle (as the entry its tree walk's search found last,
-// or by the selected line's name), walked with its target folder, left, then the
+// or by the selected line's name, checked to be the entry the line showed), walked with
+// its target folder, left, then the
 // operation's folder action. One that cannot be entered, or that changed since it was
 // listed, is reported; a selected one stops the walk, one below the start of a tree
 // walk is passed over (WALK_GO_ON).
 ULONG WalkFolder(const WALKOP* op, PCSZ name, HDIR search, PCSZ fullPath, PCSZ targetDir,
                  dos::TargetFolder* parentFolder, WALKLEVEL* level, PVOID data, PCSZ resetDir,
-                 BOOL selected) {
-  APIRET rc = search != 0 ? dos::EnterFoundFolder(search) : dos::EnterFolder(name);
+                 BOOL selected, const FILEID* shown = nullptr) {
+  APIRET rc = search != 0 ? dos::EnterFoundFolder(search) : dos::EnterFolder(name, shown);
   if (rc != NO_ERROR) {
     if (selected) {
       WalkBox(nullptr, MB_OK | MB_ERROR, "invalid subdirectory = SYS%.4lu", (unsigned long)rc);
@@ -303,13 +305,16 @@ void SelectionWalk(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* 
         (status.attrFile & FILE_LINK) != 0) {
       isFile = TRUE;
     }
+    FILEID id;
+    const FILEID* shown = SlotId(line, &id) ? &id : nullptr;
     ULONG result;
     if (isFile || op->wholeFolders) {
-      result = WalkFile(op, name, fullPath, target, nullptr, 0, folder.get(), data, nullptr);
+      result =
+          WalkFile(op, name, fullPath, target, nullptr, 0, folder.get(), data, nullptr, shown);
     } else {
       WALKLEVEL level = {nullptr, {}, FALSE, {}, FALSE, nullptr};
-      result =
-          WalkFolder(op, name, 0, fullPath, target, folder.get(), &level, data, nullptr, TRUE);
+      result = WalkFolder(op, name, 0, fullPath, target, folder.get(), &level, data, nullptr,
+                          TRUE, shown);
     }
     if (result == WALK_STOP) return;
   }

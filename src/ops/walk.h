@@ -29,6 +29,7 @@ struct WALKENTRY {
   const FILEFINDBUF3* found;  // the search record in a tree walk; nullptr for a selected line
   HDIR search;                // the tree walk's search that found it; 0 for a selected line
   dos::TargetFolder* folder;  // Copy and Move: the listed folder it goes into, if open
+  const FILEID* shown;        // a selected line's entry as the pane showed it, if known
 };
 
 // One operation on the walk, written with designated initialisers: a field left out is

@@ -18,7 +18,9 @@
  *                         put in its place, and then the open goes on (an open before
  *                         the folder exists swaps nothing).
  *   KESTRAND_FAULT_SWAP_AT  when set, the swap happens when the process first opens this
- *                         path instead (a folder inside the swapped one, say). */
+ *                         path instead (a folder inside the swapped one, say).
+ *   KESTRAND_FAULT_SWAP_KIND  "entry": KESTRAND_FAULT_SWAP_TO itself (a file or a folder)
+ *                         is renamed into the place instead of a link to it. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -117,7 +119,12 @@ static void SwapIfNamed(int dirFd, const char* name) {
     snprintf(away, sizeof away, "%s.away", folder);
     if (rename(folder, away) == 0) {
       __atomic_store_n(&swapped, 1, __ATOMIC_SEQ_CST);
-      symlink(to, folder);
+      const char* kind = getenv("KESTRAND_FAULT_SWAP_KIND");
+      if (kind != NULL && strcmp(kind, "entry") == 0) {
+        rename(to, folder);
+      } else {
+        symlink(to, folder);
+      }
     }
   }
   errno = saved;

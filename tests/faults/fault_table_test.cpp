@@ -936,37 +936,56 @@ struct StaleCase {
   const char* shownWhen;  // the transcript text after which the file is replaced
   const char* box;        // what the user must be told
   const char* copied;     // where the operation would have put the file, below the tree
+  // The file is replaced by the fault library as the program first opens it, after the
+  // line was checked: what the operation then acts on must be the entry it checked.
+  bool asItOpens = false;
 };
 
 void PrintTo(const StaleCase& c, std::ostream* os) { *os << c.name; }
+
+// A file's bytes, mode and last-write time.
+std::string Signature(const fs::path& file) {
+  struct stat st {};
+  lstat(file.c_str(), &st);
+  return ReadAll(file) + " mode " + std::to_string(st.st_mode) + " at " +
+         std::to_string(st.st_mtim.tv_sec);
+}
 
 class StaleLineTest : public FaultTest, public testing::WithParamInterface<StaleCase> {};
 
 TEST_P(StaleLineTest, ALineActsOnlyOnTheEntryItShowed) {
   const StaleCase& c = GetParam();
   tree_.file("c/REPORT.TXT", "the report the pane showed");
+  const fs::path staged =
+      tree_.file("NEW.TMP", "a file the user never saw", "2001-02-03 04:05:06");
+  const std::string unseen = Signature(staged);
   tree_.dir("d");
   const fs::path transcript = tree_.path("transcript.txt");
-  std::atomic<bool> replaced{false};
-  std::atomic<bool> done{false};
+  std::atomic<bool> replaced{c.asItOpens};
+  std::atomic<bool> done{c.asItOpens};
   std::thread other([&] {
     while (!done) {
       if (ReadAll(transcript).find(c.shownWhen) != std::string::npos) {
-        tree_.file("c/NEW.TMP", "a file the user never saw");
-        fs::rename(C("NEW.TMP"), C("REPORT.TXT"));
+        fs::rename(staged, C("REPORT.TXT"));
         replaced = true;
         return;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   });
-  e2e::Result r = Play("click 101 0\n" + c.script);
+  e2e::Options options;
+  if (c.asItOpens) {
+    options.env = Preload({{"KESTRAND_FAULT_SWAP", C("REPORT.TXT").string()},
+                           {"KESTRAND_FAULT_SWAP_TO", staged.string()},
+                           {"KESTRAND_FAULT_SWAP_KIND", "entry"}});
+  }
+  e2e::Result r = Play("click 101 0\n" + c.script, options);
   done = true;
   other.join();
   ASSERT_TRUE(replaced) << c.name << ": the question never showed:\n" << r.transcript;
   ExpectCleanEnd(r, c.name);
 
-  EXPECT_EQ(ReadAll(C("REPORT.TXT")), "a file the user never saw")
+  EXPECT_EQ(Signature(C("REPORT.TXT")), unseen)
       << c.name << " acted on a file the pane never showed";
   EXPECT_FALSE(fs::exists(tree_.path(c.copied))) << c.name << " put the new file in D:\\";
   EXPECT_FALSE(BoxWith(r, Shown(c.box)).empty())
@@ -983,7 +1002,20 @@ INSTANTIATE_TEST_SUITE_P(
         StaleCase{"Copy", "key F5\n" + Prompt("D:") + "answer OK\n", "dialog open 400",
                   "copy C:\\REPORT.TXT error = SYS0002", "d/REPORT.TXT"},
         StaleCase{"Move", "key F6\n" + Prompt("D:") + "answer OK\n", "dialog open 400",
-                  "move C:\\REPORT.TXT error = SYS0002", "d/REPORT.TXT"}),
+                  "move C:\\REPORT.TXT error = SYS0002", "d/REPORT.TXT"},
+        StaleCase{"CopyAsItOpens", "key F5\n" + Prompt("D:") + "answer OK\n", "",
+                  "copy C:\\REPORT.TXT error = SYS0002", "d/REPORT.TXT", true},
+        StaleCase{"AttributesAsItOpens",
+                  "menu 206\nawait 600\nwait\nclick 604\nwait\nclick 604\nwait\npush 605\n"
+                  "answer OK\n",
+                  "", "invalid file info in C:\\REPORT.TXT error = SYS0002", "d/REPORT.TXT",
+                  true},
+        StaleCase{"DatesAsItOpens",
+                  "menu 239\nawait 700\nwait\nclick 703\nwait\nkey End\nkey Backspace\n"
+                  "key Backspace\nkey Backspace\nkey Backspace\ntype 2024\nwait\npush 706\n"
+                  "answer OK\n",
+                  "", "invalid file info in C:\\REPORT.TXT error = SYS0002", "d/REPORT.TXT",
+                  true}),
     [](const testing::TestParamInfo<StaleCase>& info) { return info.param.name; });
 
 // Enter on a folder's line after another program put a new folder in its place: the pane

@@ -103,6 +103,9 @@ APIRET DosGetDateTime(DATETIME* now) {
 }
 APIRET DosQueryPathInfo(PCSZ, ULONG, PVOID, ULONG) { return ERROR_FILE_NOT_FOUND; }
 APIRET DosSetPathInfo(PCSZ, ULONG, PVOID, ULONG, ULONG) { return ERROR_ACCESS_DENIED; }
+namespace dos {
+APIRET SetShownPathInfo(PCSZ, const FILESTATUS3*, const FILEID*) { return ERROR_ACCESS_DENIED; }
+}  // namespace dos
 APIRET DosEditName(ULONG, PCSZ, PCSZ, PBYTE, ULONG) { return ERROR_INVALID_PARAMETER; }
 
 ULONG WinDlgBox(HWND, HWND, PFNWP, HMODULE, ULONG, PVOID) { return DID_ERROR; }

@@ -90,8 +90,9 @@ class TargetFolder {
 // of this thread that names no folder ("*") lists the held folder, not a path. Failures:
 // ERROR_PATH_NOT_FOUND (changed since it was listed: a link now, another folder, gone),
 // ERROR_NOT_SAME_DEVICE (a mount point), ERROR_ACCESS_DENIED, the host's refusal.
-// LeaveFolder makes the folder around the one left current again.
-APIRET EnterFolder(PCSZ name);
+// LeaveFolder makes the folder around the one left current again. With shown (a pane
+// line's entry), the folder opened must be that entry.
+APIRET EnterFolder(PCSZ name, const FILEID* shown = nullptr);
 APIRET EnterFoundFolder(HDIR search);
 APIRET LeaveFolder();
 // The device and inode of the folder this thread's walk entered last, as its handle has
@@ -118,13 +119,23 @@ APIRET MoveFoundEntry(HDIR search, TargetFolder* target);
 
 // Copies the file or link a program name names into the target folder, as DosCopy with
 // DCPY_EXISTING does to the target folder joined with the name.
-APIRET CopyInto(PCSZ sourceName, TargetFolder* target);
+APIRET CopyInto(PCSZ sourceName, TargetFolder* target, const FILEID* shown = nullptr);
 // Plans a CopyInto to come, in the order the walk will make them, so that the file's data
 // is written ahead while the walk puts the files before it in place.
 void PlanCopyInto(PCSZ sourceName, TargetFolder* target);
 // Moves the entry a program name names into the target folder, as DosMove does to the
 // target folder joined with the name.
-APIRET MoveInto(PCSZ sourceName, TargetFolder* target);
+APIRET MoveInto(PCSZ sourceName, TargetFolder* target, const FILEID* shown = nullptr);
+
+// A pane line acts on the entry it showed (shown: its device and inode): the calls that
+// take shown fail with ERROR_FILE_NOT_FOUND, touching nothing, for any other entry. A
+// copy reads, and a change of attributes or stamps writes, through the handle whose
+// identity was checked; a removal or a rename, for which the host has no form that takes
+// a handle, checks the name right before it.
+// Deletes a file or a link, as DosDelete does.
+APIRET DeleteShown(PCSZ name, const FILEID* shown);
+// Sets what DosSetPathInfo with FIL_STANDARD sets.
+APIRET SetShownPathInfo(PCSZ name, const FILESTATUS3* status, const FILEID* shown);
 
 // Makes the folder that a copy or a move of a source folder puts into a target folder,
 // under the source's host name whatever bytes it holds (a newline, a colon, bytes that

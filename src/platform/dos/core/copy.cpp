@@ -289,9 +289,14 @@ APIRET OpenSource(int folderFd, const char* name, const std::string& path,
     return ApiretFromErrno(errno, path);
   if (S_ISLNK(st->st_mode)) return NO_ERROR;
   if (!S_ISREG(st->st_mode)) return ERROR_ACCESS_DENIED;
-  *fd = UniqueFd(openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  // What is copied is what was opened: its own status, should the name have been given to
+  // another entry since it was looked at.
+  *fd = UniqueFd(openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!fd->valid()) return ApiretFromErrno(errno, path);
-  return NO_ERROR;
+  if (fstat(fd->get(), st) != 0) return ApiretFromErrno(errno, path);
+  if (S_ISREG(st->st_mode)) return NO_ERROR;
+  fd->Reset();
+  return ERROR_ACCESS_DENIED;
 }
 
 namespace {
@@ -319,7 +324,8 @@ Result<TempFile> LinkCopy(int folderFd, const char* name, const std::string& sou
 // same order (the source, the target, then the copy's own failure).
 APIRET CopyEntryInto(int folderFd, const std::string& source, const std::string& hostName,
                      unsigned char listedType, std::string_view programName,
-                     TargetFolder* target, PreparedCopy* prepared = nullptr) {
+                     TargetFolder* target, PreparedCopy* prepared = nullptr,
+                     const FILEID* shown = nullptr) {
   const bool relative = folderFd != AT_FDCWD;
   UniqueFd from;
   struct stat st {};
@@ -332,6 +338,8 @@ APIRET CopyEntryInto(int folderFd, const std::string& source, const std::string&
                     &from, &st);
   }
   if (rc != NO_ERROR) return rc;
+  // What was opened (or read ahead) is the entry a pane line showed, else nothing is done.
+  if (!IsShown(st, shown)) return ERROR_FILE_NOT_FOUND;
   const bool isFile = prepared != nullptr ? prepared->isFile : from.valid();
   bool known = false;
   std::string name = target->TargetName(hostName, programName, &known);
@@ -406,20 +414,20 @@ void PlanCopyInto(PCSZ sourceName, TargetFolder* target) {
               sourceName);
 }
 
-APIRET CopyInto(PCSZ sourceName, TargetFolder* target) {
+APIRET CopyInto(PCSZ sourceName, TargetFolder* target, const FILEID* shown) {
   CheckAlive();
   if (sourceName == nullptr || target == nullptr) return ERROR_INVALID_PARAMETER;
   if (CopyAhead* ahead = target->Ahead()) {
     if (auto prepared = ahead->Take(sourceName)) {
       return CopyEntryInto(AT_FDCWD, prepared->sourcePath, prepared->hostName, DT_UNKNOWN,
-                           LastProgramComponent(sourceName), target, &*prepared);
+                           LastProgramComponent(sourceName), target, &*prepared, shown);
     }
   }
   auto source = ResolveName(sourceName, Resolve::kExisting);
   if (!source.ok()) return source.error();
   if (source->components.empty()) return ERROR_ACCESS_DENIED;  // a drive's root
   return CopyEntryInto(AT_FDCWD, source->hostPath, source->components.back(), DT_UNKNOWN,
-                       LastProgramComponent(sourceName), target);
+                       LastProgramComponent(sourceName), target, nullptr, shown);
 }
 
 bool CopyBlocksWatched() { return CurrentHook() != nullptr; }

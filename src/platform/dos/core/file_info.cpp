@@ -215,7 +215,7 @@ Result<EntryInfo> ReadEntryInfo(const std::string& hostPath, const std::string& 
 }
 
 APIRET WriteAttributes(const std::string& hostPath, const std::string& hostName,
-                       ULONG attributes) {
+                       ULONG attributes, const FILEID* shown) {
   // The entry is opened once, without following a link, and every change goes to what was
   // opened (through its /proc handle): a name swapped for a link meanwhile never leads the
   // change elsewhere. Without /proc, by the path.
@@ -223,6 +223,7 @@ APIRET WriteAttributes(const std::string& hostPath, const std::string& hostName,
   if (!entry.valid()) return ApiretFromErrno(errno, hostPath);
   struct stat st {};
   if (fstat(entry.get(), &st) != 0) return ApiretFromErrno(errno, hostPath);
+  if (!IsShown(st, shown)) return ERROR_FILE_NOT_FOUND;
   bool dotName = !hostName.empty() && hostName[0] == '.';
   ULONG wanted = attributes & kStoredBits;
   if (S_ISLNK(st.st_mode)) {
@@ -274,9 +275,15 @@ APIRET WriteAttributes(const std::string& hostPath, const std::string& hostName,
   return NO_ERROR;
 }
 
-APIRET WriteTimestamps(const std::string& hostPath, const FILESTATUS3& status) {
+APIRET WriteTimestamps(const std::string& hostPath, const FILESTATUS3& status,
+                       const FILEID* shown) {
+  // As the attributes: the entry is opened once without following a link, and the stamps
+  // go to what was opened, through its /proc handle where there is one.
+  UniqueFd entry(open(hostPath.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (!entry.valid()) return ApiretFromErrno(errno, hostPath);
   struct stat st {};
-  if (lstat(hostPath.c_str(), &st) != 0) return ApiretFromErrno(errno, hostPath);
+  if (fstat(entry.get(), &st) != 0) return ApiretFromErrno(errno, hostPath);
+  if (!IsShown(st, shown)) return ERROR_FILE_NOT_FOUND;
   timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_OMIT}};
   if (!IsZero(status.fdateLastAccess, status.ftimeLastAccess) &&
       !NewTime(st.st_atim, status.fdateLastAccess, status.ftimeLastAccess, &times[0])) {
@@ -293,7 +300,11 @@ APIRET WriteTimestamps(const std::string& hostPath, const FILESTATUS3& status) {
     }
   }
   if (times[0].tv_nsec == UTIME_OMIT && times[1].tv_nsec == UTIME_OMIT) return NO_ERROR;
-  if (utimensat(AT_FDCWD, hostPath.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
+  const std::string opened = "/proc/self/fd/" + std::to_string(entry.get());
+  struct stat same {};
+  const bool byHandle = !S_ISLNK(st.st_mode) && stat(opened.c_str(), &same) == 0;
+  if (utimensat(AT_FDCWD, byHandle ? opened.c_str() : hostPath.c_str(), times,
+                byHandle ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
     return ApiretFromErrno(errno, hostPath);
   }
   return NO_ERROR;

@@ -65,11 +65,19 @@ Result<EntryInfo> ReadEntryInfo(const std::string& hostPath, const std::string& 
 // Writes the attributes FILE_READONLY, FILE_HIDDEN, FILE_SYSTEM and FILE_ARCHIVED of an
 // entry (the other bits are ignored).
 APIRET WriteAttributes(const std::string& hostPath, const std::string& hostName,
-                       ULONG attributes);
+                       ULONG attributes, const FILEID* shown = nullptr);
 
 // Writes the last-write and last-access stamps; a date and time of zero leaves that stamp
 // as it is. The host keeps no settable creation stamp, so that one is not written.
-APIRET WriteTimestamps(const std::string& hostPath, const FILESTATUS3& status);
+APIRET WriteTimestamps(const std::string& hostPath, const FILESTATUS3& status,
+                       const FILEID* shown = nullptr);
+
+// True when the status is that of the entry a pane line showed, or when none is given.
+// Both writers above check the entry they opened with it (ERROR_FILE_NOT_FOUND).
+inline bool IsShown(const struct stat& st, const FILEID* shown) {
+  return shown == nullptr || (static_cast<ULONGLONG>(st.st_dev) == shown->device &&
+                              static_cast<ULONGLONG>(st.st_ino) == shown->inode);
+}
 
 // The archive, system and hidden bits stored with an entry, or -1 when none are stored.
 long StoredAttributes(const std::string& hostPath);

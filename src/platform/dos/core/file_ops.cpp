@@ -10,6 +10,7 @@
 
 #include "platform/dos/core/drive_map.h"
 #include "platform/dos/core/errors.h"
+#include "platform/dos/core/file_info.h"
 #include "platform/dos/core/name_keeping.h"
 #include "platform/dos/core/name_table.h"
 #include "platform/dos/core/resolve.h"
@@ -58,7 +59,8 @@ APIRET MoveFailure(int error, const std::string& target) {
 // held open (sourceFd, by its host name) or, with AT_FDCWD, by its full path; source is
 // its full path for the texts and the notes.
 APIRET MoveEntryInto(int sourceFd, const std::string& source, const std::string& hostName,
-                     std::string_view programName, dos::TargetFolder* target) {
+                     std::string_view programName, dos::TargetFolder* target,
+                     const FILEID* shown = nullptr) {
   bool known = false;
   std::string name = target->TargetName(hostName, programName, &known);
   std::string targetPath = dos::JoinHostPath(target->hostPath(), {name});
@@ -69,6 +71,7 @@ APIRET MoveEntryInto(int sourceFd, const std::string& source, const std::string&
   if (fstatat(sourceFd, from, &st, AT_SYMLINK_NOFOLLOW) != 0) {
     return dos::ApiretFromErrno(errno, source);
   }
+  if (!dos::IsShown(st, shown)) return ERROR_FILE_NOT_FOUND;
   if (fstat(target->fd(), &into) != 0) return dos::ApiretFromErrno(errno, target->hostPath());
   if (st.st_dev != into.st_dev) return ERROR_NOT_SAME_DEVICE;
   struct stat existing {};
@@ -108,14 +111,14 @@ APIRET MoveFoundEntry(HDIR search, TargetFolder* target) {
                        found.programName, target);
 }
 
-APIRET MoveInto(PCSZ sourceName, TargetFolder* target) {
+APIRET MoveInto(PCSZ sourceName, TargetFolder* target, const FILEID* shown) {
   CheckAlive();
   if (sourceName == nullptr || target == nullptr) return ERROR_INVALID_PARAMETER;
   auto source = ResolveName(sourceName, Resolve::kExisting);
   if (!source.ok()) return source.error();
   if (source->components.empty()) return ERROR_ACCESS_DENIED;  // a drive's root
   return MoveEntryInto(AT_FDCWD, source->hostPath, source->components.back(),
-                       LastProgramComponent(sourceName), target);
+                       LastProgramComponent(sourceName), target, shown);
 }
 
 }  // namespace dos
@@ -142,13 +145,22 @@ APIRET DosMove(PCSZ pszOld, PCSZ pszNew) {
   return NO_ERROR;
 }
 
-APIRET DosDelete(PCSZ pszFile) {
+APIRET DosDelete(PCSZ pszFile) { return dos::DeleteShown(pszFile, nullptr); }
+
+APIRET dos::DeleteShown(PCSZ pszFile, const FILEID* shown) {
   dos::CheckAlive();
   if (pszFile == nullptr) return ERROR_INVALID_PARAMETER;
   auto file = dos::ResolveName(pszFile, dos::Resolve::kExisting);
   if (!file.ok()) return file.error();
   struct stat st {};
-  if (APIRET rc = dos::StatusOf(*file, &st); rc != NO_ERROR) return rc;
+  if (shown != nullptr) {
+    // Looked at again right before it goes: unlink takes no handle.
+    if (lstat(file->hostPath.c_str(), &st) != 0)
+      return dos::ApiretFromErrno(errno, file->hostPath);
+    if (!dos::IsShown(st, shown)) return ERROR_FILE_NOT_FOUND;
+  } else if (APIRET rc = dos::StatusOf(*file, &st); rc != NO_ERROR) {
+    return rc;
+  }
   if (S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
   if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return ERROR_ACCESS_DENIED;
   if (unlink(file->hostPath.c_str()) != 0) return dos::ApiretFromErrno(errno, file->hostPath);

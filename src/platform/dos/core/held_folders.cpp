@@ -136,7 +136,7 @@ APIRET EnterFoundFolder(HDIR search) {
   return NO_ERROR;
 }
 
-APIRET EnterFolder(PCSZ name) {
+APIRET EnterFolder(PCSZ name, const FILEID* shown) {
   CheckAlive();
   if (name == nullptr) return ERROR_INVALID_PARAMETER;
   auto resolved = ResolveName(name, Resolve::kExisting);
@@ -159,8 +159,10 @@ APIRET EnterFolder(PCSZ name) {
     parentAt = parentFd.get();
   }
   FILEID listed{};
-  const bool known = resolved->status.has_value();
-  if (known) {
+  const bool known = shown != nullptr || resolved->status.has_value();
+  if (shown != nullptr) {
+    listed = *shown;  // what the line showed, not what the name leads to now
+  } else if (known) {
     listed = {static_cast<ULONGLONG>(resolved->status->st_dev),
               static_cast<ULONGLONG>(resolved->status->st_ino)};
   }

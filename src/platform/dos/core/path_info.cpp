@@ -12,6 +12,7 @@
 #include "platform/dos/core/thread_control.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/found_names.h"
+#include "platform/dos/walk_at.h"
 
 namespace {
 
@@ -63,17 +64,23 @@ APIRET DosSetPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG
   if (cbInfoBuf < sizeof(FILESTATUS3)) return ERROR_BUFFER_OVERFLOW;
   FILESTATUS3 status;
   std::memcpy(&status, pInfoBuf, sizeof status);
-  if (auto held = dos::HeldEntry(pszPathName)) {
-    APIRET rc = dos::WriteAttributes(held->path, held->hostName, status.attrFile);
+  return dos::SetShownPathInfo(pszPathName, &status, nullptr);
+}
+
+APIRET dos::SetShownPathInfo(PCSZ name, const FILESTATUS3* status, const FILEID* shown) {
+  dos::CheckAlive();
+  if (name == nullptr || status == nullptr) return ERROR_INVALID_PARAMETER;
+  if (auto held = dos::HeldEntry(name)) {
+    APIRET rc = dos::WriteAttributes(held->path, held->hostName, status->attrFile, shown);
     if (rc != NO_ERROR) return rc;
-    return dos::WriteTimestamps(held->path, status);
+    return dos::WriteTimestamps(held->path, *status, shown);
   }
-  auto resolved = dos::ResolveName(pszPathName, dos::Resolve::kExisting);
+  auto resolved = dos::ResolveName(name, dos::Resolve::kExisting);
   if (!resolved.ok()) return resolved.error();
-  APIRET rc =
-      dos::WriteAttributes(resolved->hostPath, LastComponent(*resolved), status.attrFile);
+  APIRET rc = dos::WriteAttributes(resolved->hostPath, LastComponent(*resolved),
+                                   status->attrFile, shown);
   if (rc != NO_ERROR) return rc;
-  return dos::WriteTimestamps(resolved->hostPath, status);
+  return dos::WriteTimestamps(resolved->hostPath, *status, shown);
 }
 
 APIRET DosQueryFileId(PCSZ pszPathName, FILEID* pId) {
