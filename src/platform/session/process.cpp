@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/dos/core/errors.h"
 #include "platform/dos/dos.h"
 
 extern char** environ;
@@ -18,12 +19,6 @@ extern char** environ;
 namespace session {
 
 namespace {
-
-#ifndef ERROR_BAD_FORMAT
-constexpr APIRET kBadFormat = 11;
-#else
-constexpr APIRET kBadFormat = ERROR_BAD_FORMAT;
-#endif
 
 class SpawnActions {
  public:
@@ -67,38 +62,6 @@ std::vector<char*> PointersTo(const std::vector<std::string>& texts) {
 
 }  // namespace
 
-APIRET ReturnCodeFromErrno(int error) {
-  switch (error) {
-    case ENOENT:
-      return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR:
-      return ERROR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-      return ERROR_ACCESS_DENIED;
-    case ENOEXEC:
-      return kBadFormat;
-    case ENOMEM:
-    case EAGAIN:
-      return ERROR_NOT_ENOUGH_MEMORY;
-    case EMFILE:
-    case ENFILE:
-      return ERROR_TOO_MANY_OPEN_FILES;
-    case ENAMETOOLONG:
-      return ERROR_FILENAME_EXCED_RANGE;
-    case ENOSPC:
-    case EDQUOT:
-      return ERROR_DISK_FULL;
-    case EIO:
-      return ERROR_WRITE_FAULT;
-    case EPIPE:
-    case ENXIO:
-      return ERROR_BROKEN_PIPE;
-    default:
-      return ERROR_INVALID_FUNCTION;
-  }
-}
-
 Result<pid_t> StartProcess(const ProcessSpec& launch) {
   if (launch.argv.empty()) return Result<pid_t>::Failure(ERROR_INVALID_PARAMETER);
   SpawnActions actions;
@@ -130,7 +93,7 @@ Result<pid_t> StartProcess(const ProcessSpec& launch) {
   if (rc == 0) rc = posix_spawnattr_setsigmask(attributes.get(), &none);
   if (rc == 0) rc = posix_spawnattr_setsigdefault(attributes.get(), &all);
   if (rc == 0) rc = posix_spawnattr_setflags(attributes.get(), flags);
-  if (rc != 0) return Result<pid_t>::Failure(ReturnCodeFromErrno(rc));
+  if (rc != 0) return Result<pid_t>::Failure(dos::ApiretFromErrno(rc));
 
   std::vector<char*> argv = PointersTo(launch.argv);
   std::vector<char*> envp;
@@ -138,7 +101,7 @@ Result<pid_t> StartProcess(const ProcessSpec& launch) {
   pid_t pid = 0;
   rc = posix_spawn(&pid, argv[0], actions.get(), attributes.get(), argv.data(),
                    launch.environment ? envp.data() : environ);
-  if (rc != 0) return Result<pid_t>::Failure(ReturnCodeFromErrno(rc));
+  if (rc != 0) return Result<pid_t>::Failure(dos::ApiretFromErrno(rc));
   return pid;
 }
 

@@ -31,7 +31,4 @@ Result<pid_t> StartProcess(const ProcessSpec& launch);
 // behind a program that nobody waits for.
 void ReapWhenDone(pid_t pid);
 
-// The platform return code nearest to a host errno value.
-APIRET ReturnCodeFromErrno(int error);
-
 }  // namespace session

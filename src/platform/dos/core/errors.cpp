@@ -10,55 +10,61 @@
 
 namespace dos {
 
-APIRET ApiretFromErrno(int error) {
-  switch (error) {
-    case 0:
-      return NO_ERROR;
-    case ENOENT:
-      return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR:
-      return ERROR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EBUSY:
-    case ETXTBSY:
-    case EEXIST:  // as the original reports an existing name
-      return ERROR_ACCESS_DENIED;
-    case EROFS:
-      return ERROR_WRITE_PROTECT;
-    case ENOSPC:
-    case EDQUOT:
-      return ERROR_DISK_FULL;
-    case EXDEV:
-      return ERROR_NOT_SAME_DEVICE;
-    case ENOTEMPTY:
-      return ERROR_DIR_NOT_EMPTY;
-    case EMFILE:
-    case ENFILE:
-      return ERROR_TOO_MANY_OPEN_FILES;
-    case ENOMEM:
-      return ERROR_NOT_ENOUGH_MEMORY;
-    case ENAMETOOLONG:
-      return ERROR_FILENAME_EXCED_RANGE;
-    case EBADF:
-      return ERROR_INVALID_HANDLE;
-    case EINVAL:
-      return ERROR_INVALID_PARAMETER;
-    case EPIPE:
-      return ERROR_BROKEN_PIPE;
-    case ENOTSUP:
-      return ERROR_NOT_SUPPORTED;
-    case ELOOP:
-      return ERROR_PATH_NOT_FOUND;
-    case ENODEV:
-    case ENXIO:
-    case ENOMEDIUM:
-    case EIO:
-      return ERROR_NOT_READY;
-    default:
-      return ERROR_ACCESS_DENIED;
+namespace {
+
+// One row per host error: its return code, and where reading or writing a file's data
+// gives another, that one (0: the same).
+struct ErrnoCode {
+  int error;
+  APIRET code;
+  APIRET onRead = 0;
+  APIRET onWrite = 0;
+};
+
+constexpr ErrnoCode kErrnoCodes[] = {
+    {0, NO_ERROR},
+    {ENOENT, ERROR_FILE_NOT_FOUND},
+    {ENOTDIR, ERROR_PATH_NOT_FOUND},
+    {ELOOP, ERROR_PATH_NOT_FOUND},
+    {EMFILE, ERROR_TOO_MANY_OPEN_FILES},
+    {ENFILE, ERROR_TOO_MANY_OPEN_FILES},
+    {EACCES, ERROR_ACCESS_DENIED},
+    {EPERM, ERROR_ACCESS_DENIED},
+    {EISDIR, ERROR_ACCESS_DENIED},
+    {EBUSY, ERROR_ACCESS_DENIED},
+    {ETXTBSY, ERROR_ACCESS_DENIED},
+    {EEXIST, ERROR_ACCESS_DENIED},  // as the original reports an existing name
+    {EBADF, ERROR_INVALID_HANDLE},
+    {ENOMEM, ERROR_NOT_ENOUGH_MEMORY},
+    {EAGAIN, ERROR_NOT_ENOUGH_MEMORY},  // no process can be made now
+    {ENOEXEC, ERROR_BAD_FORMAT},
+    {EXDEV, ERROR_NOT_SAME_DEVICE},
+    {EROFS, ERROR_WRITE_PROTECT},
+    {ENODEV, ERROR_NOT_READY},
+    {ENXIO, ERROR_NOT_READY, 0, ERROR_BROKEN_PIPE},  // a FIFO with nobody reading it
+    {ENOMEDIUM, ERROR_NOT_READY},
+    {EIO, ERROR_NOT_READY, ERROR_READ_FAULT, ERROR_WRITE_FAULT},
+    {ENOTSUP, ERROR_NOT_SUPPORTED},
+    {EINVAL, ERROR_INVALID_PARAMETER},
+    {EPIPE, ERROR_BROKEN_PIPE},
+    {ENOSPC, ERROR_DISK_FULL},
+    {EDQUOT, ERROR_DISK_FULL},
+    {ENOTEMPTY, ERROR_DIR_NOT_EMPTY},
+    {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
+};
+
+const ErrnoCode* RowOf(int error) {
+  for (const ErrnoCode& row : kErrnoCodes) {
+    if (row.error == error) return &row;
   }
+  return nullptr;
+}
+
+}  // namespace
+
+APIRET ApiretFromErrno(int error) {
+  const ErrnoCode* row = RowOf(error);
+  return row != nullptr ? row->code : ERROR_ACCESS_DENIED;
 }
 
 APIRET ApiretFromErrno(int error, const std::string& hostPath) {
@@ -74,8 +80,10 @@ APIRET ApiretFromErrno(int error, const std::string& hostPath) {
 }
 
 APIRET ApiretFromDataErrno(int error, DataIo io) {
-  if (error == EIO) return io == DataIo::kRead ? ERROR_READ_FAULT : ERROR_WRITE_FAULT;
-  return ApiretFromErrno(error);
+  const ErrnoCode* row = RowOf(error);
+  if (row == nullptr) return ERROR_ACCESS_DENIED;
+  const APIRET special = io == DataIo::kRead ? row->onRead : row->onWrite;
+  return special != 0 ? special : row->code;
 }
 
 }  // namespace dos

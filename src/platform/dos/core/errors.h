@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// platform/dos/core/errors.h: host error numbers turned into the platform's return codes.
+// platform/dos/core/errors.h: host error numbers turned into the platform's return codes,
+// for the base services and the session manager alike. The table is kErrnoCodes in
+// errors.cpp:
 //
 //   host error                               return code
 //   0                                        0  NO_ERROR
@@ -10,7 +12,8 @@
 //   EACCES, EPERM, EISDIR, EBUSY, ETXTBSY,   5  ERROR_ACCESS_DENIED
 //   EEXIST and every error not listed here
 //   EBADF                                    6  ERROR_INVALID_HANDLE
-//   ENOMEM                                   8  ERROR_NOT_ENOUGH_MEMORY
+//   ENOMEM, EAGAIN                           8  ERROR_NOT_ENOUGH_MEMORY
+//   ENOEXEC                                 11  ERROR_BAD_FORMAT
 //   EXDEV                                   17  ERROR_NOT_SAME_DEVICE
 //   EROFS                                   19  ERROR_WRITE_PROTECT
 //   ENODEV, ENXIO, ENOMEDIUM                21  ERROR_NOT_READY
@@ -19,7 +22,7 @@
 //   EIO elsewhere (opening, listing)        21  ERROR_NOT_READY
 //   ENOTSUP                                 50  ERROR_NOT_SUPPORTED
 //   EINVAL                                  87  ERROR_INVALID_PARAMETER
-//   EPIPE                                  109  ERROR_BROKEN_PIPE
+//   EPIPE; ENXIO while writing              109  ERROR_BROKEN_PIPE (a pipe nobody reads)
 //   ENOSPC, EDQUOT                         112  ERROR_DISK_FULL
 //   ENOTEMPTY                              145  ERROR_DIR_NOT_EMPTY
 //   ENAMETOOLONG                           206  ERROR_FILENAME_EXCED_RANGE
@@ -38,8 +41,8 @@ APIRET ApiretFromErrno(int error);
 // when its folder exists and "path not found" when it does not.
 APIRET ApiretFromErrno(int error, const std::string& hostPath);
 
-// The same, for a failure while reading or writing a file's data: an I/O error is a
-// read fault or a write fault.
+// The same, for a failure while reading or writing a file's data (or opening a stream
+// for it): an I/O error is a read fault or a write fault.
 enum class DataIo { kRead, kWrite };
 APIRET ApiretFromDataErrno(int error, DataIo io);
 

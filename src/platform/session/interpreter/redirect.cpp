@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/core/errors.h"
 #include "platform/dos/host_paths.h"
 #include "platform/session/interpreter/interpreter.h"
 #include "platform/session/interpreter/wait.h"
-#include "platform/session/process.h"
 
 namespace cmd {
 
@@ -130,9 +130,10 @@ bool Redirect(const Command& command, const Interpreter& interpreter, StreamScop
       const char* why = !path            ? "its folder does not exist"
                         : error == ENXIO ? "no program reads it"
                                          : std::strerror(error);
+      const dos::DataIo io = redirection.stream == 0 ? dos::DataIo::kRead : dos::DataIo::kWrite;
       std::fprintf(ErrorStream(), "'%s' cannot be opened for %s: %s (SYS%04u).\n",
                    target.c_str(), redirection.stream == 0 ? "reading" : "writing", why,
-                   static_cast<unsigned>(session::ReturnCodeFromErrno(error)));
+                   static_cast<unsigned>(dos::ApiretFromDataErrno(error, io)));
       return false;
     }
     const bool done = put(redirection.stream, fd);
@@ -205,9 +206,10 @@ int Interpreter::RunRedirected(const Command& command) {
     if (failed[stream] == 0 || (stream == 2 && names.of[2] == names.of[1] && failed[1] != 0)) {
       continue;
     }
+    const APIRET rc = dos::ApiretFromDataErrno(failed[stream], dos::DataIo::kWrite);
     std::fprintf(ErrorStream(), "'%s' cannot be written: %s (SYS%04u).\n",
                  names.of[stream].c_str(), std::strerror(failed[stream]),
-                 static_cast<unsigned>(session::ReturnCodeFromErrno(failed[stream])));
+                 static_cast<unsigned>(rc));
     status = 1;
   }
   return status;
