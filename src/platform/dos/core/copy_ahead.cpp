@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -14,11 +13,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/dos/core/alive_wait.h"
 #include "platform/dos/core/copy_steps.h"
 #include "platform/dos/core/drive_map.h"
 #include "platform/dos/core/io_pool.h"
 #include "platform/dos/core/process_wide.h"
-#include "platform/dos/core/thread_control.h"
 #include "platform/dos/core/unique_fd.h"
 
 namespace dos {
@@ -208,16 +207,9 @@ std::optional<PreparedCopy> CopyAhead::Take(const std::string& key) {
     IoPool::Shared().PostAll(std::move(tasks));
     return std::nullopt;
   }
-  // Waits in short steps, so that a walk killed meanwhile unwinds at once (its copies
-  // are then discarded by the destructor).
-  while (!slot->finished) {
-    s.waiting = true;
-    s.changed.wait_for(lock, std::chrono::milliseconds(20));
-    s.waiting = false;
-    lock.unlock();
-    CheckAlive();
-    lock.lock();
-  }
+  // A walk killed meanwhile unwinds at once (its copies are then discarded by the
+  // destructor).
+  WaitWhileAlive(lock, s.changed, s.waiting, [&] { return slot->finished; });
   s.slots.pop_front();
   s.Forget(slot->key);
   --s.posted;

@@ -7,16 +7,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
+#include "platform/dos/core/alive_wait.h"
 #include "platform/dos/core/drive_map.h"
 #include "platform/dos/core/io_pool.h"
 #include "platform/dos/core/name_table.h"
 #include "platform/dos/core/process_wide.h"
 #include "platform/dos/core/temp_file.h"
-#include "platform/dos/core/thread_control.h"
 #include "platform/dos/core/unique_fd.h"
 
 namespace dos {
@@ -154,15 +153,8 @@ std::optional<Listing> ListingsAhead::Take(const struct stat& st, int detail) {
   });
   if (it == s.folders.end()) return std::nullopt;
   std::shared_ptr<State::Folder> folder = *it;
-  // Waits in short steps, so that a walk killed meanwhile unwinds at once.
-  while (!folder->finished) {
-    s.waiting = true;
-    s.changed.wait_for(lock, std::chrono::milliseconds(20));
-    s.waiting = false;
-    lock.unlock();
-    CheckAlive();
-    lock.lock();
-  }
+  // A walk killed meanwhile unwinds at once.
+  WaitWhileAlive(lock, s.changed, s.waiting, [&] { return folder->finished; });
   it = std::find(s.folders.begin(), s.folders.end(), folder);
   if (it == s.folders.end()) return std::nullopt;
   s.Remove(it);
