@@ -2,42 +2,30 @@
 // platform/dos/core/app_type.cpp: DosQueryAppType, whether a file is a host program: executable
 // by the user and beginning as an ELF file or a "#!" script does. The mode bits alone do not
 // tell (files on FAT and NTFS mounts are all executable).
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <string>
 
-#include "platform/dos/core/errors.h"
-#include "platform/dos/core/resolve.h"
+#include "platform/dos/core/open_named.h"
 #include "platform/dos/core/thread_control.h"
-#include "platform/dos/core/unique_fd.h"
 #include "platform/dos/dos.h"
 
 APIRET DosQueryAppType(PCSZ pszName, PULONG pFlags) {
   dos::CheckAlive();
   if (pszName == nullptr || pFlags == nullptr) return ERROR_INVALID_PARAMETER;
   *pFlags = FAPPTYP_NOTSPEC;
-  std::string hostPath = pszName;
-  if (pszName[0] != '/') {
-    auto resolved = dos::ResolveName(pszName, dos::Resolve::kExisting);
-    if (!resolved.ok()) return resolved.error();
-    hostPath = resolved->hostPath;
-  }
-  // Never waits on a FIFO nor opens a terminal; a link is followed as running it would be.
-  dos::UniqueFd fd(::open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!fd.valid()) return dos::ApiretFromErrno(errno, hostPath);
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return dos::ApiretFromErrno(errno, hostPath);
-  if (!S_ISREG(st.st_mode) || ::access(hostPath.c_str(), X_OK) != 0) {
+  // A link is followed as running it would be.
+  auto file = dos::OpenNamedFile(pszName);
+  if (!file.ok()) return file.error();
+  if (!S_ISREG(file->st.st_mode) || ::access(file->hostPath.c_str(), X_OK) != 0) {
     return ERROR_BAD_EXE_FORMAT;
   }
   char start[4] = {};
   ssize_t got = 0;
   do {
-    got = ::read(fd.get(), start, sizeof start);
+    got = ::read(file->fd.get(), start, sizeof start);
   } while (got < 0 && errno == EINTR);
   const bool elf = got == 4 && std::memcmp(start,
                                            "\x7f"

@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // platform/dos/core/read_file.cpp: DosReadRegularFile, the whole of a small regular file read
 // into the caller's buffer without ever waiting on a FIFO or reading a device.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
 
 #include "platform/dos/core/errors.h"
-#include "platform/dos/core/resolve.h"
+#include "platform/dos/core/open_named.h"
 #include "platform/dos/core/thread_control.h"
-#include "platform/dos/core/unique_fd.h"
 #include "platform/dos/dos.h"
 
 APIRET DosReadRegularFile(PCSZ pszName, PVOID pBuf, ULONG cbBuf, PULONG pcbActual) {
@@ -20,21 +17,12 @@ APIRET DosReadRegularFile(PCSZ pszName, PVOID pBuf, ULONG cbBuf, PULONG pcbActua
     return ERROR_INVALID_PARAMETER;
   }
   *pcbActual = 0;
-  std::string hostPath = pszName;
-  if (pszName[0] != '/') {
-    auto resolved = dos::ResolveName(pszName, dos::Resolve::kExisting);
-    if (!resolved.ok()) return resolved.error();
-    hostPath = resolved->hostPath;
-  }
-  // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come; a
-  // terminal given as the name must not become the controlling one either.
-  dos::UniqueFd fd(::open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!fd.valid()) return dos::ApiretFromErrno(errno, hostPath);
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return dos::ApiretFromErrno(errno, hostPath);
+  auto file = dos::OpenNamedFile(pszName);
+  if (!file.ok()) return file.error();
+  const int fd = file->fd.get();
   // FIFOs, sockets, devices (/dev/zero never ends) and directories are no files to read.
-  if (!S_ISREG(st.st_mode)) return ERROR_ACCESS_DENIED;
-  if (st.st_size > static_cast<off_t>(cbBuf)) return ERROR_BUFFER_OVERFLOW;
+  if (!S_ISREG(file->st.st_mode)) return ERROR_ACCESS_DENIED;
+  if (file->st.st_size > static_cast<off_t>(cbBuf)) return ERROR_BUFFER_OVERFLOW;
   // The file may grow after fstat (or report no size, as some kernel files do): the
   // count of bytes read is what holds it to the buffer.
   char* out = static_cast<char*>(pBuf);
@@ -42,11 +30,10 @@ APIRET DosReadRegularFile(PCSZ pszName, PVOID pBuf, ULONG cbBuf, PULONG pcbActua
   for (;;) {
     char probe;
     const bool full = total == cbBuf;
-    const ssize_t got =
-        full ? ::read(fd.get(), &probe, 1) : ::read(fd.get(), out + total, cbBuf - total);
+    const ssize_t got = full ? ::read(fd, &probe, 1) : ::read(fd, out + total, cbBuf - total);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return dos::ApiretFromErrno(errno, hostPath);
+      return dos::ApiretFromErrno(errno, file->hostPath);
     }
     if (got == 0) break;
     if (full) return ERROR_BUFFER_OVERFLOW;
