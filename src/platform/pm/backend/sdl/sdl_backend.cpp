@@ -64,11 +64,14 @@ class VideoSubsystem {
       }
       SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
+    // Before SDL starts, so that the handler SDL puts back when it ends is this one (its
+    // last connection may read an error as it closes), and again after, in place of
+    // SDL's own.
+    sdl::TolerateWindowManagerTiming();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       if (error) *error = SDL_GetError();
       return nullptr;
     }
-    // After SDL's own handler, which ends the program on any X error.
     sdl::TolerateWindowManagerTiming();
     return std::unique_ptr<VideoSubsystem>(new VideoSubsystem);
   }

@@ -17,7 +17,10 @@ bool IsWindowManagerTimingError(int errorCode, int requestCode) {
   const bool focusOrStacking = requestCode == X_SetInputFocus ||
                                requestCode == X_ConfigureWindow ||
                                requestCode == X_CirculateWindow;
-  return timing && focusOrStacking;
+  // SDL wakes its event loop from other threads with an event sent to one of the windows
+  // over a connection of its own; the window may be closed by then.
+  const bool wakeUp = errorCode == BadWindow && requestCode == X_SendEvent;
+  return (timing && focusOrStacking) || wakeUp;
 }
 
 int OnXError(Display* display, XErrorEvent* error) {

@@ -7,8 +7,8 @@
 namespace pm::sdl {
 
 // Installs the process's X error handler: BadMatch and BadWindow from focus and stacking
-// requests are ignored, every other error is written to standard error; none ends the
-// program.
+// requests, and BadWindow from SDL's wake-up events, are ignored, every other error is
+// written to standard error; none ends the program.
 void TolerateWindowManagerTiming();
 
 }  // namespace pm::sdl
