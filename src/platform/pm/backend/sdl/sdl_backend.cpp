@@ -108,6 +108,10 @@ struct TopLevel {
   bool reportPending = false;   // moved or sized since the window system was last told
   RECTL beforeSized{};          // the rectangle told before the last change of size
   Uint32 sizedAt = 0;           // when that change was told (0: not lately)
+  // Shown without the keyboard: a window manager that gives it the keyboard before then
+  // does so of its own accord (0: shown with it, or long ago).
+  Uint32 shownUnfocusedUntil = 0;
+  bool unminimizing = false;  // minimised by the window manager, being shown again
 };
 
 // A maximise this soon after a change of size may have been made in two steps.
@@ -351,6 +355,7 @@ class SdlBackend final : public Backend {
     }
     top.raisedSerial = state.raiseSerial;
     if (state.active) raise(top);
+    top.shownUnfocusedUntil = state.active ? 0 : SDL_GetTicks() + kSettleMs;
   }
 
   void raise(TopLevel& top) {
@@ -384,6 +389,7 @@ class SdlBackend final : public Backend {
     }
     const bool shownNow = state.visible && !top.state.visible;
     top.native->setVisible(state.visible);
+    if (shownNow) top.shownUnfocusedUntil = state.active ? 0 : SDL_GetTicks() + kSettleMs;
     // Raised once for each request of the window system, never for an echo of the window
     // manager's own activation.
     if (state.visible &&
@@ -569,6 +575,15 @@ class SdlBackend final : public Backend {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
       case SDL_WINDOWEVENT_MAXIMIZED:
       case SDL_WINDOWEVENT_RESTORED: {
+        if (e.event == SDL_WINDOWEVENT_RESTORED && top->unminimizing) {
+          // A window shown again after a minimise comes up above the others: the active
+          // window goes back on top.
+          top->unminimizing = false;
+          if (TopLevel* active = activeTopLevel(); active && active != top) {
+            raise(*active);
+            holdFocusAsked_ = true;
+          }
+        }
         if (e.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           // The window's surface is made anew: what it showed is drawn again.
           top->native->forget();
@@ -620,6 +635,7 @@ class SdlBackend final : public Backend {
         // dialogs with it, and the last one shown again would take the keyboard: the
         // active window is raised after each, and a focus change soon after is an echo.
         if (top->state.kind != TopLevelKind::Frame) {
+          top->unminimizing = true;
           top->native->unminimize();
           if (TopLevel* active = activeTopLevel()) {
             raise(*active);
@@ -710,13 +726,22 @@ class SdlBackend final : public Backend {
 
   // The window manager gave a window the keyboard. When that is the window the window
   // system has active already, nothing changes. Shortly after the backend gave another
-  // window the keyboard it is an echo (or the window manager's own choice for a new
-  // window): the window system's choice is put back once, never passed on, so the two
-  // cannot bounce the focus between them. Otherwise the user chose it.
+  // window the keyboard, or shortly after this one was shown without it, it is an echo or
+  // the window manager's own choice for a new window: the window system's choice is put
+  // back once, never passed on, so the two cannot bounce the focus between them.
+  // Otherwise the user chose it.
   void focusGained(TopLevel& top, InputSink& sink) {
     const Uint32 id = top.native->id();
     if (top.state.active) {
       if (id == focusAsked_ && !holdFocusAsked_) focusAsked_ = 0;
+      return;
+    }
+    // A window shown without the keyboard (a progress window opening beside a modal
+    // dialog) that some window managers focus anyway, whenever they get to it: the active
+    // window gets the keyboard back, once.
+    if (top.shownUnfocusedUntil && !SDL_TICKS_PASSED(SDL_GetTicks(), top.shownUnfocusedUntil)) {
+      top.shownUnfocusedUntil = 0;
+      if (TopLevel* active = activeTopLevel()) raise(*active);
       return;
     }
     if (focusAsked_ && focusAsked_ != id &&
