@@ -10,9 +10,6 @@
 STARTDATA g_startData;
 
 namespace {
-char g_commandBuffer[LAUNCH_COMMAND_SIZE];  // "/C " and the command
-char g_programName[LAUNCH_COMMAND_SIZE];    // a program line's program
-char g_programInputs[LAUNCH_COMMAND_SIZE];  // its arguments and the file
 const char PAUSE_SUFFIX[] = " & pause";
 
 BOOL LeavesQuoteOpen(PCSZ command) {
@@ -53,6 +50,9 @@ APIRET LaunchProgram(PCSZ program, PCSZ parameters) {
   g_startData.PgmInputs = const_cast<PSZ>(parameters);
   // The session's id and process id are of no use: sessions are never waited for.
   const APIRET rc = DosStartSession(&g_startData, nullptr, nullptr);
+  // The session manager has copied what it needs; the caller's strings may go.
+  g_startData.PgmName = nullptr;
+  g_startData.PgmInputs = nullptr;
   if (rc == 0) return 0;
   ShowError("error starting session = SYS%.4lu", static_cast<unsigned long>(rc));
   return rc;
@@ -80,19 +80,21 @@ APIRET LaunchProgramLine(PCSZ line, PCSZ file) {
   while (argumentsLength > 0 && rest[argumentsLength - 1] == ' ') --argumentsLength;
   const size_t inputsLength = argumentsLength + (argumentsLength > 0 ? 1 : 0) + strlen(file);
   if (nameLength == 0) return ERROR_FILE_NOT_FOUND;
-  if (nameLength >= sizeof g_programName || inputsLength >= sizeof g_programInputs) {
+  char programName[LAUNCH_COMMAND_SIZE];    // the line's program
+  char programInputs[LAUNCH_COMMAND_SIZE];  // its arguments and the file
+  if (nameLength >= sizeof programName || inputsLength >= sizeof programInputs) {
     ShowCommandTooLong(nameLength + 1 + inputsLength);
     return ERROR_BUFFER_OVERFLOW;
   }
-  memcpy(g_programName, line, nameLength);
-  g_programName[nameLength] = '\0';
-  memcpy(g_programInputs, rest, argumentsLength);
-  g_programInputs[argumentsLength] = '\0';
+  memcpy(programName, line, nameLength);
+  programName[nameLength] = '\0';
+  memcpy(programInputs, rest, argumentsLength);
+  programInputs[argumentsLength] = '\0';
   // The session manager passes each word as an argument of its own, never through a
   // shell, so the file stays one argument whatever the line says.
-  if (argumentsLength > 0) strcat(g_programInputs, " ");
-  strcat(g_programInputs, file);
-  return LaunchProgram(g_programName, g_programInputs);
+  if (argumentsLength > 0) strcat(programInputs, " ");
+  strcat(programInputs, file);
+  return LaunchProgram(programName, programInputs);
 }
 
 void ShowCommandTooLong(size_t length) {
@@ -107,7 +109,8 @@ APIRET LaunchCommand(PCSZ interpreter, PCSZ command) {
     ShowCommandTooLong(length);
     return ERROR_BUFFER_OVERFLOW;
   }
-  strcpy(g_commandBuffer, "/C ");
-  strcat(g_commandBuffer, command);
-  return LaunchProgram(interpreter, g_commandBuffer);
+  char parameters[LAUNCH_COMMAND_SIZE];  // "/C " and the command
+  strcpy(parameters, "/C ");
+  strcat(parameters, command);
+  return LaunchProgram(interpreter, parameters);
 }

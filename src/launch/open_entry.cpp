@@ -27,16 +27,15 @@ const INTERPRETER g_interpreters[] = {
 // An association's program starts at the seventh character of its line.
 const size_t ASSOCIATION_PROGRAM = 6;
 
-char g_entryName[13];  // the opened entry's name, which the session request points to
-
 }  // namespace
 
 void OpenPaneEntry(HWND list) {
   const char* line = FirstSelectedLine(list);
   if (line == nullptr) return;
-  LineName(line, g_entryName);
+  char entryName[13];
+  LineName(line, entryName);
   // The line opens the entry it showed: a name that leads elsewhere now opens nothing.
-  const BOOL stale = !IsParentLine(line) && !LineStillShows(line, g_entryName);
+  const BOOL stale = !IsParentLine(line) && !LineStillShows(line, entryName);
 
   if (!IsFileLine(line)) {
     if (stale) {
@@ -45,7 +44,7 @@ void OpenPaneEntry(HWND list) {
       return;
     }
     // A sub-directory or the parent line: enter it.
-    const APIRET rc = DosSetCurrentDir(g_entryName);
+    const APIRET rc = DosSetCurrentDir(entryName);
     if (rc != NO_ERROR) {
       ShowError("invalid subdirectory = SYS%.4lu", static_cast<unsigned long>(rc));
       return;
@@ -59,11 +58,11 @@ void OpenPaneEntry(HWND list) {
               static_cast<unsigned long>(ERROR_FILE_NOT_FOUND));
     return;
   }
-  const char* dot = strrchr(g_entryName, '.');
+  const char* dot = strrchr(entryName, '.');
   PCSZ extension = dot != nullptr ? dot : "";
   for (const INTERPRETER& interpreter : g_interpreters) {
     if (AsciiSameText(extension, interpreter.extension, 4)) {
-      LaunchCommand(interpreter.program, g_entryName);
+      LaunchCommand(interpreter.program, entryName);
       return;
     }
   }
@@ -71,8 +70,8 @@ void OpenPaneEntry(HWND list) {
   // A host program (an executable ELF file or script) runs as programs with an .EXE
   // extension do.
   ULONG appType = FAPPTYP_NOTSPEC;
-  if (DosQueryAppType(g_entryName, &appType) == NO_ERROR && (appType & FAPPTYP_EXECUTABLE)) {
-    LaunchCommand("cmd.exe", g_entryName);
+  if (DosQueryAppType(entryName, &appType) == NO_ERROR && (appType & FAPPTYP_EXECUTABLE)) {
+    LaunchCommand("cmd.exe", entryName);
     return;
   }
 
@@ -80,11 +79,11 @@ void OpenPaneEntry(HWND list) {
     if (PCSZ association = FindAssociation(extension)) {
       // An association line too short to hold a program names none: nothing to start.
       if (strlen(association) > ASSOCIATION_PROGRAM) {
-        LaunchProgramLine(association + ASSOCIATION_PROGRAM, g_entryName);
+        LaunchProgramLine(association + ASSOCIATION_PROGRAM, entryName);
       }
       return;
     }
   }
 
-  if (g_defaultProgram[0] != '\0') LaunchProgramLine(g_defaultProgram, g_entryName);
+  if (g_defaultProgram[0] != '\0') LaunchProgramLine(g_defaultProgram, entryName);
 }
