@@ -39,10 +39,17 @@ struct DRIVEANSWERS {
   SHORT rows[DRIVE_COUNT];  // the item of each drive, -1 for none (the dialog's alone)
 };
 
-DRIVEANSWERS* g_answers;  // those of the open dialog
-// While drives asked have neither all answered nor been given up on, the dialog is at
-// work, not waiting for its user (for a script's wait).
-pm::BusyScope* g_asking;
+// One opening of the dialog, kept by ShowDriveDialog for as long as the dialog is open and
+// reached from the dialog through its window word.
+struct DRIVEDIALOG {
+  USHORT choice;          // the drive letter chosen, 0 for none
+  DRIVEANSWERS* answers;  // the drives' answers to this opening
+  // While drives asked have neither all answered nor been given up on, the dialog is at
+  // work, not waiting for its user (for a script's wait).
+  pm::BusyScope* asking;
+};
+
+DRIVEDIALOG* DialogOf(HWND hwnd) { return (DRIVEDIALOG*)WinQueryWindowPtr(hwnd, QWL_USER); }
 
 struct DRIVEASK {
   DRIVEANSWERS* answers;
@@ -56,9 +63,9 @@ void LetGo(DRIVEANSWERS* answers) {
   }
 }
 
-void StopAsking() {
-  delete g_asking;
-  g_asking = nullptr;
+void StopAsking(DRIVEDIALOG* dialog) {
+  delete dialog->asking;
+  dialog->asking = nullptr;
 }
 
 BOOL AllAnswered(const DRIVEANSWERS* answers) {
@@ -114,8 +121,8 @@ void AskDrive(PVOID arg) {
   LetGo(answers);
 }
 
-void SetDriveRow(HWND hwnd, ULONG drive, const VOLUME* volume) {
-  const SHORT row = g_answers ? g_answers->rows[drive - 1] : -1;
+void SetDriveRow(HWND hwnd, const DRIVEANSWERS* answers, ULONG drive, const VOLUME* volume) {
+  const SHORT row = answers->rows[drive - 1];
   if (row < 0) return;
   char item[80];
   if (volume == nullptr) {
@@ -137,19 +144,19 @@ void SetDriveRow(HWND hwnd, ULONG drive, const VOLUME* volume) {
 
 // The answer a drive gave, in its row; a drive that has not answered by the time the
 // dialog stops waiting shows as one that cannot be read.
-void ShowAnswer(HWND hwnd, ULONG drive, BOOL evenIfSilent) {
-  if (g_answers == nullptr || drive < 1 || drive > DRIVE_COUNT) return;
-  if (g_answers->answered[drive - 1].load()) {
-    SetDriveRow(hwnd, drive, &g_answers->volumes[drive - 1]);
+void ShowAnswer(HWND hwnd, const DRIVEANSWERS* answers, ULONG drive, BOOL evenIfSilent) {
+  if (answers == nullptr || drive < 1 || drive > DRIVE_COUNT) return;
+  if (answers->answered[drive - 1].load()) {
+    SetDriveRow(hwnd, answers, drive, &answers->volumes[drive - 1]);
   } else if (evenIfSilent) {
     const VOLUME unread = {};
-    SetDriveRow(hwnd, drive, &unread);
+    SetDriveRow(hwnd, answers, drive, &unread);
   }
 }
 
 // Lists every drive at once; with full drive information each drive is asked on a
 // thread of its own, and its row is filled when it answers.
-void ListDrives(HWND hwnd) {
+void ListDrives(HWND hwnd, DRIVEDIALOG* dialog) {
   ULONG current = 0;
   ULONG map = 0;
   const APIRET rc = DosQueryCurrentDisk(&current, &map);
@@ -168,17 +175,17 @@ void ListDrives(HWND hwnd) {
     answers->volumes[bit] = VOLUME{};
     answers->rows[bit] = -1;
   }
-  g_answers = answers;
+  dialog->answers = answers;
   SHORT row = 0;
   for (ULONG bit = 0; bit < DRIVE_COUNT; ++bit) {
     if (!(map & (1u << bit))) continue;
     answers->rows[bit] = row++;
     WinSendDlgItemMsg(hwnd, IDC_DRIVELIST, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(""));
     if (!g_fullDriveInfo) {
-      SetDriveRow(hwnd, bit + 1, &answers->volumes[bit]);
+      SetDriveRow(hwnd, answers, bit + 1, &answers->volumes[bit]);
       continue;
     }
-    SetDriveRow(hwnd, bit + 1, nullptr);
+    SetDriveRow(hwnd, answers, bit + 1, nullptr);
   }
   if (!g_fullDriveInfo) return;
   // A drive without a medium fails quietly, without the system's pop-up.
@@ -198,35 +205,31 @@ void ListDrives(HWND hwnd) {
   }
   error = DosError(FERR_ENABLEHARDERR);
   if (error != NO_ERROR) ShowError("enabling error = SYS%.4lu", (unsigned long)error);
-  if (!AllAnswered(answers)) g_asking = new (std::nothrow) pm::BusyScope;
+  if (!AllAnswered(answers)) dialog->asking = new (std::nothrow) pm::BusyScope;
   WinStartTimer(g_hab, hwnd, TID_DRIVESLOW, DRIVE_ANSWER_WAIT);
 }
 
 }  // namespace
 
 void ShowDriveDialog() {
-  USHORT choice = 0;  // the drive letter chosen
+  DRIVEDIALOG dialog = {};
   const ULONG result =
-      WinDlgBox(HWND_DESKTOP, g_hwndFrame, DriveDlgProc, NULLHANDLE, IDD_DRIVE, &choice);
+      WinDlgBox(HWND_DESKTOP, g_hwndFrame, DriveDlgProc, NULLHANDLE, IDD_DRIVE, &dialog);
   // Drives still being asked answer to nobody now.
-  StopAsking();
-  if (g_answers != nullptr) {
-    LetGo(g_answers);
-    g_answers = nullptr;
-  }
+  StopAsking(&dialog);
+  if (dialog.answers != nullptr) LetGo(dialog.answers);
   if (result == DID_ERROR) {
     ShowError("drive dialog error");
     return;
   }
-  if (result == 1 && ChangeDrive((ULONG)choice - 64) == 1) RefreshActivePane();
+  if (result == 1 && ChangeDrive((ULONG)dialog.choice - 64) == 1) RefreshActivePane();
 }
 
 MRESULT EXPENTRY DriveDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
-      // Where the dialog stores its choice, kept in its window word.
       WinSetWindowPtr(hwnd, QWL_USER, PVOIDFROMMP(mp2));
-      ListDrives(hwnd);
+      ListDrives(hwnd, DialogOf(hwnd));
       return MRFROMLONG(FALSE);
     case WM_CONTROL:
       if (SHORT2FROMMP(mp1) == CBN_ENTER) {
@@ -234,21 +237,24 @@ MRESULT EXPENTRY DriveDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (WinQueryWindowText(HWNDFROMMP(mp2), sizeof letter, letter) == 0) {
           WinDismissDlg(hwnd, 0);
         } else {
-          USHORT* choice = static_cast<USHORT*>(WinQueryWindowPtr(hwnd, QWL_USER));
-          if (choice != nullptr) *choice = (UCHAR)letter[0];
+          DialogOf(hwnd)->choice = (UCHAR)letter[0];
           WinDismissDlg(hwnd, 1);
         }
       }
       return 0;
-    case WM_DRIVEANSWER:
-      ShowAnswer(hwnd, LONGFROMMP(mp1), FALSE);
-      if (g_answers != nullptr && AllAnswered(g_answers)) StopAsking();
+    case WM_DRIVEANSWER: {
+      const DRIVEANSWERS* answers = DialogOf(hwnd)->answers;
+      ShowAnswer(hwnd, answers, LONGFROMMP(mp1), FALSE);
+      if (answers != nullptr && AllAnswered(answers)) StopAsking(DialogOf(hwnd));
       return 0;
+    }
     case WM_TIMER:
       if (SHORT1FROMMP(mp1) != TID_DRIVESLOW) break;
       WinStopTimer(g_hab, hwnd, TID_DRIVESLOW);
-      StopAsking();
-      for (ULONG drive = 1; drive <= DRIVE_COUNT; ++drive) ShowAnswer(hwnd, drive, TRUE);
+      StopAsking(DialogOf(hwnd));
+      for (ULONG drive = 1; drive <= DRIVE_COUNT; ++drive) {
+        ShowAnswer(hwnd, DialogOf(hwnd)->answers, drive, TRUE);
+      }
       return 0;
     case WM_CLOSE:
       WinDismissDlg(hwnd, 0);
