@@ -7,9 +7,6 @@
 #include "platform/pm/pm.h"
 
 extern TID g_workerTid;
-extern HWND g_hwndWorker;
-extern ULONG g_workerStackSize;
-extern HWND g_hwndProgress;
 
 // Starts a worker thread (client creation, and Abort).
 void StartWorker();

@@ -10,9 +10,9 @@
 #include "panes/panes.h"
 #include "res/kestrand.h"
 
-HWND g_hwndProgress;
-
 namespace {
+
+HWND g_hwndProgress;  // the open progress dialog
 
 // The worker publishes the current texts of the four lines here and the main thread
 // shows them from the progress dialog's timer, at most kShowInterval apart: a fast

@@ -10,16 +10,18 @@
 #include "res/kestrand.h"
 
 TID g_workerTid;
-HWND g_hwndWorker;
-// The deepest walk needs only a few kilobytes, but the prompt, the dialogs and the
-// message boxes run on this thread too; 16 MiB leaves room for all of them.
-ULONG g_workerStackSize = 16u * 1024u * 1024u;
 
 // The generation of the current worker: 1 for the first, one more after every Abort.
 // Read and written on the main thread only; each worker gets its own as its argument.
 ULONG g_workerGeneration = 1;
 
 namespace {
+
+// The deepest walk needs only a few kilobytes, but the prompt, the dialogs and the
+// message boxes run on this thread too; 16 MiB leaves room for all of them.
+constexpr ULONG kWorkerStackSize = 16u * 1024u * 1024u;
+
+HWND g_hwndWorker;  // the current worker's object window, NULLHANDLE while it has none
 
 // The worker's own generation, tagged on everything it posts to the main window.
 thread_local ULONG t_generation;
@@ -77,7 +79,7 @@ void WorkerThread(ULONG generation) {
 
 void StartWorker() {
   DosCreateThread(&g_workerTid, WorkerThread, g_workerGeneration, CREATE_READY,
-                  g_workerStackSize);
+                  kWorkerStackSize);
 }
 
 void PostWorkerCommand(MPARAM mp1, MPARAM mp2) {
