@@ -19,9 +19,11 @@ namespace {
 // The part of a line that the sort rearranges: the name to the time, positions 1 to 37.
 const int kMoved = COL_TIME + COL_TIME_WIDTH - COL_NAME;
 
-size_t g_keyLength;  // bytes compared by the sort
+// The sort's context for the comparisons qsort calls is each thread's own: a pane read that
+// outlived its wait for a slow drive may still be sorting while the next read sorts.
+thread_local size_t t_keyLength;  // bytes compared by the sort
 
-int CompareLines(const void* a, const void* b) { return std::memcmp(a, b, g_keyLength); }
+int CompareLines(const void* a, const void* b) { return std::memcmp(a, b, t_keyLength); }
 
 // --- The name and extension orders with host names ---
 // Lines shown under aliases take their places by their real names among the others. Each
@@ -30,8 +32,8 @@ int CompareLines(const void* a, const void* b) { return std::memcmp(a, b, g_keyL
 // fields are its columns, so plain lines compare byte for byte as they do without host
 // names; an aliased line's are the parts of its host name, in the line's case.
 
-const LINETABLE* g_sortTable;  // the table whose lines are sorted
-bool g_extensionFirst;         // the extension order: its lines have the extension first
+thread_local const LINETABLE* t_sortTable;  // the table whose lines are sorted
+thread_local bool t_extensionFirst;  // the extension order: its lines have the extension first
 
 struct Field {
   const char* text;
@@ -41,11 +43,11 @@ struct Field {
 // The two fields of a line, in its order of comparison; an aliased line's host name is
 // folded into folded (at least 256 bytes).
 void FieldsOf(const char* line, char* folded, Field* first, Field* second) {
-  PCSZ host = SlotHostName(g_sortTable, line);
+  PCSZ host = SlotHostName(t_sortTable, line);
   if (host == nullptr) {
     *first =
-        g_extensionFirst ? Field{line + 1, COL_EXT_WIDTH} : Field{line + 1, COL_NAME_WIDTH};
-    *second = g_extensionFirst ? Field{line + 1 + COL_EXT_WIDTH, COL_NAME_WIDTH}
+        t_extensionFirst ? Field{line + 1, COL_EXT_WIDTH} : Field{line + 1, COL_NAME_WIDTH};
+    *second = t_extensionFirst ? Field{line + 1 + COL_EXT_WIDTH, COL_NAME_WIDTH}
                                : Field{line + 1 + COL_NAME_WIDTH, COL_EXT_WIDTH};
     return;
   }
@@ -69,8 +71,8 @@ void FieldsOf(const char* line, char* folded, Field* first, Field* second) {
   }
   const Field name = {folded, dot > 0 ? dot : length};
   const Field extension = {folded + name.length, length - name.length};
-  *first = g_extensionFirst ? extension : name;
-  *second = g_extensionFirst ? name : extension;
+  *first = t_extensionFirst ? extension : name;
+  *second = t_extensionFirst ? name : extension;
 }
 
 int ComparePadded(const Field& a, const Field& b) {
@@ -86,8 +88,8 @@ int ComparePadded(const Field& a, const Field& b) {
 int CompareByNames(const void* a, const void* b) {
   const char* lineA = static_cast<const char*>(a);
   const char* lineB = static_cast<const char*>(b);
-  PCSZ hostA = SlotHostName(g_sortTable, lineA);
-  PCSZ hostB = SlotHostName(g_sortTable, lineB);
+  PCSZ hostA = SlotHostName(t_sortTable, lineA);
+  PCSZ hostB = SlotHostName(t_sortTable, lineB);
   if (hostA == nullptr && hostB == nullptr) return std::memcmp(a, b, LINE_NAME_KEY);
   if (lineA[0] != lineB[0])
     return static_cast<unsigned char>(lineA[0]) < static_cast<unsigned char>(lineB[0]) ? -1 : 1;
@@ -179,9 +181,9 @@ void SortLines(LINETABLE* table, const SORTDEF* order) {
     if (parts != nullptr) Rearrange(table->lines[i], parts, partCount);
     if (toKey != nullptr) toKey(table->lines[i]);
   }
-  g_keyLength = keyLength;
-  g_sortTable = table;
-  g_extensionFirst = parts != nullptr && parts[0][0] == COL_EXT;
+  t_keyLength = keyLength;
+  t_sortTable = table;
+  t_extensionFirst = parts != nullptr && parts[0][0] == COL_EXT;
   // Without host names the name orders are the plain byte order of the lines.
   const bool hostNames = order->key == SORTKEY_NAMES && table->namesUsed > 0;
   std::qsort(table->lines, table->count, LINE_SLOT_SIZE,

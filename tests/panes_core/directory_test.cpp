@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <thread>
 
 #include "drive_fixture.h"
 #include "panes/panes.h"
@@ -57,6 +59,23 @@ class DirectoryTest : public DriveFixture {
     SetModified(C("WORK/c100"), 1999, 6, 1);
     SetModified(C(), 1999, 6, 1);
     ASSERT_EQ(DosSetCurrentDir("WORK"), NO_ERROR);
+  }
+
+  // C:\HOME: folders and files with long names, capitals, accents and other scripts, shown
+  // under aliases among plain ones.
+  void MakeHome() {
+    fs::create_directories(C("HOME"));
+    for (const char* dir : {"Tax 2024", "Tax 2023", "TAX", "Zeta folder", "ALPHA"}) {
+      fs::create_directories(C(std::string("HOME/") + dir));
+    }
+    for (const char* file :
+         {"IMG_2024 0630 \xC3\x89t\xC3\xA9.jpg", "IMG_2024 0601 \xC3\x89t\xC3\xA9.jpg",
+          "img_0700.jpg", "IMG_2024 0615 \xC3\x89t\xC3\xA9.jpg", "Budget 2024 (final) v2.xlsx",
+          "budget.xls", "\xE6\x8A\xA5\xE5\x91\x8A.txt", "a.txt", "\xC3\x89t\xC3\xA9 2024.txt",
+          "\xC3\xA9t\xC3\xA9 2023.txt"}) {
+      Write(C(std::string("HOME/") + file));
+    }
+    ASSERT_EQ(DosSetCurrentDir("HOME"), NO_ERROR);
   }
 
   std::vector<std::string> Names() const {
@@ -110,38 +129,26 @@ struct HostSortCase {
   std::vector<std::string> names;  // the real name of each line, in order
 };
 
-class HostNameSortTest : public DirectoryTest,
-                         public testing::WithParamInterface<HostSortCase> {
- protected:
-  // The real name of each line: its host name where it shows an alias, else its name.
-  std::vector<std::string> RealNames() const {
-    std::vector<std::string> names;
-    for (ULONG i = 0; i < table_->count; ++i) {
-      PCSZ host = SlotHostName(table_.get(), table_->lines[i]);
-      char name[13];
-      LineName(table_->lines[i], name);
-      names.push_back(host != nullptr ? host : name);
-    }
-    return names;
+// The real name of each line: its host name where it shows an alias, else its name.
+std::vector<std::string> RealNames(const LINETABLE* table) {
+  std::vector<std::string> names;
+  for (ULONG i = 0; i < table->count; ++i) {
+    PCSZ host = SlotHostName(table, table->lines[i]);
+    char name[13];
+    LineName(table->lines[i], name);
+    names.push_back(host != nullptr ? host : name);
   }
-};
+  return names;
+}
+
+class HostNameSortTest : public DirectoryTest,
+                         public testing::WithParamInterface<HostSortCase> {};
 
 TEST_P(HostNameSortTest, AliasesTakeTheirPlacesByTheirRealNames) {
-  fs::create_directories(C("HOME"));
-  for (const char* dir : {"Tax 2024", "Tax 2023", "TAX", "Zeta folder", "ALPHA"}) {
-    fs::create_directories(C(std::string("HOME/") + dir));
-  }
-  for (const char* file :
-       {"IMG_2024 0630 \xC3\x89t\xC3\xA9.jpg", "IMG_2024 0601 \xC3\x89t\xC3\xA9.jpg",
-        "img_0700.jpg", "IMG_2024 0615 \xC3\x89t\xC3\xA9.jpg", "Budget 2024 (final) v2.xlsx",
-        "budget.xls", "\xE6\x8A\xA5\xE5\x91\x8A.txt", "a.txt", "\xC3\x89t\xC3\xA9 2024.txt",
-        "\xC3\xA9t\xC3\xA9 2023.txt"}) {
-    Write(C(std::string("HOME/") + file));
-  }
-  ASSERT_EQ(DosSetCurrentDir("HOME"), NO_ERROR);
+  MakeHome();
   sortMode_ = GetParam().mode;
   Read();
-  EXPECT_EQ(RealNames(), GetParam().names);
+  EXPECT_EQ(RealNames(table_.get()), GetParam().names);
   for (ULONG i = 0; i < table_->count; ++i) {
     EXPECT_EQ(std::strlen(table_->lines[i]), size_t{LINE_LENGTH}) << "columns moved";
   }
@@ -164,6 +171,39 @@ INSTANTIATE_TEST_SUITE_P(
              "IMG_2024 0630 \xC3\x89t\xC3\xA9.jpg", "a.txt", "\xC3\xA9t\xC3\xA9 2023.txt",
              "\xC3\x89t\xC3\xA9 2024.txt", "\xE6\x8A\xA5\xE5\x91\x8A.txt", "budget.xls",
              "Budget 2024 (final) v2.xlsx"}}));
+
+// A pane read that outlived its wait for a slow drive still sorts on its thread while the
+// next read sorts on another: each gives the order it gives alone.
+TEST_F(DirectoryTest, TwoReadsSortingAtOnceEachKeepTheirOwnOrder) {
+  MakeHome();
+  const ULONG modes[2] = {IDM_SORTNAME, IDM_SORTEXT};
+  std::vector<std::string> alone[2];
+  for (int i = 0; i < 2; ++i) {
+    sortMode_ = modes[i];
+    Read();
+    alone[i] = RealNames(table_.get());
+  }
+  ASSERT_NE(alone[0], alone[1]);
+  int wrong[2] = {0, 0};
+  std::atomic<int> ready{0};
+  std::vector<std::thread> readers;
+  for (int i = 0; i < 2; ++i) {
+    readers.emplace_back([&, i] {
+      auto table = std::make_unique<LINETABLE>();
+      const DIRREAD read = {g_searchPattern, g_searchAttributes, modes[i], RecordBox};
+      // Both start together, so that their reads overlap from the first.
+      ready.fetch_add(1);
+      while (ready.load() < 2) std::this_thread::yield();
+      for (int round = 0; round < 1000; ++round) {
+        ReadDirectory(table.get(), &read);
+        if (RealNames(table.get()) != alone[i]) ++wrong[i];
+      }
+    });
+  }
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_EQ(wrong[0], 0) << "reads by name out of 1000 that came out in another order";
+  EXPECT_EQ(wrong[1], 0) << "reads by extension out of 1000 that came out in another order";
+}
 
 TEST_F(DirectoryTest, UnsortedKeepsTheSearchOrderWithoutTheDirectorysOwnEntry) {
   MakeWork();
