@@ -8,7 +8,11 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <deque>
+#include <functional>
+#include <iterator>
 #include <mutex>
+#include <vector>
 
 #include "platform/dos/core/alive_wait.h"
 #include "platform/dos/core/drive_map.h"
@@ -33,11 +37,43 @@ struct ListingsAhead::State {
     Listing listing;
   };
 
+  // A subfolder planned and not yet given to the I/O threads, for want of room.
+  struct Pending {
+    std::shared_ptr<Folder> folder;
+    std::shared_ptr<UniqueFd> parent;
+    std::string path;
+    std::string name;
+    std::shared_ptr<std::pair<ReadInfo, NeedsInfo>> readers;
+  };
+
+  // Entries read ahead and not taken are bounded too: a walk through huge folders lists
+  // the rest itself.
+  static constexpr size_t kMostEntries = 256 * 1024;
+
   std::mutex mutex;
   std::condition_variable changed;
-  std::vector<std::shared_ptr<Folder>> folders;  // planned and not taken or dropped
-  size_t entries = 0;                            // held by the finished ones
+  std::vector<std::shared_ptr<Folder>> folders;  // given to the threads, not taken or dropped
+  // In the walk's order: the subfolders of the folder listed last come before those of
+  // the folders around it, which the walk reaches after them.
+  std::deque<Pending> pending;
+  size_t entries = 0;  // held by the finished ones
   bool waiting = false;
+
+  // The pending folders that there is room for now, as tasks for the I/O threads. Called
+  // with the mutex held; the caller posts them once it has let the mutex go.
+  std::vector<std::function<void()>> MoreTasks(const std::shared_ptr<State>& self) {
+    std::vector<std::function<void()>> tasks;
+    while (!pending.empty() && folders.size() < kMostFolders && entries < kMostEntries) {
+      Pending next = std::move(pending.front());
+      pending.pop_front();
+      folders.push_back(next.folder);
+      tasks.emplace_back([self, next = std::move(next)] {
+        self->Read(next.folder, next.parent, next.path, next.name, next.readers->first,
+                   next.readers->second);
+      });
+    }
+    return tasks;
+  }
 
   // On an I/O thread: lists the subfolder name of the folder parent holds open.
   void Read(const std::shared_ptr<Folder>& folder, const std::shared_ptr<UniqueFd>& parent,
@@ -96,24 +132,18 @@ void ListingsAhead::Plan(uint64_t owner, int dirFd, const std::string& hostDir,
                          const struct stat& st, const std::vector<NamedEntry>& entries,
                          const std::vector<unsigned char>& types, int detail, ReadInfo readInfo,
                          NeedsInfo needsInfo, std::vector<std::optional<EntryInfo>>* infos) {
-  // Entries read ahead and not taken are bounded too: a walk through huge folders lists
-  // the rest itself.
-  constexpr size_t kMostEntries = 256 * 1024;
   std::shared_ptr<UniqueFd> parent;
-  auto shared = std::make_shared<std::pair<ReadInfo, NeedsInfo>>(std::move(readInfo),
-                                                                 std::move(needsInfo));
+  auto readers = std::make_shared<std::pair<ReadInfo, NeedsInfo>>(std::move(readInfo),
+                                                                  std::move(needsInfo));
+  std::vector<State::Pending> planned;
   for (size_t i = 0; i < entries.size() && i < types.size(); ++i) {
     if (types[i] != DT_DIR || TempFile::IsTemporaryName(entries[i].host)) continue;
-    {
-      std::lock_guard lock(state_->mutex);
-      if (state_->folders.size() >= kMostFolders || state_->entries >= kMostEntries) return;
-    }
     // The subfolder is looked at now, as the listing saw it: the search hands out what it
     // saw here, so that a folder changed before the walk reaches it is found changed
     // when the walk enters it, whoever opened it first.
     if (infos->size() < entries.size()) infos->resize(entries.size());
     if (!(*infos)[i]) {
-      auto info = shared->first(dirFd, entries[i].host, st.st_dev);
+      auto info = readers->first(dirFd, entries[i].host, st.st_dev);
       if (!info.ok()) continue;
       (*infos)[i] = *info;
     }
@@ -132,16 +162,16 @@ void ListingsAhead::Plan(uint64_t owner, int dirFd, const std::string& hostDir,
     folder->device = static_cast<dev_t>(child.id.device);
     folder->inode = static_cast<ino_t>(child.id.inode);
     folder->detail = detail;
-    {
-      std::lock_guard lock(state_->mutex);
-      state_->folders.push_back(folder);
-    }
-    IoPool::Shared().Post([state = state_, folder, parent, shared,
-                           path = JoinHostPath(hostDir, {entries[i].host}),
-                           name = entries[i].host] {
-      state->Read(folder, parent, path, name, shared->first, shared->second);
-    });
+    planned.push_back(
+        {folder, parent, JoinHostPath(hostDir, {entries[i].host}), entries[i].host, readers});
   }
+  if (planned.empty()) return;
+  std::unique_lock lock(state_->mutex);
+  state_->pending.insert(state_->pending.begin(), std::make_move_iterator(planned.begin()),
+                         std::make_move_iterator(planned.end()));
+  std::vector<std::function<void()>> tasks = state_->MoreTasks(state_);
+  lock.unlock();
+  IoPool::Shared().PostAll(std::move(tasks));
 }
 
 std::optional<Listing> ListingsAhead::Take(const struct stat& st, int detail) {
@@ -151,13 +181,24 @@ std::optional<Listing> ListingsAhead::Take(const struct stat& st, int detail) {
     return folder->device == st.st_dev && folder->inode == st.st_ino &&
            folder->detail == detail;
   });
-  if (it == s.folders.end()) return std::nullopt;
+  if (it == s.folders.end()) {
+    // Not read yet: the walk lists it itself, and it is not read after all.
+    auto waiting = std::find_if(s.pending.begin(), s.pending.end(), [&](const auto& next) {
+      return next.folder->device == st.st_dev && next.folder->inode == st.st_ino &&
+             next.folder->detail == detail;
+    });
+    if (waiting != s.pending.end()) s.pending.erase(waiting);
+    return std::nullopt;
+  }
   std::shared_ptr<State::Folder> folder = *it;
   // A walk killed meanwhile unwinds at once.
   WaitWhileAlive(lock, s.changed, s.waiting, [&] { return folder->finished; });
   it = std::find(s.folders.begin(), s.folders.end(), folder);
   if (it == s.folders.end()) return std::nullopt;
   s.Remove(it);
+  std::vector<std::function<void()>> tasks = s.MoreTasks(state_);
+  lock.unlock();
+  IoPool::Shared().PostAll(std::move(tasks));
   auto same = [](const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
   };
@@ -169,7 +210,11 @@ std::optional<Listing> ListingsAhead::Take(const struct stat& st, int detail) {
 }
 
 void ListingsAhead::Drop(uint64_t owner) {
-  std::lock_guard lock(state_->mutex);
+  std::unique_lock lock(state_->mutex);
+  auto& pending = state_->pending;
+  pending.erase(std::remove_if(pending.begin(), pending.end(),
+                               [&](const auto& next) { return next.folder->owner == owner; }),
+                pending.end());
   auto& folders = state_->folders;
   for (auto it = folders.begin(); it != folders.end();) {
     if ((*it)->owner == owner) {
@@ -179,6 +224,9 @@ void ListingsAhead::Drop(uint64_t owner) {
       ++it;
     }
   }
+  std::vector<std::function<void()>> tasks = state_->MoreTasks(state_);
+  lock.unlock();
+  IoPool::Shared().PostAll(std::move(tasks));
 }
 
 }  // namespace dos
