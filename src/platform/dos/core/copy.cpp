@@ -23,6 +23,7 @@
 #include "platform/dos/core/copy_metadata.h"
 #include "platform/dos/core/copy_steps.h"
 #include "platform/dos/core/copy_verify.h"
+#include "platform/dos/core/drive_map.h"
 #include "platform/dos/core/errors.h"
 #include "platform/dos/core/file_info.h"
 #include "platform/dos/core/name_keeping.h"
@@ -408,6 +409,19 @@ APIRET CopyFoundEntry(HDIR search, TargetFolder* target) {
 void PlanCopyInto(PCSZ sourceName, TargetFolder* target) {
   CopyAhead* ahead = target != nullptr && sourceName != nullptr ? target->Ahead() : nullptr;
   if (ahead == nullptr) return;
+  // A selected line's bare name is looked up in the current folder by the I/O thread
+  // that copies it, as resolving it would (a name no entry answers to alone is left to
+  // the walk); any other name is resolved here.
+  const std::string_view name = sourceName;
+  auto& drives = DriveMap::Instance();
+  const ULONG drive = drives.CurrentDrive();
+  auto root = drives.Root(drive);
+  if (root && !name.empty() && name != "." && name != ".." &&
+      name.find_first_of("\\/:") == std::string_view::npos &&
+      !HasForbiddenCharacter(name, false) && name.size() < CCHMAXPATHCOMP) {
+    ahead->PlanByName(JoinHostPath(*root, drives.CurrentDirectory(drive)), sourceName);
+    return;
+  }
   auto source = ResolveName(sourceName, Resolve::kExisting);
   if (!source.ok() || source->components.empty()) return;
   ahead->Plan(-1, FolderOf(source->hostPath), source->components.back(), DT_UNKNOWN,

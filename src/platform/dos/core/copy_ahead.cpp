@@ -2,6 +2,7 @@
 // copies of them, and the bound on what is done ahead of the walks.
 #include "platform/dos/core/copy_ahead.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "platform/dos/core/copy_steps.h"
 #include "platform/dos/core/drive_map.h"
 #include "platform/dos/core/io_pool.h"
+#include "platform/dos/core/name_table.h"
 #include "platform/dos/core/process_wide.h"
 #include "platform/dos/core/unique_fd.h"
 
@@ -60,6 +62,7 @@ struct CopyAhead::State {
     int sourceFd = -1;
     std::string key;
     unsigned char type = 0;
+    bool byName = false;     // hostName is the program name, to be found in sourcePath
     bool posted = false;     // given to the I/O threads (and counted in the budget)
     bool finished = false;   // its copy is written, or was given up
     bool abandoned = false;  // passed over or discarded while it ran
@@ -109,7 +112,15 @@ struct CopyAhead::State {
     PreparedCopy out;
     out.sourcePath = slot.sourcePath;
     out.hostName = slot.hostName;
-    if (!stop) {
+    if (slot.byName && !stop) {
+      ComponentMatch match = NameTables::Instance().Match(slot.sourcePath, slot.hostName);
+      out.named = match.kind == ComponentMatch::kFound;
+      if (out.named) {
+        out.sourcePath = JoinHostPath(slot.sourcePath, {match.host});
+        out.hostName = std::move(match.host);
+      }
+    }
+    if (!stop && out.named) {
       UniqueFd from;
       out.openRc = OpenSource(slot.sourceFd, out.hostName.c_str(), out.sourcePath, slot.type,
                               &from, &out.source);
@@ -193,6 +204,28 @@ void CopyAhead::Plan(int folderFd, const std::string& folderPath, std::string ho
   IoPool::Shared().PostAll(std::move(tasks));
 }
 
+void CopyAhead::PlanByName(const std::string& folderPath, std::string programName) {
+  std::unique_lock lock(state_->mutex);
+  if (state_->sources.empty() || folderPath != state_->lastSource) {
+    UniqueFd held(open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!held.valid()) return;
+    state_->sources.push_back(std::move(held));
+    state_->lastSource = folderPath;
+  }
+  auto slot = std::make_shared<State::Slot>();
+  slot->sourceFd = state_->sources.back().get();
+  slot->type = DT_UNKNOWN;
+  slot->byName = true;
+  slot->sourcePath = folderPath;
+  slot->key = programName;
+  slot->hostName = std::move(programName);
+  ++state_->keys[slot->key];
+  state_->slots.push_back(std::move(slot));
+  std::vector<std::function<void()>> tasks = state_->MoreTasks(state_);
+  lock.unlock();
+  IoPool::Shared().PostAll(std::move(tasks));
+}
+
 std::optional<PreparedCopy> CopyAhead::Take(const std::string& key) {
   std::unique_lock lock(state_->mutex);
   State& s = *state_;
@@ -216,6 +249,7 @@ std::optional<PreparedCopy> CopyAhead::Take(const std::string& key) {
   Budget::Instance().Release(slot->bytes);
   std::optional<PreparedCopy> out(std::move(slot->result));
   slot->result.reset();
+  if (out && !out->named) out.reset();  // the walk looks for it itself
   std::vector<std::function<void()>> tasks = s.MoreTasks(state_);
   lock.unlock();
   IoPool::Shared().PostAll(std::move(tasks));

@@ -26,6 +26,7 @@ struct PreparedCopy {
   APIRET openRc = NO_ERROR;
   struct stat source {};
   bool isFile = false;  // a regular file: temp or writeRc tells how its copy went
+  bool named = true;    // false: the program name led to no single entry
   APIRET writeRc = NO_ERROR;
   std::optional<TempFile> temp;
 };
@@ -52,6 +53,10 @@ class CopyAhead {
   // type its listing gave; key is what the walk will ask for it by.
   void Plan(int folderFd, const std::string& folderPath, std::string hostName,
             unsigned char listedType, std::string key);
+  // Plans the walk's next file by its program name in the host folder folderPath (a
+  // selected line's): the I/O thread finds its entry there as a name resolves, so that
+  // the walk does not. key is the program name.
+  void PlanByName(const std::string& folderPath, std::string programName);
   // The copy of the planned file key, which the walk has reached; waits for it. Files
   // planned before it that the walk passed over are discarded. std::nullopt when key
   // was not planned or not started ahead: the walk then copies the file itself.
