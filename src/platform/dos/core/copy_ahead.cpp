@@ -72,6 +72,9 @@ struct CopyAhead::State {
     std::optional<PreparedCopy> result;
   };
 
+  // Looked up once: each look-up asks the host which process this is.
+  Budget& budget = Budget::Instance();
+  IoPool& pool = IoPool::Shared();
   int targetFd;
   std::string targetPath;
   dev_t device;
@@ -98,7 +101,7 @@ struct CopyAhead::State {
   std::vector<std::function<void()>> MoreTasks(const std::shared_ptr<State>& self) {
     std::vector<std::function<void()>> tasks;
     if (posted > CopyAhead::kMostFiles / 2) return tasks;
-    while (posted < slots.size() && Budget::Instance().TryReserveFile()) {
+    while (posted < slots.size() && budget.TryReserveFile()) {
       std::shared_ptr<Slot> slot = slots[posted++];
       slot->posted = true;
       ++running;
@@ -126,7 +129,7 @@ struct CopyAhead::State {
                               &from, &out.source);
       out.isFile = out.openRc == NO_ERROR && from.valid();
       if (out.isFile) {
-        Budget::Instance().AddBytes(static_cast<unsigned long long>(out.source.st_size));
+        budget.AddBytes(static_cast<unsigned long long>(out.source.st_size));
         auto temp = WriteCopy(from.get(), out.source, targetFd, targetPath, device,
                               modesAsAsked, &stop);
         if (temp.ok()) {
@@ -141,7 +144,7 @@ struct CopyAhead::State {
     slot.finished = true;
     --running;
     if (slot.abandoned) {
-      Budget::Instance().Release(slot.bytes);  // out goes, and its copy with it
+      budget.Release(slot.bytes);  // out goes, and its copy with it
     } else {
       slot.result.emplace(std::move(out));
     }
@@ -162,7 +165,7 @@ struct CopyAhead::State {
     if (!slot->posted) return;
     --posted;
     if (slot->finished) {
-      Budget::Instance().Release(slot->bytes);
+      budget.Release(slot->bytes);
     } else {
       slot->abandoned = true;
     }
@@ -201,7 +204,7 @@ void CopyAhead::Plan(int folderFd, const std::string& folderPath, std::string ho
   state_->slots.push_back(std::move(slot));
   std::vector<std::function<void()>> tasks = state_->MoreTasks(state_);
   lock.unlock();
-  IoPool::Shared().PostAll(std::move(tasks));
+  state_->pool.PostAll(std::move(tasks));
 }
 
 void CopyAhead::PlanByName(const std::string& folderPath, std::string programName) {
@@ -223,7 +226,7 @@ void CopyAhead::PlanByName(const std::string& folderPath, std::string programNam
   state_->slots.push_back(std::move(slot));
   std::vector<std::function<void()>> tasks = state_->MoreTasks(state_);
   lock.unlock();
-  IoPool::Shared().PostAll(std::move(tasks));
+  state_->pool.PostAll(std::move(tasks));
 }
 
 std::optional<PreparedCopy> CopyAhead::Take(const std::string& key) {
@@ -237,7 +240,7 @@ std::optional<PreparedCopy> CopyAhead::Take(const std::string& key) {
     s.DiscardFront();
     std::vector<std::function<void()>> tasks = s.MoreTasks(state_);
     lock.unlock();
-    IoPool::Shared().PostAll(std::move(tasks));
+    state_->pool.PostAll(std::move(tasks));
     return std::nullopt;
   }
   // A walk killed meanwhile unwinds at once (its copies are then discarded by the
@@ -246,13 +249,13 @@ std::optional<PreparedCopy> CopyAhead::Take(const std::string& key) {
   s.slots.pop_front();
   s.Forget(slot->key);
   --s.posted;
-  Budget::Instance().Release(slot->bytes);
+  s.budget.Release(slot->bytes);
   std::optional<PreparedCopy> out(std::move(slot->result));
   slot->result.reset();
   if (out && !out->named) out.reset();  // the walk looks for it itself
   std::vector<std::function<void()>> tasks = s.MoreTasks(state_);
   lock.unlock();
-  IoPool::Shared().PostAll(std::move(tasks));
+  state_->pool.PostAll(std::move(tasks));
   return out;
 }
 
