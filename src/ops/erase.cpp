@@ -32,6 +32,7 @@ const WALKOP kEraseOp = {
     .fileAction = DeleteFile,
     .dirAction = RemoveDirectory,
     .detail = WALK_DETAIL_KIND,
+    .listAhead = TRUE,
 };
 
 // Texts and boxes are Erase's; nothing is walked into, nothing removed.

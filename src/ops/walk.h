@@ -53,8 +53,9 @@ struct WALKOP {
   // Tells the target folder of a file the walk will act on, in the walk's order, so that
   // work on it can start ahead; nullptr when the operation has no such work.
   void (*planFile)(PCSZ name, dos::TargetFolder* folder);
-  // The folders the walk will enter next are listed ahead while it works (operations
-  // that only read: what they report cannot depend on when a folder was first opened).
+  // The folders the walk will enter next are listed ahead while it works. A listing read
+  // ahead serves only the very folder the walk then enters by handle (its device, inode
+  // and stamps), so what the walk reports does not depend on who opened a folder first.
   BOOL listAhead;
 };
 
