@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/pm/core/control_state.h"
+#include "platform/pm/core/script_access.h"
 #include "platform/pm/core/state.h"
 #include "pm/harness.h"
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/pm/core/script_access.h"
 #include "platform/pm/core/state.h"
 #include "platform/pm/paint/painter.h"
 

@@ -19,40 +19,12 @@
 #include <vector>
 
 #include "platform/pm/backend/backend.h"
+#include "platform/pm/core/input_event.h"
 #include "platform/pm/core/thread_queue.h"
 #include "platform/pm/core/window.h"
 #include "platform/pm/paint/painter.h"
 
 namespace pm {
-
-// One thing the user did (or the script driver did as a user would), waiting in the one
-// ordered input queue of the desktop. It goes to the window that has the focus (a key) or
-// is under the pointer (the mouse) when a thread takes it from the queue, and the next one
-// waits until that thread has handled it, so typed keys and the focus changes they cause
-// keep their order whatever thread owns the windows.
-struct InputEvent {
-  enum class Kind {
-    Key,
-    Mouse,
-    Close,
-    MoveSize,
-    Activated,
-    Color,
-    Font,
-    Task
-  } kind = Kind::Key;
-  KeyInput key;
-  MouseInput mouse;
-  HWND topLevel = NULLHANDLE;
-  RECTL rect{};
-  LONG x = 0, y = 0;
-  ULONG rgb = 0;
-  std::string font;
-  bool maximized = false;      // MoveSize: the window manager maximised the window
-  std::function<void()> task;  // Task: work done on the backend's thread in input order
-  // When the user did it; left empty, the time it is handed in.
-  std::chrono::steady_clock::time_point at{};
-};
 
 // A double click is two presses on one window within this time and this distance.
 constexpr LONG kDoubleClickMs = 500;
@@ -175,8 +147,6 @@ void InvalidateLocked(Window& w, const RECTL* rect, bool includeChildren);
 void InvalidateAreaInParentLocked(const Window& w, const RECTL& rectInParent);
 bool PaintPendingLocked(const ThreadQueue& queue, HWND* which);
 void PresentDirtyTopLevels(ThreadQueue& queue);
-// The screen as the user sees it: every visible top-level window where it stands.
-Surface ComposeScreen();
 
 // Frames, accelerators, dialogs.
 // Where a window cx by cy goes when centred on the top-level window that owner belongs to
@@ -204,8 +174,6 @@ std::shared_ptr<const IconPixels> IconPixelsOf(const IconRes& icon);
 
 // Input from the backend (or the script driver): the sink puts it in the input queue.
 InputSink& TheInputSink();
-// Hands input to the input queue (any thread may call it).
-void InjectInput(InputEvent input);
 // Takes the next input when it is for the calling thread and no input is being handled.
 // Returns true with a message to dispatch; input that is no message (a move, a drop) is
 // carried out here. The lock is held on entry and on return. *elsewhere is set when input

@@ -2,10 +2,11 @@
 // platform/pm/script/dumps.cpp: what `dump` shows of controls, menu items and top-level
 // windows, read through the controls' own messages.
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "platform/pm/controls/controls.h"
-#include "platform/pm/core/state.h"
+#include "platform/pm/core/script_access.h"
 #include "platform/pm/script/script_driver.h"
 #include "platform/pm/script/transcript.h"
 
@@ -14,7 +15,7 @@ namespace pm {
 namespace {
 
 MRESULT Ask(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  return SendInternal(hwnd, msg, mp1, mp2, true);
+  return SendFromOutside(hwnd, msg, mp1, mp2);
 }
 
 std::string TextOf(HWND hwnd) {
@@ -52,54 +53,18 @@ void DumpListItems(HWND list, std::string& head, std::vector<std::string>& lines
 
 }  // namespace
 
-HWND FindScriptControl(ULONG id) {
-  Lock lock(State().mutex);
-  std::vector<HWND> tops;
-  if (Window* active = FindLocked(State().active); active && (active->style & WS_VISIBLE)) {
-    tops.push_back(active->handle);
-  }
-  const auto& all = FindLocked(HWND_DESKTOP)->children;
-  for (auto it = all.rbegin(); it != all.rend(); ++it) {
-    Window* t = FindLocked(*it);
-    if (t && (t->style & WS_VISIBLE) && *it != State().active) tops.push_back(*it);
-  }
-  for (HWND topHandle : tops) {
-    Window* top = FindLocked(topHandle);
-    if (top->id == id) return topHandle;
-    std::vector<Window*> order;
-    CollectPaintOrderLocked(*top, order);
-    for (Window* w : order) {
-      if (w->id == id) return w->handle;
-    }
-  }
-  return NULLHANDLE;
-}
-
 std::vector<std::string> DumpControl(HWND hwnd) {
-  std::string className;
-  ULONG id, style;
-  LONG x, y, cx, cy;
-  bool focus;
-  {
-    Lock lock(State().mutex);
-    Window* w = FindLocked(hwnd);
-    if (!w) return {"error: the window is gone"};
-    className = w->className;
-    id = w->id;
-    style = w->style;
-    x = w->x;
-    y = w->y;
-    cx = w->cx;
-    cy = w->cy;
-    focus = State().focus && IsDescendantLocked(hwnd, State().focus);
-  }
+  std::optional<WindowFacts> w = FactsOf(hwnd);
+  if (!w) return {"error: the window is gone"};
+  const std::string& className = w->className;
+  const ULONG style = w->style;
   std::string head =
-      std::to_string(id) + " " + className + " x=" + std::to_string(x) +
-      " y=" + std::to_string(y) + " cx=" + std::to_string(cx) + " cy=" + std::to_string(cy) +
-      " text=" +
+      std::to_string(w->id) + " " + className + " x=" + std::to_string(w->x) +
+      " y=" + std::to_string(w->y) + " cx=" + std::to_string(w->cx) +
+      " cy=" + std::to_string(w->cy) + " text=" +
       (className == controls::kToolTipClass ? QuoteUtf8ForTranscript(TextOf(hwnd))
                                             : QuoteForTranscript(TextOf(hwnd))) +
-      ((style & WS_DISABLED) ? " disabled" : " enabled") + (focus ? " focus" : "");
+      ((style & WS_DISABLED) ? " disabled" : " enabled") + (w->hasFocus ? " focus" : "");
   std::vector<std::string> items;
   if (className == WC_LISTBOX || className == WC_COMBOBOX) {
     DumpListItems(hwnd, head, items);
@@ -128,17 +93,13 @@ std::vector<std::string> DumpMenuItem(HWND menu, ULONG id) {
 
 std::vector<std::string> DumpWindows() {
   std::vector<std::string> lines;
-  Lock lock(State().mutex);
-  std::vector<HWND> tops = FindLocked(HWND_DESKTOP)->children;
-  std::sort(tops.begin(), tops.end());  // in the order they were created
-  for (HWND topHandle : tops) {
-    Window* t = FindLocked(topHandle);
-    if (!t || !(t->style & WS_VISIBLE)) continue;
-    bool focus = State().focus && IsDescendantLocked(topHandle, State().focus);
+  for (HWND top : ShownTopLevels()) {
+    std::optional<WindowFacts> t = FactsOf(top);
+    if (!t) continue;
     lines.push_back("window " + std::to_string(t->id) +
                     " title=" + QuoteForTranscript(t->text) + " x=" + std::to_string(t->x) +
                     " y=" + std::to_string(t->y) + " cx=" + std::to_string(t->cx) +
-                    " cy=" + std::to_string(t->cy) + (focus ? " focus" : ""));
+                    " cy=" + std::to_string(t->cy) + (t->hasFocus ? " focus" : ""));
   }
   return lines;
 }

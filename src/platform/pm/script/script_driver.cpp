@@ -8,12 +8,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <thread>
 
 #include "platform/dos/dos.h"
 #include "platform/pm/core/keys.h"
-#include "platform/pm/core/state.h"
+#include "platform/pm/core/script_access.h"
 #include "platform/pm/paint/cp850.h"
 #include "platform/pm/paint/png.h"
 #include "platform/pm/script/script_line.h"
@@ -44,27 +45,6 @@ std::optional<ULONG> ParseNumber(const std::string& word) {
   return static_cast<ULONG>(value);
 }
 
-// Every thread with a queue waits in a message loop with nothing to do, and no input is
-// on its way.
-bool IdleLocked() {
-  WindowSystemState& state = State();
-  if (!state.input.empty() || state.inputHolder || state.queues.empty()) return false;
-  auto now = Clock::now();
-  for (auto& [tid, queue] : state.queues) {
-    if (!queue->waiting || queue->busy > 0 || !queue->posted.empty() || !queue->sent.empty()) {
-      return false;
-    }
-    if (PaintPendingLocked(*queue, nullptr)) return false;
-    for (const Timer& timer : queue->timers) {
-      if (timer.due <= now) return false;
-    }
-  }
-  for (auto& [handle, w] : state.windows) {
-    if (w->top && w->top->dirty) return false;
-  }
-  return true;
-}
-
 class ScriptDriver {
  public:
   ScriptDriver(std::vector<std::string> lines, int timeoutSeconds)
@@ -80,43 +60,21 @@ class ScriptDriver {
     current_ = closed_ ? "close" : "end of script";
     if (!closed_) closeMainWindow();
     // The program ends by itself now; if it does not, the script has hung it.
-    Lock lock(State().mutex);
-    waitLocked(lock, [] { return false; });
+    waitFor([] { return false; });
   }
 
  private:
   // Waits until the condition (checked with the lock held) holds, or ends the program.
-  template <class Condition>
-  void waitLocked(Lock& lock, Condition condition) {
-    auto deadline = Clock::now() + timeout_;
-    while (!condition()) {
-      if (Clock::now() >= deadline) {
-        lock.unlock();
-        TimedOut(current_);
-      }
-      State().changed.wait_for(lock, std::chrono::milliseconds(20));
-      // Every change wakes the driver: looking again at most once a millisecond keeps it
-      // from taking the lock from the program at each message of a busy operation.
-      lock.unlock();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      lock.lock();
-    }
+  void waitFor(const std::function<bool()>& condition) {
+    if (!WaitForDesktop(condition, Clock::now() + timeout_)) TimedOut(current_);
   }
 
   void waitIdle() {
-    Lock lock(State().mutex);
     auto deadline = Clock::now() + timeout_;
     for (;;) {
-      waitLocked(lock, IdleLocked);
-      auto settled = Clock::now() + kSettleTime;
-      while (IdleLocked() && Clock::now() < settled) {
-        State().changed.wait_until(lock, settled);
-      }
-      if (IdleLocked()) return;
-      if (Clock::now() >= deadline) {
-        lock.unlock();
-        TimedOut(current_);
-      }
+      if (!WaitForDesktop(DesktopIdleLocked, deadline)) TimedOut(current_);
+      if (DesktopStays(DesktopIdleLocked, Clock::now() + kSettleTime)) return;
+      if (Clock::now() >= deadline) TimedOut(current_);
     }
   }
 
@@ -227,36 +185,22 @@ class ScriptDriver {
   };
 
   std::optional<Target> pointIn(HWND hwnd, LONG localX, LONG localY) {
-    Lock lock(State().mutex);
-    Window* w = FindLocked(hwnd);
-    if (!w) return std::nullopt;
-    Target t;
-    t.topLevel = TopLevelOfLocked(hwnd);
-    if (!FindLocked(t.topLevel)) return std::nullopt;
-    RECTL r = t.topLevel == hwnd ? RECTL{0, 0, w->cx, w->cy} : RectInTopLevelLocked(*w);
-    t.x = r.xLeft + localX;
-    t.y = r.yBottom + localY;
-    return t;
+    std::optional<WindowFacts> w = FactsOf(hwnd);
+    if (!w || !w->topLevel) return std::nullopt;
+    return Target{w->topLevel, w->inTopLevel.xLeft + localX, w->inTopLevel.yBottom + localY};
   }
 
   // A point of the window that the window itself takes (not one of its children).
   std::optional<Target> ownPoint(HWND hwnd) {
-    LONG cx, cy;
-    {
-      Lock lock(State().mutex);
-      Window* w = FindLocked(hwnd);
-      if (!w) return std::nullopt;
-      cx = w->cx;
-      cy = w->cy;
-    }
+    std::optional<WindowFacts> w = FactsOf(hwnd);
+    if (!w) return std::nullopt;
+    const LONG cx = w->cx, cy = w->cy;
     auto centre = pointIn(hwnd, cx / 2, cy / 2);
     if (!centre) return centre;
     for (int gy = 1; gy < 8; ++gy) {
       for (int gx = 1; gx < 8; ++gx) {
         auto p = pointIn(hwnd, cx * gx / 8, cy * gy / 8);
-        Lock lock(State().mutex);
-        Window* top = FindLocked(p->topLevel);
-        if (top && WindowAtLocked(*top, p->x, p->y) == hwnd) return p;
+        if (p && WindowAtPoint(p->topLevel, p->x, p->y) == hwnd) return p;
       }
     }
     return centre;
@@ -289,14 +233,13 @@ class ScriptDriver {
       Error("\"" + word + "\" is not a window id");
       return NULLHANDLE;
     }
-    HWND hwnd = FindScriptControl(*id);
+    HWND hwnd = FindShownWindow(*id);
     if (!hwnd) Error("no window " + word);
     return hwnd;
   }
 
   std::string classOf(HWND hwnd) {
-    Lock lock(State().mutex);
-    Window* w = FindLocked(hwnd);
+    std::optional<WindowFacts> w = FactsOf(hwnd);
     return w ? w->className : "";
   }
 
@@ -307,8 +250,8 @@ class ScriptDriver {
     if (classOf(hwnd) == WC_COMBOBOX) {
       list = WinWindowFromID(hwnd, CBID_LIST);
       if (!list) return std::nullopt;
-      if (!SendInternal(hwnd, CBM_ISLISTSHOWING, nullptr, nullptr, true)) {
-        SendInternal(hwnd, CBM_SHOWLIST, MPFROMSHORT(TRUE), nullptr, true);
+      if (!SendFromOutside(hwnd, CBM_ISLISTSHOWING, nullptr, nullptr)) {
+        SendFromOutside(hwnd, CBM_SHOWLIST, MPFROMSHORT(TRUE), nullptr);
       }
     } else if (classOf(hwnd) != WC_LISTBOX) {
       return std::nullopt;
@@ -316,10 +259,10 @@ class ScriptDriver {
     // The list box says where its rows are (its frame and scroll bars left out).
     RECTL row{};
     auto inView = [&] {
-      return SendInternal(list, LM_QUERYITEMRECT, MPFROMSHORT(item), &row, true) != nullptr;
+      return SendFromOutside(list, LM_QUERYITEMRECT, MPFROMSHORT(item), &row) != nullptr;
     };
     if (!inView()) {
-      SendInternal(list, LM_SETTOPINDEX, MPFROMSHORT(item), nullptr, true);
+      SendFromOutside(list, LM_SETTOPINDEX, MPFROMSHORT(item), nullptr);
       if (!inView()) return std::nullopt;
     }
     const LONG width = row.xRight - row.xLeft;
@@ -341,11 +284,8 @@ class ScriptDriver {
     std::optional<Target> t =
         item ? itemPoint(hwnd, static_cast<SHORT>(*item)) : ownPoint(hwnd);
     if (!t) return Error("no place for \"" + current_ + "\"");
-    LONG height = 0;
-    {
-      Lock lock(State().mutex);
-      if (Window* top = FindLocked(t->topLevel)) height = top->cy;
-    }
+    std::optional<WindowFacts> top = FactsOf(t->topLevel);
+    const LONG height = top ? top->cy : 0;
     WriteTranscriptLine(current_.substr(current_.find("where")) + " x=" + std::to_string(t->x) +
                         " y=" + std::to_string(height - 1 - t->y));
   }
@@ -397,22 +337,13 @@ class ScriptDriver {
     if (auto t = ownPoint(hwnd)) clickAt(*t, false, 0);
   }
 
-  void waitInputDelivered() {
-    Lock lock(State().mutex);
-    waitLocked(lock, [] { return State().input.empty() && !State().inputHolder; });
-  }
+  void waitInputDelivered() { waitFor(InputDeliveredLocked); }
 
   // --- menus, message boxes, windows -------------------------------------------------
 
   HWND menuBar() {
-    Lock lock(State().mutex);
-    for (HWND frame : {State().active, State().mainFrame}) {
-      Window* f = FindLocked(frame);
-      if (!f) continue;
-      for (HWND child : f->children) {
-        Window* c = FindLocked(child);
-        if (c && c->id == FID_MENU) return child;
-      }
+    for (HWND frame : {ActiveWindowNow(), MainFrameNow()}) {
+      if (HWND bar = frame ? WinWindowFromID(frame, FID_MENU) : NULLHANDLE) return bar;
     }
     return NULLHANDLE;
   }
@@ -426,7 +357,7 @@ class ScriptDriver {
     InputEvent input;
     input.kind = InputEvent::Kind::Task;
     input.task = [bar, item] {
-      SendInternal(bar, MM_SELECTITEM, MPFROM2SHORT(item, TRUE), MPFROM2SHORT(0, TRUE), true);
+      SendFromOutside(bar, MM_SELECTITEM, MPFROM2SHORT(item, TRUE), MPFROM2SHORT(0, TRUE));
     };
     InjectInput(std::move(input));
   }
@@ -442,43 +373,21 @@ class ScriptDriver {
     }
     if (!id) return Error("no button \"" + name + "\" in message boxes");
     HWND box = NULLHANDLE;
-    {
-      Lock lock(State().mutex);
-      waitLocked(lock, [&] {
-        box = NULLHANDLE;
-        for (HWND top : FindLocked(HWND_DESKTOP)->children) {
-          Window* t = FindLocked(top);
-          if (t && t->dialog && t->dialog->messageBox && !t->dialog->dismissed &&
-              (t->style & WS_VISIBLE) && t->queue && t->queue->waiting) {
-            box = top;
-          }
-        }
-        return box != NULLHANDLE;
-      });
-    }
+    waitFor([&] {
+      box = WaitingMessageBoxLocked();
+      return box != NULLHANDLE;
+    });
     HWND button = WinWindowFromID(box, id);
     if (!button) return Error("the message box has no " + name + " button");
     if (auto t = ownPoint(button)) clickAt(*t, false, 0);
-    Lock lock(State().mutex);
-    waitLocked(lock, [box] {
-      Window* b = FindLocked(box);
-      return !b || !b->dialog || b->dialog->dismissed;
-    });
+    waitFor([box] { return DismissedLocked(box); });
   }
 
   void await(const std::string& word) {
     auto id = ParseNumber(word);
     if (!id) return Error("\"" + word + "\" is not a window id");
-    ULONG wanted = *id;
-    Lock lock(State().mutex);
-    waitLocked(lock, [wanted] {
-      for (auto& [handle, w] : State().windows) {
-        if (w->id == wanted && !w->destroyed && handle != HWND_DESKTOP && IsShowingLocked(*w)) {
-          return true;
-        }
-      }
-      return false;
-    });
+    const ULONG wanted = *id;
+    waitFor([wanted] { return ShowsWithIdLocked(wanted); });
   }
 
   // Lets time pass with the program left alone, as a user who waits.
@@ -537,13 +446,8 @@ class ScriptDriver {
     InjectInput(std::move(input));
   }
 
-  HWND mainFrame() {
-    Lock lock(State().mutex);
-    return State().mainFrame;
-  }
-
   void closeMainWindow() {
-    HWND frame = mainFrame();
+    HWND frame = MainFrameNow();
     if (!frame) return;
     InputEvent input;
     input.kind = InputEvent::Kind::Close;
@@ -554,23 +458,16 @@ class ScriptDriver {
   void resize(const std::string& cxWord, const std::string& cyWord) {
     auto cx = ParseNumber(cxWord), cy = ParseNumber(cyWord);
     if (!cx || !cy) return Error("cannot read \"" + current_ + "\"");
-    HWND frame = mainFrame();
+    HWND frame = MainFrameNow();
     if (!frame) return Error("no main window");
     waitInputDelivered();
+    std::optional<WindowFacts> f = FactsOf(frame);
+    if (!f) return;
+    std::optional<WindowFacts> client = FactsOf(WinWindowFromID(frame, FID_CLIENT));
+    const LONG extra = f->cy - (client ? client->cy : f->cy);
     InputEvent input;
-    {
-      Lock lock(State().mutex);
-      Window* f = FindLocked(frame);
-      if (!f) return;
-      LONG clientHeight = f->cy;
-      for (HWND child : f->children) {
-        Window* c = FindLocked(child);
-        if (c && c->id == FID_CLIENT) clientHeight = c->cy;
-      }
-      LONG extra = f->cy - clientHeight;
-      input.rect = RECTL{f->x, f->y, f->x + static_cast<LONG>(*cx),
-                         f->y + static_cast<LONG>(*cy) + extra};
-    }
+    input.rect =
+        RECTL{f->x, f->y, f->x + static_cast<LONG>(*cx), f->y + static_cast<LONG>(*cy) + extra};
     input.kind = InputEvent::Kind::MoveSize;
     input.topLevel = frame;
     InjectInput(std::move(input));

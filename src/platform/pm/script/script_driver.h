@@ -15,8 +15,4 @@ std::vector<std::string> DumpControl(HWND hwnd);
 std::vector<std::string> DumpMenuItem(HWND menu, ULONG id);
 std::vector<std::string> DumpWindows();
 
-// The control with that id: in the active window first, then in the other visible
-// top-level windows from the top down. NULLHANDLE when there is none.
-HWND FindScriptControl(ULONG id);
-
 }  // namespace pm
