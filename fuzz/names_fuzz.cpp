@@ -17,9 +17,9 @@
 
 #include "fuzz_check.h"
 #include "platform/dos/core/codepage.h"
-#include "platform/dos/core/drive_map.h"
 #include "platform/dos/core/resolve.h"
 #include "platform/dos/core/short_names.h"
+#include "platform/dos/test_hooks.h"
 
 namespace {
 

@@ -21,11 +21,10 @@
 #include <mutex>
 
 #include "drive_fixture.h"
-#include "platform/dos/copy_hooks.h"
 #include "platform/dos/copy_losses.h"
-#include "platform/dos/core/drive_map.h"
 #include "platform/dos/core/thread_control.h"
 #include "platform/dos/found_names.h"
+#include "platform/dos/test_hooks.h"
 #include "platform/dos/walk_at.h"
 
 namespace {

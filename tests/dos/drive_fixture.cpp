@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/dos/core/drive_map.h"
+#include "platform/dos/test_hooks.h"
 
 void DriveFixture::SetUp() {
   char pattern[] = "/tmp/kestrand-dos-XXXXXX";

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "drive_fixture.h"
-#include "platform/dos/core/drive_map.h"
 #include "platform/dos/host_paths.h"
+#include "platform/dos/test_hooks.h"
 #include "support/case_name.h"
 
 namespace {

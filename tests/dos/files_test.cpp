@@ -13,7 +13,7 @@
 #include <tuple>
 
 #include "drive_fixture.h"
-#include "platform/dos/core/drive_map.h"
+#include "platform/dos/test_hooks.h"
 
 namespace {
 

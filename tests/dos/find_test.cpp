@@ -12,8 +12,8 @@
 #include <map>
 
 #include "drive_fixture.h"
-#include "platform/dos/core/drive_map.h"
 #include "platform/dos/found_names.h"
+#include "platform/dos/test_hooks.h"
 #include "support/case_name.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <unistd.h>
 #include <cstdlib>
 
-#include "platform/dos/core/drive_map.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/host_paths.h"
+#include "platform/dos/test_hooks.h"
 #include "platform/dos/trash.h"
 #include "session/run_process.h"
 #include "support/case_name.h"

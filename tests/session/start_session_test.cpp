@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "platform/dos/core/drive_map.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/test_hooks.h"
 #include "platform/session/host_program.h"
 #include "platform/session/session.h"
 #include "platform/session/session_plan.h"

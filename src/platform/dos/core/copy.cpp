@@ -18,7 +18,6 @@
 #include <set>
 #include <vector>
 
-#include "platform/dos/copy_hooks.h"
 #include "platform/dos/core/copy_ahead.h"
 #include "platform/dos/core/copy_metadata.h"
 #include "platform/dos/core/copy_steps.h"
@@ -33,6 +32,7 @@
 #include "platform/dos/core/thread_control.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/found_names.h"
+#include "platform/dos/test_hooks.h"
 #include "platform/dos/walk_at.h"
 
 namespace dos {

@@ -3,6 +3,7 @@
 // Z: = /), the current drive and the current directory of each drive.
 #include "platform/dos/core/drive_map.h"
 #include "platform/dos/core/thread_control.h"
+#include "platform/dos/test_hooks.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -57,7 +57,4 @@ bool DriveReady(const std::string& root);
 // be removed or moved away.
 bool HoldsCurrentDirectory(const std::string& hostPath);
 
-// Tests set KESTRAND_DRIVES and the host cwd, then call this to start afresh.
-void ReloadDriveMapForTests();
-
 }  // namespace dos
