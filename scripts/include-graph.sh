@@ -7,8 +7,14 @@
 # ops, launch, panes, config and res; ops on launch, panes and config; launch on panes and
 # config; panes on config; config on res; every folder on common, the pieces they all
 # share, and common on res alone), and exits 1 when there is any.
+# --check also holds the platform's boundaries: the program's folders and the tests of the
+# program include only the platform's public headers (see public_platform_header), and
+# the script driver (platform/pm/script) stays out of the window system's state
+# (platform/pm/core/state.h and the window and queue records in it), reaching the windows
+# through platform/pm/core/script_access.h.
 #
-#   scripts/include-graph.sh [--check] [SOURCE-FOLDER]   (default: src of this checkout)
+#   scripts/include-graph.sh [--check] [SOURCE-FOLDER]   (default: src of this checkout;
+#   the tests are those of SOURCE-FOLDER/../tests)
 set -eu
 
 check=0
@@ -49,14 +55,70 @@ echo "$edges" | awk 'NF {
   } END { for (e in n) print e ": " n[e] }' | sort
 
 [ $check -eq 1 ] || exit 0
-status=0
-echo "$edges" | while read -r from to header file; do
-  [ -n "$from" ] || continue
-  case " $(allowed "$from") " in
-    *" $to "*) ;;
-    *) echo "against the order: $file includes $header" ;;
+
+# The platform's public headers: those at the top of platform/, platform/dos/ and
+# platform/pm/, and platform/session/session.h. The rest (dos/core, pm/core, pm/controls
+# and the other folders of pm/, the other files of session/, charset/) is the platform's
+# own. platform/dos/test_hooks.h is public to tests only. $2 is "src" or "test".
+public_platform_header() {
+  case $1 in
+    platform/dos/test_hooks.h) [ "$2" = test ] ;;
+    platform/session/session.h) return 0 ;;
+    platform/*/*/*) return 1 ;;
+    platform/dos/*.h | platform/pm/*.h) return 0 ;;
+    platform/*/*) return 1 ;;
+    platform/*.h) return 0 ;;
+    *) return 1 ;;
   esac
-done | sort >"${TMPDIR:-/tmp}/include-graph.$$"
+}
+
+# The platform headers a folder's files include: "file header" lines.
+platform_includes() {
+  grep -rHoE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"platform/[^"]+"' \
+    --include='*.h' --include='*.cpp' "$@" |
+    sed -E 's/^([^:]+):.*"([^"]+)"$/\1 \2/' || true
+}
+
+tests=$src/../tests
+# The tests of the platform; every other folder of tests/ tests the program.
+platform_tests="controls dos paint pm sdl session support"
+
+status=0
+{
+  echo "$edges" | while read -r from to header file; do
+    [ -n "$from" ] || continue
+    case " $(allowed "$from") " in
+      *" $to "*) ;;
+      *) echo "against the order: $file includes $header" ;;
+    esac
+  done
+
+  for from in $folders; do
+    [ -d "$src/$from" ] || continue
+    platform_includes "$src/$from" | while read -r file header; do
+      public_platform_header "$header" src ||
+        echo "not a public platform header: ${file#"$src"/} includes $header"
+    done
+  done
+  if [ -d "$tests" ]; then
+    for dir in "$tests"/*/; do
+      case " $platform_tests " in *" $(basename "$dir") "*) continue ;; esac
+      platform_includes "$dir" | while read -r file header; do
+        public_platform_header "$header" test ||
+          echo "not a public platform header: tests/${file#"$tests"/} includes $header"
+      done
+    done
+  fi
+
+  if [ -d "$src/platform/pm/script" ]; then
+    platform_includes "$src/platform/pm/script" | while read -r file header; do
+      case $header in
+        platform/pm/core/state.h | platform/pm/core/window.h | platform/pm/core/thread_queue.h)
+          echo "into the window system's state: ${file#"$src"/} includes $header" ;;
+      esac
+    done
+  fi
+} | sort >"${TMPDIR:-/tmp}/include-graph.$$"
 if [ -s "${TMPDIR:-/tmp}/include-graph.$$" ]; then
   cat "${TMPDIR:-/tmp}/include-graph.$$"
   status=1
