@@ -38,7 +38,7 @@ class DesktopTest : public testing::Test {
   void StartDesktop(int width = 1280, int height = 1024) {
     desktop_.emplace(width, height);
     ASSERT_TRUE(desktop_->ready())
-        << "Xvfb with " << WindowManager() << " did not start on " << desktop_->display();
+        << "Xvfb with " << WindowManager() << " did not start: " << desktop_->failure();
   }
 
   const Desktop& desk() const { return *desktop_; }

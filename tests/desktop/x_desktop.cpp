@@ -156,9 +156,19 @@ bool WaitFor(const std::function<bool()>& holds, std::chrono::milliseconds withi
 }
 
 Desktop::Desktop(int width, int height) {
+  // A server that does not answer (another one on this machine may have its number) or a
+  // window manager that never comes up is started afresh, twice at most.
+  for (int attempt = 0; attempt < 3 && !ready_; ++attempt) ready_ = start(width, height);
+}
+
+bool Desktop::start(int width, int height) {
+  windowManager_.reset();
+  server_.reset();
+  std::error_code ec;
+  if (!home_.empty()) fs::remove_all(home_, ec);
   // The server picks a free display number and writes it to fd 3 once it is ready.
   int numberPipe[2];
-  if (::pipe2(numberPipe, O_CLOEXEC) != 0) return;
+  if (::pipe2(numberPipe, O_CLOEXEC) != 0) return false;
   server_.emplace(
       std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0",
                                std::to_string(width) + "x" + std::to_string(height) + "x24",
@@ -169,21 +179,41 @@ Desktop::Desktop(int width, int height) {
   char c;
   while (::read(numberPipe[0], &c, 1) == 1 && c != '\n') number += c;
   ::close(numberPipe[0]);
-  if (number.empty()) return;
+  if (number.empty()) {
+    failure_ = "Xvfb gave no display number";
+    return false;
+  }
   display_ = ":" + number;
+  const bool answers = WaitFor(
+      [&] {
+        int status = -1;
+        Tool(display_, {"xprop", "-root", "-len", "0", "WM_NAME"}, &status);
+        return status == 0;
+      },
+      std::chrono::seconds(10));
+  if (!answers) {
+    failure_ = "the X server on " + display_ + " does not answer";
+    return false;
+  }
   char pattern[] = "/tmp/kestrand-wm-XXXXXX";
+  home_.clear();
   if (const char* made = ::mkdtemp(pattern)) home_ = made;
   const std::string wm = WindowManager();
   std::vector<std::string> argv{wm};
   if (wm == "openbox") argv.push_back("--sm-disable");
-  windowManager_.emplace(argv, std::map<std::string, std::string>{{"DISPLAY", display_},
-                                                                  {"HOME", home_.string()}});
-  ready_ = WaitFor(
+  windowManager_.emplace(
+      argv, std::map<std::string, std::string>{{"DISPLAY", display_}, {"HOME", home_.string()}},
+      fs::path{}, home_ / "wm.log");
+  const bool managed = WaitFor(
       [&] {
         return tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
                std::string::npos;
       },
-      std::chrono::seconds(20));
+      std::chrono::seconds(30));
+  if (!managed) {
+    failure_ = wm + " did not come up on " + display_ + ": " + e2e::ReadFile(home_ / "wm.log");
+  }
+  return managed;
 }
 
 Desktop::~Desktop() {
@@ -339,6 +369,10 @@ std::optional<unsigned long> Program::waitForFrame() {
       },
       std::chrono::seconds(30));
   if (!shown) return std::nullopt;
+  // Keys sent before the window manager has given it the keyboard would go elsewhere.
+  if (!WaitFor([&] { return desktop_.activeWindow() == *frame; }, std::chrono::seconds(10))) {
+    return std::nullopt;
+  }
   // Until the window manager and the program have settled its place.
   std::optional<Geometry> last;
   int steady = 0;

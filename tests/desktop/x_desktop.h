@@ -62,6 +62,8 @@ class Desktop {
   Desktop(int width, int height);
   ~Desktop();
   bool ready() const { return ready_; }
+  // Why it is not ready.
+  const std::string& failure() const { return failure_; }
   const std::string& display() const { return display_; }
 
   std::string tool(const std::vector<std::string>& argv) const { return Tool(display_, argv); }
@@ -84,11 +86,14 @@ class Desktop {
   void keys(const std::string& keys) const;
 
  private:
+  bool start(int width, int height);
+
   std::string display_;
   std::optional<Process> server_;
   std::optional<Process> windowManager_;
   fs::path home_;  // the window manager's own settings, made afresh
   bool ready_ = false;
+  std::string failure_;
 };
 
 // A temporary folder with the drive, profile and transcript of one run of the program.
@@ -114,7 +119,8 @@ class Program {
           const std::vector<std::string>& script);
   ~Program();
   bool started() const { return process_ && process_->started(); }
-  // The frame's native window once it is shown and the window manager has framed it.
+  // The frame's native window once it is shown, the window manager has framed it and
+  // given it the keyboard, and its place has settled.
   std::optional<unsigned long> waitForFrame();
   // The first line of the transcript that begins with the prefix, waiting for it.
   std::optional<std::string> waitForLine(

@@ -181,10 +181,18 @@ std::string Run(const std::vector<std::string>& argv,
   return out;
 }
 
-// An X server of its own on a free display.
+// An X server of its own on a free display. One that does not answer (another server on
+// this machine may have its number) is started afresh, twice at most.
 class Xvfb {
  public:
   explicit Xvfb(const std::string& screen = "1024x768x24") {
+    for (int attempt = 0; attempt < 3 && display_.empty(); ++attempt) start(screen);
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  void start(const std::string& screen) {
+    server_.reset();
     int ready[2];
     if (::pipe(ready) != 0) return;
     const auto xvfb = FindOnPath("Xvfb");
@@ -195,7 +203,7 @@ class Xvfb {
         std::map<std::string, std::string>{}, ready[1], 3);
     ::close(ready[1]);
     std::string number;
-    const auto deadline = Clock::now() + kDeadline;
+    auto deadline = Clock::now() + kDeadline;
     while (Clock::now() < deadline) {
       pollfd p{ready[0], POLLIN, 0};
       if (::poll(&p, 1, 200) <= 0) continue;
@@ -205,11 +213,19 @@ class Xvfb {
       number += c;
     }
     ::close(ready[0]);
-    if (!number.empty()) display_ = ":" + number;
+    if (number.empty()) return;
+    const auto xdotool = FindOnPath("xdotool");
+    deadline = Clock::now() + std::chrono::seconds(10);
+    while (xdotool && Clock::now() < deadline) {
+      if (!Run({xdotool->string(), "getdisplaygeometry"}, {{"DISPLAY", ":" + number}})
+               .empty()) {
+        display_ = ":" + number;
+        return;
+      }
+      std::this_thread::sleep_for(kPollInterval);
+    }
   }
-  const std::string& display() const { return display_; }
 
- private:
   std::unique_ptr<Child> server_;
   std::string display_;
 };
