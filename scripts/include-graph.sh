@@ -79,6 +79,15 @@ platform_includes() {
     sed -E 's/^([^:]+):.*"([^"]+)"$/\1 \2/' || true
 }
 
+# Says which files below $1 include a platform header that is not public to $2 ("src" or
+# "test"), naming each by its path with $3 taken off and $4 put before it.
+private_platform_includes() {
+  platform_includes "$1" | while read -r file header; do
+    public_platform_header "$header" "$2" ||
+      echo "not a public platform header: ${4:-}${file#"$3"} includes $header"
+  done
+}
+
 tests=$src/../tests
 # The tests of the platform; every other folder of tests/ tests the program.
 platform_tests="controls dos paint pm sdl session support"
@@ -94,19 +103,12 @@ status=0
   done
 
   for from in $folders; do
-    [ -d "$src/$from" ] || continue
-    platform_includes "$src/$from" | while read -r file header; do
-      public_platform_header "$header" src ||
-        echo "not a public platform header: ${file#"$src"/} includes $header"
-    done
+    [ -d "$src/$from" ] && private_platform_includes "$src/$from" src "$src/"
   done
   if [ -d "$tests" ]; then
     for dir in "$tests"/*/; do
       case " $platform_tests " in *" $(basename "$dir") "*) continue ;; esac
-      platform_includes "$dir" | while read -r file header; do
-        public_platform_header "$header" test ||
-          echo "not a public platform header: tests/${file#"$tests"/} includes $header"
-      done
+      private_platform_includes "$dir" test "$tests/" tests/
     done
   fi
 
