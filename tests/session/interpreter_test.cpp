@@ -43,11 +43,7 @@ class InterpreterTest : public testing::Test {
 
   // The text with {C} replaced by the host folder of C:.
   std::string Expand(std::string text) const {
-    const std::string c = tree_.path("c").string();
-    for (size_t at = text.find("{C}"); at != std::string::npos; at = text.find("{C}", at)) {
-      text.replace(at, 3, c);
-    }
-    return text;
+    return e2e::ExpandDriveC(tree_, std::move(text));
   }
 
   e2e::TempTree tree_;

@@ -172,6 +172,15 @@ Result Run(const TempTree& tree, const Options& options) {
   return result;
 }
 
+std::string ExpandDriveC(const TempTree& tree, std::string text) {
+  const std::string c = tree.path("c").string();
+  for (size_t at = text.find("{C}"); at != std::string::npos;
+       at = text.find("{C}", at + c.size())) {
+    text.replace(at, 3, c);
+  }
+  return text;
+}
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);

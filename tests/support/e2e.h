@@ -61,6 +61,9 @@ fs::path BinDir();
 // The whole content of a file, as bytes; empty when it cannot be read.
 std::string ReadFile(const fs::path& path);
 
+// The text with every {C} replaced by the tree's host folder of drive C:.
+std::string ExpandDriveC(const TempTree& tree, std::string text);
+
 // The lines of a text, without their line ends.
 std::vector<std::string> Lines(const std::string& text);
 // The lines of the transcript that begin with the prefix.
