@@ -14,8 +14,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
-#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -49,12 +49,40 @@ std::string Shown(const std::string& text) {
   return out;
 }
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
+using e2e::ReadFile;
+
+// Runs an action once, on a thread of its own, as soon as the transcript holds a text: what
+// another program does while the user looks at the screen.
+class WhenShown {
+ public:
+  WhenShown(fs::path transcript, std::string text, std::function<void()> action)
+      : thread_([this, transcript = std::move(transcript), text = std::move(text),
+                 action = std::move(action)] {
+          while (!stop_) {
+            if (ReadFile(transcript).find(text) != std::string::npos) {
+              action();
+              done_ = true;
+              return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }
+        }) {}
+  WhenShown(const WhenShown&) = delete;
+  WhenShown& operator=(const WhenShown&) = delete;
+  ~WhenShown() { Stop(); }
+
+  // Ends the watch; true when the action ran.
+  bool Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    return done_;
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> done_{false};
+  std::thread thread_;  // last, so that it starts once the flags are made
+};
 
 // Bytes that differ from block to block, so that a misplaced block shows.
 std::string Pattern(size_t size, unsigned seed) {
@@ -71,7 +99,7 @@ std::string Pattern(size_t size, unsigned seed) {
 std::string Checksum(const fs::path& path) {
   std::error_code error;
   if (!fs::is_regular_file(path, error)) return "missing";
-  const std::string bytes = ReadAll(path);
+  const std::string bytes = ReadFile(path);
   unsigned long long hash = 1469598103934665603ull;
   for (unsigned char b : bytes) hash = (hash ^ b) * 1099511628211ull;
   char text[64];
@@ -422,9 +450,9 @@ TEST_F(FaultTest, FullDiskKeepsTheOldTargetAndLeavesNoTemporaryFile) {
       << "copying 3 MB onto a disk with 1 MB, the user should have seen \"copy C:\\BIG.BIN "
          "error = SYS0112\"; the boxes were:\n"
       << Texts(Boxes(r));
-  EXPECT_EQ(ReadAll(tree_.path("after.bin")), old)
+  EXPECT_EQ(ReadFile(tree_.path("after.bin")), old)
       << "the full disk cost the old D:\\BIG.BIN its contents";
-  EXPECT_EQ(ReadAll(tree_.path("listing")), ".\n..\nBIG.BIN\n")
+  EXPECT_EQ(ReadFile(tree_.path("listing")), ".\n..\nBIG.BIN\n")
       << "after the full disk, D:\\ holds more than the old target (ls -a)";
   EXPECT_EQ(Checksum(C("BIG.BIN")), sourceSum) << "the source changed";
 }
@@ -464,7 +492,7 @@ std::map<std::string, std::string> FilesBelow(const fs::path& root, const std::s
     if (relative == skip) {
       it.disable_recursion_pending();
     } else if (it->is_regular_file()) {
-      files[relative] = ReadAll(it->path());
+      files[relative] = ReadFile(it->path());
     }
   }
   return files;
@@ -558,8 +586,8 @@ TEST_F(FaultTest, CopyIntoAFolderThatCannotBeListedPutsEverythingThere) {
     ExpectCleanEnd(r,
                    std::string("the ") + round + " copy into a folder that cannot be listed");
     EXPECT_TRUE(Boxes(r).empty()) << round << " copy:\n" << Texts(Boxes(r));
-    EXPECT_EQ(ReadAll(D("DROP/A.TXT")), round) << "the selected file did not arrive";
-    EXPECT_EQ(ReadAll(D("DROP/TREE/SUB/F.TXT")), round) << "the tree did not arrive";
+    EXPECT_EQ(ReadFile(D("DROP/A.TXT")), round) << "the selected file did not arrive";
+    EXPECT_EQ(ReadFile(D("DROP/TREE/SUB/F.TXT")), round) << "the tree did not arrive";
     EXPECT_TRUE(fs::is_symlink(D("DROP/TREE/LINK"))) << "the link did not arrive as a link";
   }
 }
@@ -577,7 +605,7 @@ TEST_F(FaultTest, EraseInAReadOnlyFolderReportsItAndKeepsTheFile) {
       << "the user should have seen \"delete C:\\RO\\KEEP.TXT error = SYS0005\"; the boxes "
          "were:\n"
       << Texts(Boxes(r));
-  EXPECT_EQ(ReadAll(C("RO/KEEP.TXT")), "kept") << "the file in the read-only folder was lost";
+  EXPECT_EQ(ReadFile(C("RO/KEEP.TXT")), "kept") << "the file in the read-only folder was lost";
 }
 
 // ---------------------------------------------------------------------------------------
@@ -596,7 +624,7 @@ TEST_F(FaultTest, KillInTheMiddleOfACopyLeavesNothingBehind) {
     for (int i = 0; i < 3000 && !fs::exists(mark); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    const pid_t pid = static_cast<pid_t>(std::atoi(ReadAll(mark).c_str()));
+    const pid_t pid = static_cast<pid_t>(std::atoi(ReadFile(mark).c_str()));
     if (pid <= 0) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     killed = kill(pid, SIGKILL) == 0;
@@ -635,34 +663,22 @@ TEST_F(FaultTest, KillInTheMiddleOfACopyLeavesNothingBehind) {
 TEST_F(FaultTest, EraseDoesNotTakeACaseTwinThatAppearedAfterThePaneWasDrawn) {
   tree_.file("c/report.txt", "the report the user chose");
   const fs::path transcript = tree_.path("transcript.txt");
-  std::atomic<bool> twinMade{false};
-  std::atomic<bool> done{false};
   // While the question is on the screen, REPORT.TXT appears beside report.txt.
-  std::thread twin([&] {
-    while (!done) {
-      if (ReadAll(transcript).find("you are about to erase data") != std::string::npos) {
-        tree_.file("c/REPORT.TXT", "a file the user never saw");
-        twinMade = true;
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  });
+  WhenShown twin(transcript, "you are about to erase data",
+                 [&] { tree_.file("c/REPORT.TXT", "a file the user never saw"); });
   e2e::Result r = Play("dump " ID(ID_LEFTLIST) "\nclick " ID(ID_LEFTLIST) " 0\nkey F8\n" +
                        Repeat("wait\n", 20) +
                        "answer Yes\nanswer OK\nwait\nkey F2\nwait\ndump " ID(ID_LEFTLIST) "\n");
-  done = true;
-  twin.join();
-  ASSERT_TRUE(twinMade) << "the erase question never showed:\n" << r.transcript;
+  ASSERT_TRUE(twin.Stop()) << "the erase question never showed:\n" << r.transcript;
   ExpectCleanEnd(r, "erasing report.txt after REPORT.TXT appeared");
 
-  EXPECT_EQ(ReadAll(C("REPORT.TXT")), "a file the user never saw")
+  EXPECT_EQ(ReadFile(C("REPORT.TXT")), "a file the user never saw")
       << "F8 on report.txt erased REPORT.TXT, a file the pane never showed";
   EXPECT_FALSE(BoxWith(r, "error = SYS0002").empty())
       << "the user should have been told the chosen file was not found (SYS0002); the boxes "
          "were:\n"
       << Texts(Boxes(r));
-  EXPECT_EQ(ReadAll(C("report.txt")), "the report the user chose")
+  EXPECT_EQ(ReadFile(C("report.txt")), "the report the user chose")
       << "with two files answering to its name, report.txt should have been kept";
   EXPECT_EQ(Items(r, 101).size(), 2u) << "after F2 the pane should list both twins:\n"
                                       << r.transcript;
@@ -717,7 +733,7 @@ TEST_P(BatchTest, EveryFolderGoesWhole) {
     EXPECT_EQ(Listing(moved).size(), 600u) << c.name << ": not every folder reached D:\\";
     for (int i : {0, 408, 599}) {
       std::snprintf(name, sizeof name, "batch %03d/part.txt", i);
-      EXPECT_EQ(ReadAll(moved / name), std::to_string(i))
+      EXPECT_EQ(ReadFile(moved / name), std::to_string(i))
           << c.name << ": " << name << " did not reach D:\\ whole";
     }
   }
@@ -764,7 +780,7 @@ std::map<std::string, std::string> Contents(const fs::path& folder) {
   for (const auto& name : Listing(folder)) {
     struct stat st {};
     lstat((folder / name).c_str(), &st);
-    files[name] = ReadAll(folder / name) + " mode " + std::to_string(st.st_mode) + " at " +
+    files[name] = ReadFile(folder / name) + " mode " + std::to_string(st.st_mode) + " at " +
                   std::to_string(st.st_mtim.tv_sec);
   }
   return files;
@@ -870,7 +886,7 @@ TEST_F(FaultTest, EraseOfATreeWithABindMountReportsItAndKeepsWhatIsBehind) {
   e2e::Result r = Play("click 101 0\nkey F8\nanswer Yes\nanswer OK\nanswer OK\n", options);
   ExpectCleanEnd(r, "erasing a tree with a bind mount");
 
-  EXPECT_EQ(ReadAll(tree_.path("outside/PRECIOUS.TXT")), "precious")
+  EXPECT_EQ(ReadFile(tree_.path("outside/PRECIOUS.TXT")), "precious")
       << "Erase deleted what the bind mount inside the tree showed";
   EXPECT_FALSE(BoxWith(r, Shown("invalid subdirectory = SYS0017")).empty())
       << "the bind mount should have been reported as a folder not entered; the boxes were:\n"
@@ -897,7 +913,7 @@ TEST_F(FaultTest, ATreeThirtyLevelsDeepIsCopiedSizedAndErasedWhole) {
   e2e::Result copy = Play("click 101 0\nkey F5\n" + Prompt("D:") + "wait\n");
   ExpectCleanEnd(copy, "copying a tree 30 levels deep");
   EXPECT_EQ(Boxes(copy).size(), 0u) << Texts(Boxes(copy));
-  EXPECT_EQ(ReadAll(D(relative + "/file.txt")), "30")
+  EXPECT_EQ(ReadFile(D(relative + "/file.txt")), "30")
       << "the copy did not reach the deepest folder";
   EXPECT_EQ(HostNames(D("DEEP")), HostNames(C("DEEP"))) << "the copy left out levels";
 
@@ -947,7 +963,7 @@ void PrintTo(const StaleCase& c, std::ostream* os) { *os << c.name; }
 std::string Signature(const fs::path& file) {
   struct stat st {};
   lstat(file.c_str(), &st);
-  return ReadAll(file) + " mode " + std::to_string(st.st_mode) + " at " +
+  return ReadFile(file) + " mode " + std::to_string(st.st_mode) + " at " +
          std::to_string(st.st_mtim.tv_sec);
 }
 
@@ -961,18 +977,10 @@ TEST_P(StaleLineTest, ALineActsOnlyOnTheEntryItShowed) {
   const std::string unseen = Signature(staged);
   tree_.dir("d");
   const fs::path transcript = tree_.path("transcript.txt");
-  std::atomic<bool> replaced{c.asItOpens};
-  std::atomic<bool> done{c.asItOpens};
-  std::thread other([&] {
-    while (!done) {
-      if (ReadAll(transcript).find(c.shownWhen) != std::string::npos) {
-        fs::rename(staged, C("REPORT.TXT"));
-        replaced = true;
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  });
+  std::optional<WhenShown> other;
+  if (!c.asItOpens) {
+    other.emplace(transcript, c.shownWhen, [&] { fs::rename(staged, C("REPORT.TXT")); });
+  }
   e2e::Options options;
   if (c.asItOpens) {
     options.env = Preload({{"KESTRAND_FAULT_SWAP", C("REPORT.TXT").string()},
@@ -980,9 +988,8 @@ TEST_P(StaleLineTest, ALineActsOnlyOnTheEntryItShowed) {
                            {"KESTRAND_FAULT_SWAP_KIND", "entry"}});
   }
   e2e::Result r = Play("click 101 0\n" + c.script, options);
-  done = true;
-  other.join();
-  ASSERT_TRUE(replaced) << c.name << ": the question never showed:\n" << r.transcript;
+  ASSERT_TRUE(c.asItOpens || other->Stop()) << c.name << ": the question never showed:\n"
+                                            << r.transcript;
   ExpectCleanEnd(r, c.name);
 
   EXPECT_EQ(Signature(C("REPORT.TXT")), unseen)
@@ -1023,24 +1030,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FaultTest, OpeningALineWhoseFolderWasReplacedEntersNothing) {
   tree_.file("c/SUB/SHOWN.TXT", "the folder the pane showed");
   const fs::path transcript = tree_.path("transcript.txt");
-  std::atomic<bool> replaced{false};
-  std::atomic<bool> done{false};
-  std::thread other([&] {
-    while (!done) {
-      if (ReadAll(transcript).find("\"SUB ") != std::string::npos) {
-        fs::rename(C("SUB"), C("OLD"));
-        tree_.file("c/SUB/OTHER.TXT", "a folder the user never saw");
-        replaced = true;
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+  WhenShown other(transcript, "\"SUB ", [&] {
+    fs::rename(C("SUB"), C("OLD"));
+    tree_.file("c/SUB/OTHER.TXT", "a folder the user never saw");
   });
   e2e::Result r = Play("dump 101\nclick 101 0\n" + Repeat("wait\n", 20) +
                        "key Enter\nanswer OK\nwait\ndump 101\n");
-  done = true;
-  other.join();
-  ASSERT_TRUE(replaced) << "the pane never showed SUB:\n" << r.transcript;
+  ASSERT_TRUE(other.Stop()) << "the pane never showed SUB:\n" << r.transcript;
   ExpectCleanEnd(r, "opening a line whose folder was replaced");
 
   EXPECT_FALSE(BoxWith(r, "invalid subdirectory = SYS0002").empty())
@@ -1058,25 +1054,14 @@ TEST_F(FaultTest, OpeningALineWhoseFolderWasReplacedEntersNothing) {
 TEST_F(FaultTest, TypingTheNameOfALineWhoseFileWasReplacedTypesNothing) {
   tree_.file("c/REPORT.TXT", "the report the pane showed");
   const fs::path transcript = tree_.path("transcript.txt");
-  std::atomic<bool> replaced{false};
-  std::atomic<bool> done{false};
-  std::thread other([&] {
-    while (!done) {
-      if (ReadAll(transcript).find("\"report ") != std::string::npos) {
-        tree_.file("c/NEW.TMP", "a file the user never saw");
-        fs::rename(C("NEW.TMP"), C("REPORT.TXT"));
-        replaced = true;
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+  WhenShown other(transcript, "\"report ", [&] {
+    tree_.file("c/NEW.TMP", "a file the user never saw");
+    fs::rename(C("NEW.TMP"), C("REPORT.TXT"));
   });
   e2e::Result r = Play("dump " ID(ID_LEFTLIST) "\nclick " ID(ID_LEFTLIST) " 0\n" +
                        Repeat("wait\n", 20) + "menu " ID(IDM_TYPENAME) "\nanswer OK\nwait\n"
                        "dump " ID(ID_CMDLINE) "\n");
-  done = true;
-  other.join();
-  ASSERT_TRUE(replaced) << "the pane never showed report.txt:\n" << r.transcript;
+  ASSERT_TRUE(other.Stop()) << "the pane never showed report.txt:\n" << r.transcript;
   ExpectCleanEnd(r, "typing the name of a line whose file was replaced");
 
   EXPECT_FALSE(BoxWith(r, "file report.txt not found = SYS0002").empty())
@@ -1112,7 +1097,7 @@ TEST_P(HostileNameTest, CopyAndMoveKeepTheNameExactly) {
   EXPECT_EQ(Boxes(copy).size(), 0u) << Texts(Boxes(copy));
   EXPECT_EQ(HostNames(D("COPY/HOSTILE")), names)
       << "the copy of a folder and a file named with " << c.name << " lost a name";
-  EXPECT_EQ(ReadAll(D("COPY/HOSTILE/" + c.bytes + "/" + c.bytes)), "inner")
+  EXPECT_EQ(ReadFile(D("COPY/HOSTILE/" + c.bytes + "/" + c.bytes)), "inner")
       << "the copied file named with " << c.name << " lost its contents";
 
   e2e::Result move = Play("click " ID(ID_LEFTLIST) " 0\nkey F6\n" + Prompt("C:\\MOVED"));
