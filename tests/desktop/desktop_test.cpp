@@ -127,20 +127,38 @@ struct DialogKeys {
 };
 
 // Each dialog opens from the frame, takes the keys and ends as its button does; the frame
-// has the keyboard again after it, and Alt+F4 ends the program cleanly.
+// has the keyboard again after it, and Alt+F4 ends the program cleanly. The attributes and
+// the date dialog belong to file operations: until the operation has ended (the panes
+// read again) the menu and its keys are locked, as for any operation, so the next key
+// waits for the program to be idle again.
 TEST_F(DesktopTest, EscCancelsTheDialogsAndEnterInADateFieldPressesOk) {
   std::ofstream(workspace_.drive() / "a.txt") << "a";
   ASSERT_NO_FATAL_FAILURE(StartDesktop());
-  Program program(desk(), workspace_, 1, {});
-  const auto frame = program.waitForFrame();
-  ASSERT_TRUE(frame) << "the main window never appeared under " << WindowManager();
   const DialogKeys cases[] = {
       {"new directory prompt", "F7", "Escape", IDD_PROMPT, IDC_PROMPTCANCEL},
       {"attributes", "alt+f a", "Escape", IDD_ATTRIBUTES, IDC_ATTRCANCEL},
       {"drive", "F12", "Escape", IDD_DRIVE, DID_CANCEL},
       {"date and time", "alt+f d", "Tab Return", IDD_TIMESTAMPS, IDC_TIMEOK},
   };
-  for (const DialogKeys& c : cases) {
+  // After each dialog has gone and the program waits for the user again, the script writes
+  // a line the test waits for (the menu item of the dialog, as a mark).
+  const ULONG marks[] = {IDM_MKDIR, IDM_ATTRIBUTES, IDM_DRIVE, IDM_TIMESTAMPS};
+  std::vector<std::string> script;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::string dialog = std::to_string(cases[i].dialog);
+    script.insert(script.end(), {"await " + dialog, "gone " + dialog, "wait",
+                                 "dump menu " + std::to_string(marks[i])});
+  }
+  Program program(desk(), workspace_, 1, script);
+  const auto frame = program.waitForFrame();
+  ASSERT_TRUE(frame) << "the main window never appeared under " << WindowManager();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const DialogKeys& c = cases[i];
+    if (i > 0) {
+      ASSERT_TRUE(program.waitForLine("menu " + std::to_string(marks[i - 1]) + " ", 10s))
+          << "the program did not come back to the user after the " << cases[i - 1].name
+          << " dialog";
+    }
     ASSERT_TRUE(WaitFor([&] { return desk().activeWindow() == *frame; }, 5s))
         << "the frame did not get the keyboard back before the " << c.name << " dialog";
     desk().keys(c.opening);
@@ -163,6 +181,8 @@ TEST_F(DesktopTest, EscCancelsTheDialogsAndEnterInADateFieldPressesOk) {
         << c.inside << " in the " << c.name << " dialog did not end it as its button does ("
         << ended << ")";
   }
+  ASSERT_TRUE(
+      program.waitForLine("menu " + std::to_string(marks[std::size(marks) - 1]) + " ", 10s));
   ASSERT_TRUE(WaitFor([&] { return desk().activeWindow() == *frame; }, 5s));
   desk().keys("alt+F4");
   EXPECT_EQ(program.waitExit(10s), 0) << "Alt+F4 did not end the program cleanly";

@@ -58,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"resize 640", ScriptCommand::kUnreadable, {"640"}, ""},
         LineCase{"resize 640\t480", ScriptCommand::kResize, {"640", "480"}, ""},
         LineCase{"sleep 250", ScriptCommand::kSleep, {"250"}, ""},
+        LineCase{"gone 400", ScriptCommand::kGone, {"400"}, ""},
         LineCase{"sleep", ScriptCommand::kUnreadable, {}, ""},
         // The file is the word itself, not the line from where that text first appears.
         LineCase{"screenshot c", ScriptCommand::kScreenshot, {"c"}, "c"},

@@ -100,6 +100,8 @@ class ScriptDriver {
         return waitIdle();
       case ScriptCommand::kAwait:
         return await(args[0]);
+      case ScriptCommand::kGone:
+        return gone(args[0]);
       case ScriptCommand::kDump:
         return dump(args);
       case ScriptCommand::kWhere:
@@ -388,6 +390,13 @@ class ScriptDriver {
     if (!id) return Error("\"" + word + "\" is not a window id");
     const ULONG wanted = *id;
     waitFor([wanted] { return ShowsWithIdLocked(wanted); });
+  }
+
+  void gone(const std::string& word) {
+    auto id = ParseNumber(word);
+    if (!id) return Error("\"" + word + "\" is not a window id");
+    const ULONG wanted = *id;
+    waitFor([wanted] { return !ShowsWithIdLocked(wanted); });
   }
 
   // Lets time pass with the program left alone, as a user who waits.

@@ -26,7 +26,7 @@ const CommandForm kForms[] = {
     {"where", ScriptCommand::kWhere, 1, 2},    {"screenshot", ScriptCommand::kScreenshot, 1, 1},
     {"drop", ScriptCommand::kDrop, 3, kAny},   {"close", ScriptCommand::kClose, 0, 0},
     {"resize", ScriptCommand::kResize, 2, 2},  {"hover", ScriptCommand::kHover, 1, 2},
-    {"sleep", ScriptCommand::kSleep, 1, 1},
+    {"sleep", ScriptCommand::kSleep, 1, 1},    {"gone", ScriptCommand::kGone, 1, 1},
 };
 
 bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }

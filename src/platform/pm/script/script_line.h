@@ -20,6 +20,7 @@ enum class ScriptCommand {
   kAnswer,
   kWait,
   kAwait,
+  kGone,
   kDump,
   kWhere,
   kHover,
