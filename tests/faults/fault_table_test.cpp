@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -308,12 +309,25 @@ class FaultTest : public testing::Test {
       lchown(entry.path().c_str(), kNobody, kNobody);
     }
     lchown(tree_.root().c_str(), kNobody, kNobody);
-    // A build below a private folder (such as /root) is out of nobody's reach: run a copy.
-    fs::path program = e2e::BinDir() / "kestrand";
-    if (!ReachableByOthers(program)) {
+    // A build below a private folder (such as /root) is out of nobody's reach: run a copy,
+    // and preload copies of the libraries that are there too.
+    const auto reachable = [&](const fs::path& file) {
+      if (ReachableByOthers(file)) return file;
       tree_.dir("bin");
-      fs::copy_file(program, tree_.path("bin/kestrand"));
-      program = tree_.path("bin/kestrand");
+      const fs::path copy = tree_.path("bin") / file.filename();
+      fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+      lchown(copy.c_str(), kNobody, kNobody);
+      return copy;
+    };
+    const fs::path program = reachable(e2e::BinDir() / "kestrand");
+    if (const auto preload = options.env.find("LD_PRELOAD"); preload != options.env.end()) {
+      std::string libraries;
+      std::istringstream list(preload->second);
+      for (std::string library; std::getline(list, library, ':');) {
+        if (library.empty()) continue;
+        libraries += (libraries.empty() ? "" : ":") + reachable(library).string();
+      }
+      preload->second = libraries;
     }
     options.args.insert(options.args.begin(),
                         {"--reuid=65534", "--regid=65534", "--clear-groups", program.string()});
