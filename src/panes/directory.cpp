@@ -235,8 +235,13 @@ void ScanDirectory(LINETABLE* table, const DIRREAD* read) {
   HDIR hdir = HDIR_CREATE;
   FILEFINDBUF3 entry;
   ULONG found = 1;
-  APIRET rc = DosFindFirst(read->pattern, &hdir, read->attributes, &entry, sizeof entry, &found,
-                           FIL_STANDARD);
+  APIRET rc;
+  {
+    // Every entry is read at once: a big folder's details are read side by side.
+    dos::ScopedDetailsAtOnce atOnce(true);
+    rc = DosFindFirst(read->pattern, &hdir, read->attributes, &entry, sizeof entry, &found,
+                      FIL_STANDARD);
+  }
   if (rc == ERROR_NO_MORE_FILES) return;
   if (rc != NO_ERROR) {
     ShowSearchError(read, "opening", rc);

@@ -8,11 +8,13 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <tuple>
 
 #include "drive_fixture.h"
+#include "platform/dos/core/file_info.h"
 #include "platform/dos/test_hooks.h"
 
 namespace {
@@ -230,6 +232,43 @@ TEST_F(FilesTest, PathInfoKeepsTheTimesItIsNotAskedToChange) {
   localtime_r(&write.tv_sec, &written);
   EXPECT_EQ(written.tm_sec, 20) << "seconds asked for are set exactly";
   EXPECT_EQ(write.tv_nsec, 0);
+}
+
+// Each thread keeps the local minute it converted last: a stamp just past a change of the
+// clocks, or in a zone a quarter of an hour off, must still read as the host's local time.
+TEST_F(FilesTest, StampsReadAsLocalTimeAcrossTheChangesOfTheClocks) {
+  const char* old = std::getenv("TZ");
+  const std::string kept = old != nullptr ? old : "";
+  struct Zone {
+    const char* tz;
+    time_t from;  // a second before which the clocks change within the steps
+  };
+  // Central Europe changes on 2024-03-31 01:00 UTC and 2024-10-27 01:00 UTC.
+  const Zone zones[] = {{"CET-1CEST,M3.5.0,M10.5.0/3", 1711846800 - 300},
+                        {"CET-1CEST,M3.5.0,M10.5.0/3", 1729990800 - 300},
+                        {"<+0545>-5:45", 1711846800 - 300}};
+  for (const Zone& zone : zones) {
+    setenv("TZ", zone.tz, 1);
+    tzset();
+    for (time_t t = zone.from; t < zone.from + 600; t += 7) {
+      FDATE date{};
+      FTIME time{};
+      dos::PackTime(timespec{t, 0}, &date, &time);
+      struct tm local {};
+      ASSERT_NE(localtime_r(&t, &local), nullptr);
+      const std::string at = std::string(zone.tz) + " at " + std::to_string(t);
+      EXPECT_EQ(date.day, local.tm_mday) << at;
+      EXPECT_EQ(time.hours, local.tm_hour) << at;
+      EXPECT_EQ(time.minutes, local.tm_min) << at;
+      EXPECT_EQ(time.twosecs, local.tm_sec / 2) << at;
+    }
+  }
+  if (old != nullptr) {
+    setenv("TZ", kept.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
 }
 
 TEST_F(FilesTest, StoredAttributesAreReadInTheirTextForms) {

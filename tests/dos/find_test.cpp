@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 
@@ -223,6 +224,68 @@ TEST_F(FindTest, AMountedFileSystemIsMarked) {
   auto records = SearchRecords("Z:\\*.*");
   ASSERT_EQ(records.count("proc"), 1u);
   EXPECT_NE(records["proc"].attrFile & FILE_MOUNT, 0u);
+}
+
+// Records as DosFindFirst and DosFindNext give them, in their order; the details of a big
+// folder read at once when atOnce is set.
+std::vector<FILEFINDBUF3> RecordsInOrder(const std::string& pattern, bool atOnce) {
+  dos::ScopedDetailsAtOnce scope(atOnce);
+  std::vector<FILEFINDBUF3> records;
+  HDIR hdir = HDIR_CREATE;
+  FILEFINDBUF3 entry;
+  ULONG count = 1;
+  if (DosFindFirst(pattern.c_str(), &hdir, 0x37, &entry, sizeof entry, &count, FIL_STANDARD) !=
+      NO_ERROR) {
+    return records;
+  }
+  do {
+    records.push_back(entry);
+    count = 1;
+  } while (DosFindNext(hdir, &entry, sizeof entry, &count) == NO_ERROR);
+  DosFindClose(hdir);
+  return records;
+}
+
+// A pane reads a big folder's entries on several threads at once: each record must be the
+// one its entry gets when read alone, whatever thread read it, and stamps a second apart
+// across minutes, read by different threads, each keep their own minute.
+TEST_F(FindTest, AFolderReadAtOnceGivesEachEntryItsOwnRecord) {
+  constexpr int kEntries = 3000;
+  const time_t base = 1700000000;  // 2023, far from any change of the clocks
+  for (int i = 0; i < kEntries; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "F%05d.DAT", i);
+    const fs::path file = Write(C("Big/" + std::string(name)), std::string(i % 5000, 'x'));
+    if (i % 7 == 0) chmod(file.c_str(), 0444);
+    if (i % 11 == 0) {
+      ASSERT_EQ(setxattr(file.c_str(), "user.DOSATTRIB", "0x22", 4, 0), 0);
+    }
+    const timespec times[2] = {{base + i * 37, 0}, {base + i, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+  }
+  fs::create_directories(C("Big/Sub"));
+  fs::create_symlink("F00001.DAT", C("Big/link.dat"));
+  const auto alone = RecordsInOrder("C:\\BIG\\*.*", false);
+  const auto atOnce = RecordsInOrder("C:\\BIG\\*.*", true);
+  ASSERT_EQ(alone.size(), kEntries + 4u) << "every file, Sub, link.dat and the two dots";
+  ASSERT_EQ(atOnce.size(), alone.size()) << "the folder read at once lost or gained entries";
+  for (size_t i = 0; i < alone.size(); ++i) {
+    ASSERT_EQ(std::string(atOnce[i].achName), std::string(alone[i].achName)) << "entry " << i;
+    EXPECT_EQ(std::memcmp(&atOnce[i], &alone[i], offsetof(FILEFINDBUF3, achName)), 0)
+        << alone[i].achName << " read at once got another record than read alone";
+  }
+  // Each file was last written a second after the one before it.
+  for (const FILEFINDBUF3& record : atOnce) {
+    int i = 0;
+    if (std::sscanf(record.achName, "F%05d.DAT", &i) != 1) continue;
+    const time_t written = base + i;
+    struct tm local {};
+    ASSERT_NE(localtime_r(&written, &local), nullptr);
+    EXPECT_EQ(record.fdateLastWrite.day, local.tm_mday) << record.achName;
+    EXPECT_EQ(record.ftimeLastWrite.hours, local.tm_hour) << record.achName;
+    EXPECT_EQ(record.ftimeLastWrite.minutes, local.tm_min) << record.achName;
+    EXPECT_EQ(record.ftimeLastWrite.twosecs, local.tm_sec / 2) << record.achName;
+  }
 }
 
 TEST_F(FindTest, FailuresGiveTheirCodes) {

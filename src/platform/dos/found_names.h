@@ -75,6 +75,20 @@ class ScopedListingsAhead {
  private:
   bool old_;
 };
+// Whether the searches a thread opens that read everything of their entries read the
+// details of a big folder's entries side by side when they open, for a caller that takes
+// every entry at once (a pane's read).
+class ScopedDetailsAtOnce {
+ public:
+  explicit ScopedDetailsAtOnce(bool on);
+  ~ScopedDetailsAtOnce();
+  ScopedDetailsAtOnce(const ScopedDetailsAtOnce&) = delete;
+  ScopedDetailsAtOnce& operator=(const ScopedDetailsAtOnce&) = delete;
+
+ private:
+  bool old_;
+};
+
 class ScopedSearchDetail {
  public:
   explicit ScopedSearchDetail(SearchDetail detail);

@@ -79,12 +79,34 @@ int LstatWithBirth(const std::string& hostPath, struct stat* st, timespec* birth
   return 0;
 }
 
+// localtime_r takes a lock the whole process shares, which threads reading a folder's
+// entries side by side wait on. Their stamps mostly fall within a few minutes: each thread
+// keeps the local minute it converted last (from its first second, for 60 seconds).
+thread_local time_t t_minuteStart = 0;
+thread_local struct tm t_minute {};
+thread_local bool t_minuteKept = false;
+
+bool LocalTime(time_t seconds, struct tm* local) {
+  if (t_minuteKept && seconds >= t_minuteStart && seconds - t_minuteStart < 60) {
+    *local = t_minute;
+    local->tm_sec = static_cast<int>(seconds - t_minuteStart);
+    return true;
+  }
+  if (localtime_r(&seconds, local) == nullptr) return false;
+  if (local->tm_sec < 60) {
+    t_minuteStart = seconds - local->tm_sec;
+    t_minute = *local;
+    t_minuteKept = true;
+  }
+  return true;
+}
+
 }  // namespace
 
 void PackTime(const timespec& time, FDATE* date, FTIME* packed) {
   struct tm local {};
   time_t seconds = time.tv_sec;
-  bool valid = localtime_r(&seconds, &local) != nullptr;
+  bool valid = LocalTime(seconds, &local);
   int year = valid ? local.tm_year + 1900 : 1980;
   if (!valid || year < 1980) {
     local = tm{};

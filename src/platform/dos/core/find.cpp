@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "platform/dos/core/codepage.h"
+#include "platform/dos/core/details_at_once.h"
 #include "platform/dos/core/errors.h"
 #include "platform/dos/core/file_info.h"
 #include "platform/dos/core/held_folders.h"
@@ -39,6 +40,7 @@ constexpr HDIR kSystemHandle = 1;
 
 thread_local SearchDetail t_detail = SearchDetail::kFull;
 thread_local bool t_listAhead = false;
+thread_local bool t_detailsAtOnce = false;
 
 // The entry as a walk needs it, from one lstat; see SearchDetail. The entry is looked up
 // relative to the open folder dirFd where there is one, else by its path.
@@ -134,8 +136,8 @@ class Search {
       std::string path =
           light_ && dirFd_.valid() ? std::string() : JoinHostPath(dir_, {entry.host});
       const size_t index = next_ - 1;
-      auto info = !light_                                  ? ReadEntryInfo(path, entry.host)
-                  : index < infos_.size() && infos_[index] ? Result<EntryInfo>(*infos_[index])
+      auto info = index < infos_.size() && infos_[index] ? Result<EntryInfo>(*infos_[index])
+                  : !light_                              ? ReadEntryInfo(path, entry.host)
                   : kindOnly_ ? ReadKind(path, entry.host, types_[index])
                               : ReadKindAndSize(dirFd_.get(), path, entry.host, folderDevice_);
       if (!info.ok()) continue;  // gone since the search opened
@@ -411,6 +413,12 @@ ScopedSearchDetail::ScopedSearchDetail(SearchDetail detail) : old_(t_detail) {
 
 ScopedSearchDetail::~ScopedSearchDetail() { t_detail = old_; }
 
+ScopedDetailsAtOnce::ScopedDetailsAtOnce(bool on) : old_(t_detailsAtOnce) {
+  t_detailsAtOnce = on;
+}
+
+ScopedDetailsAtOnce::~ScopedDetailsAtOnce() { t_detailsAtOnce = old_; }
+
 ScopedListingsAhead::ScopedListingsAhead(bool on) : old_(t_listAhead) { t_listAhead = on; }
 
 ScopedListingsAhead::~ScopedListingsAhead() { t_listAhead = old_; }
@@ -506,6 +514,11 @@ APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfin
   if (!entries.ok()) {
     APIRET rc = entries.error();
     return rc == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : rc;
+  }
+  // A search that hands every entry out at once reads a big folder side by side.
+  if (dos::t_detailsAtOnce && dos::t_detail == dos::SearchDetail::kFull &&
+      listing.infos.empty() && dos::DetailsAtOnceWorthIt(entries->size())) {
+    listing.infos = dos::ReadDetailsAtOnce(dir->hostPath, *entries);
   }
   bool atRoot = dir->components.empty();
   dos::HostComponents parent = dir->components;
