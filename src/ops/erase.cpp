@@ -53,5 +53,7 @@ void EraseSelection(HWND list, PCSZ panePath, const LINETABLE* table) {
     SelectionWalk(&kTrashOp, list, panePath, table, nullptr, &run);
     return;
   }
+  // The files removed are freed beside the walk, and all of them before Erase ends.
+  dos::ScopedDeletesAside aside;
   SelectionWalk(&kEraseOp, list, panePath, table, nullptr, nullptr);
 }

@@ -8,14 +8,22 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
+#include <string>
+#include <thread>
 #include <tuple>
 
 #include "drive_fixture.h"
 #include "platform/dos/core/file_info.h"
+#include "platform/dos/core/io_pool.h"
+#include "platform/dos/found_names.h"
 #include "platform/dos/test_hooks.h"
+#include "platform/dos/walk_at.h"
 
 namespace {
 
@@ -136,6 +144,77 @@ TEST_F(FilesTest, DeleteRemovesALinkNotItsTargetAndFoldersComeAndGo) {
   EXPECT_TRUE(fs::is_directory(C("New")));
   ASSERT_EQ(DosDeleteDir("NEW"), NO_ERROR);
   EXPECT_FALSE(fs::exists(C("New")));
+}
+
+size_t OpenHandles() {
+  return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), {}));
+}
+
+// Deletions whose files the I/O threads free refuse what plain ones refuse, remove a link
+// and not its target, and leave no handle open once their scope ends: more files than
+// handles may wait, by a walk's search and by name.
+TEST_F(FilesTest, DeletionsFreedAsideRefuseTheSameAndEndWithEveryFileFreed) {
+  Write(C("locked.txt"), "locked");
+  chmod(C("locked.txt").c_str(), 0444);
+  Write(C("keep.txt"), "keep");
+  Write(C("other.txt"), "other");
+  fs::create_symlink("keep.txt", C("link"));
+  fs::create_directories(C("Empty"));
+  const int files = 200;
+  for (int i = 0; i < files; ++i) {
+    Write(C("Tree/f" + std::to_string(i)), "x");
+    Write(C("Named/n" + std::to_string(i)), "x");
+  }
+  struct stat keep {};
+  ASSERT_EQ(stat(C("keep.txt").c_str(), &keep), 0);
+  const FILEID keepId{static_cast<ULONGLONG>(keep.st_dev), static_cast<ULONGLONG>(keep.st_ino)};
+  const size_t before = OpenHandles();
+  // The I/O threads are kept busy for a while, so that the handles wait for them.
+  std::atomic<bool> go{false};
+  dos::IoPool& pool = dos::IoPool::Shared();
+  for (unsigned i = 0; i < pool.threads(); ++i) {
+    pool.Post([&go] {
+      while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+  }
+  std::thread release([&go] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    go = true;
+  });
+  {
+    dos::ScopedDeletesAside aside;
+    EXPECT_EQ(DosDelete("LOCKED.TXT"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(DosDelete("EMPTY"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(DosDelete("NONE.TXT"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(dos::DeleteShown("OTHER.TXT", &keepId), ERROR_FILE_NOT_FOUND)
+        << "a name that leads to another entry than the one shown was deleted";
+    EXPECT_EQ(DosDelete("LINK"), NO_ERROR);
+    for (int i = 0; i < files; ++i) {
+      ASSERT_EQ(DosDelete(("NAMED\\N" + std::to_string(i)).c_str()), NO_ERROR) << i;
+    }
+    dos::ScopedSearchDetail detail(dos::SearchDetail::kKind);
+    HDIR search = HDIR_CREATE;
+    FILEFINDBUF3 record;
+    ULONG count = 1;
+    ASSERT_EQ(DosFindFirst("C:\\TREE\\*", &search, FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM,
+                           &record, sizeof record, &count, FIL_STANDARD),
+              NO_ERROR);
+    do {
+      if ((record.attrFile & FILE_DIRECTORY) == 0) {
+        EXPECT_EQ(dos::DeleteFoundEntry(search), NO_ERROR) << record.achName;
+      }
+      count = 1;
+    } while (DosFindNext(search, &record, sizeof record, &count) == NO_ERROR);
+    DosFindClose(search);
+  }
+  const size_t after = OpenHandles();
+  release.join();
+  EXPECT_EQ(after, before) << "a deleted file was still held after the scope ended";
+  EXPECT_TRUE(HostNames(C("Tree")).empty());
+  EXPECT_TRUE(HostNames(C("Named")).empty());
+  EXPECT_EQ(HostNames(C()), (std::vector<std::string>{"Empty", "Named", "Tree", "keep.txt",
+                                                      "locked.txt", "other.txt"}));
+  EXPECT_EQ(Read(C("keep.txt")), "keep") << "the link's target went with it";
 }
 
 TEST_F(FilesTest, PathInfoWritesAttributesAndDatesBack) {

@@ -137,6 +137,23 @@ APIRET DeleteShown(PCSZ name, const FILEID* shown);
 // Sets what DosSetPathInfo with FIL_STANDARD sets.
 APIRET SetShownPathInfo(PCSZ name, const FILESTATUS3* status, const FILEID* shown);
 
+class ClosesAside;
+// While one lives, the files this thread removes with DeleteFoundEntry and DeleteShown
+// are held by a handle as their names go, and the I/O threads close the handles: the
+// host frees each file then, beside the walk, instead of inside the removal. Its end
+// waits until every file removed is freed.
+class ScopedDeletesAside {
+ public:
+  ScopedDeletesAside();
+  ~ScopedDeletesAside();
+  ScopedDeletesAside(const ScopedDeletesAside&) = delete;
+  ScopedDeletesAside& operator=(const ScopedDeletesAside&) = delete;
+
+ private:
+  ClosesAside* old_;
+  std::unique_ptr<ClosesAside> aside_;
+};
+
 // Makes the folder that a copy or a move of a source folder puts into a target folder,
 // under the source's host name whatever bytes it holds (a newline, a colon, bytes that
 // are not UTF-8), so that no folder turns into its alias on disk. A folder the target

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "platform/dos/core/closes_aside.h"
 #include "platform/dos/core/drive_map.h"
 #include "platform/dos/core/errors.h"
 #include "platform/dos/core/file_info.h"
@@ -153,7 +154,13 @@ APIRET dos::DeleteShown(PCSZ pszFile, const FILEID* shown) {
   auto file = dos::ResolveName(pszFile, dos::Resolve::kExisting);
   if (!file.ok()) return file.error();
   struct stat st {};
-  if (shown != nullptr) {
+  dos::ClosesAside* aside = dos::ClosesAside::OfThisThread();
+  dos::UniqueFd held = aside != nullptr ? dos::HoldEntry(AT_FDCWD, file->hostPath.c_str(), &st)
+                                        : dos::UniqueFd();
+  if (held.valid()) {
+    // Looked at through the handle it goes with, right before the name goes.
+    if (!dos::IsShown(st, shown)) return ERROR_FILE_NOT_FOUND;
+  } else if (shown != nullptr) {
     // Looked at again right before it goes: unlink takes no handle.
     if (lstat(file->hostPath.c_str(), &st) != 0)
       return dos::ApiretFromErrno(errno, file->hostPath);
@@ -165,6 +172,7 @@ APIRET dos::DeleteShown(PCSZ pszFile, const FILEID* shown) {
   if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return ERROR_ACCESS_DENIED;
   if (unlink(file->hostPath.c_str()) != 0) return dos::ApiretFromErrno(errno, file->hostPath);
   dos::NoteRemoved(file->hostPath);
+  if (aside != nullptr) aside->Close(std::move(held));
   return NO_ERROR;
 }
 

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 
+#include "platform/dos/core/closes_aside.h"
 #include "platform/dos/core/codepage.h"
 #include "platform/dos/core/copy_metadata.h"
 #include "platform/dos/core/drive_map.h"
@@ -221,7 +222,10 @@ APIRET DeleteFoundEntry(HDIR search) {
   const int dirFd = found.dirFd >= 0 ? found.dirFd : AT_FDCWD;
   const char* name = found.dirFd >= 0 ? found.hostName.c_str() : path.c_str();
   struct stat st {};
-  if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return ApiretFromErrno(errno, path);
+  ClosesAside* aside = ClosesAside::OfThisThread();
+  UniqueFd held = aside != nullptr ? HoldEntry(dirFd, name, &st) : UniqueFd();
+  if (!held.valid() && fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return ApiretFromErrno(errno, path);
   if (S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
   if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return ERROR_ACCESS_DENIED;
   if (unlinkat(dirFd, name, 0) != 0) return ApiretFromErrno(errno, path);
@@ -230,6 +234,7 @@ APIRET DeleteFoundEntry(HDIR search) {
   } else {
     NoteRemoved(path);
   }
+  if (aside != nullptr) aside->Close(std::move(held));
   return NO_ERROR;
 }
 
