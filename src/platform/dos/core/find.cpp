@@ -124,7 +124,7 @@ class Search {
                             : ReadEntryInfo(self ? dir_ : parent_, name, EntryKind::kDotEntry);
       if (info.ok()) info->attributes &= ~static_cast<ULONG>(FILE_MOUNT);
       if (info.ok() && Fill(record, *info, name)) {
-        lastHost_.clear();
+        last_ = kNoEntry;
         return true;
       }
     }
@@ -142,10 +142,8 @@ class Search {
                               : ReadKindAndSize(dirFd_.get(), path, entry.host, folderDevice_);
       if (!info.ok()) continue;  // gone since the search opened
       if (Fill(record, *info, entry.program)) {
-        lastHost_ = entry.host;
-        lastProgram_ = entry.program;
+        last_ = index;
         lastId_ = info->id;
-        lastType_ = next_ - 1 < types_.size() ? types_[next_ - 1] : 0;
         return true;
       }
     }
@@ -163,11 +161,16 @@ class Search {
     return info;
   }
 
-  // The host name of the entry returned last (empty for "." and ".."), and its name as
-  // the program saw it.
-  const std::string& lastHost() const { return lastHost_; }
-  const std::string& lastProgram() const { return lastProgram_; }
-  unsigned char lastType() const { return lastType_; }
+  // Whether the search has returned an entry of the folder (not "." or "..") last, that
+  // entry's host name, and its name as the program saw it.
+  bool hasLast() const { return last_ != kNoEntry; }
+  const std::string& lastHost() const { return hasLast() ? entries_[last_].host : kNoName; }
+  const std::string& lastProgram() const {
+    return hasLast() ? entries_[last_].program : kNoName;
+  }
+  unsigned char lastType() const {
+    return hasLast() && last_ < types_.size() ? types_[last_] : 0;
+  }
   const FILEID& lastId() const { return lastId_; }
   const std::string& dir() const { return dir_; }
   int dirFd() const { return dirFd_.get(); }
@@ -175,7 +178,7 @@ class Search {
   // The entries from the one returned last to the end of the listing.
   std::vector<SearchEntry> EntriesFromLast() const {
     std::vector<SearchEntry> out;
-    const size_t from = lastHost_.empty() || next_ == 0 ? next_ : next_ - 1;
+    const size_t from = hasLast() ? next_ - 1 : next_;
     out.reserve(entries_.size() - std::min(from, entries_.size()));
     for (size_t i = from; i < entries_.size(); ++i) {
       out.push_back(
@@ -225,9 +228,9 @@ class Search {
   std::string pattern_;
   ULONG mask_;
   int dotsLeft_;
-  std::string lastHost_;
-  std::string lastProgram_;
-  unsigned char lastType_ = 0;
+  static constexpr size_t kNoEntry = SIZE_MAX;
+  static inline const std::string kNoName;
+  size_t last_ = kNoEntry;  // the index of the entry returned last
   FILEID lastId_{};
   bool light_ = false;
   bool kindOnly_ = false;
@@ -254,6 +257,7 @@ class SearchTable {
       return handle;
     }
     if (requested == kSystemHandle || searches_.count(requested) != 0) {
+      Changed();
       searches_[requested] = std::move(search);
       return requested;
     }
@@ -266,31 +270,66 @@ class SearchTable {
            searches_.count(requested) != 0;
   }
 
-  std::shared_ptr<Search> Find(HDIR handle) {
+  // The search a handle names, valid while the handle is open, and on this thread until
+  // its next call of Find. A walk asks for the search it asked for last, entry by entry:
+  // that one is kept for the thread and found without the table's lock until a handle is
+  // closed or given another search.
+  Search* Find(HDIR handle) {
+    LastFound& last = Last();
+    if (last.search != nullptr && last.handle == handle &&
+        last.version == version_.load(std::memory_order_acquire)) {
+      return last.search.get();
+    }
     std::lock_guard lock(mutex_);
     auto it = searches_.find(handle);
-    return it == searches_.end() ? nullptr : it->second;
+    if (it == searches_.end()) return nullptr;
+    last = {handle, version_.load(std::memory_order_relaxed), it->second};
+    return last.search.get();
   }
 
   bool Close(HDIR handle) {
+    std::shared_ptr<Search> closed;  // let go of after the lock
     std::lock_guard lock(mutex_);
-    return searches_.erase(handle) != 0;
+    auto it = searches_.find(handle);
+    if (it == searches_.end()) return false;
+    Changed();
+    closed = std::move(it->second);
+    searches_.erase(it);
+    // The search ends now (its folder let go of), not when this thread asks for another.
+    if (Last().search == closed) Last() = {};
+    return true;
   }
 
   void CloseOwnedBy(TID tid) {
     std::lock_guard lock(mutex_);
+    Changed();
     for (auto it = searches_.begin(); it != searches_.end();) {
       it = it->second->owner() == tid ? searches_.erase(it) : std::next(it);
     }
   }
 
  private:
+  struct LastFound {
+    HDIR handle = 0;
+    uint64_t version = 0;
+    std::shared_ptr<Search> search;
+  };
+
+  static LastFound& Last() {
+    thread_local LastFound last;
+    return last;
+  }
+
   SearchTable() {
     AddThreadEndHook([](TID tid) { Instance().CloseOwnedBy(tid); });
   }
 
+  // A handle was closed or given another search: no thread's last search is trusted.
+  void Changed() { version_.fetch_add(1, std::memory_order_release); }
+
   std::mutex mutex_;
   std::map<HDIR, std::shared_ptr<Search>> searches_;
+  std::atomic<uint64_t> version_{1};
 };
 
 // The detail a walk's search reads, as listings read ahead are told apart by it; -1 for a
@@ -402,9 +441,12 @@ namespace {}  // namespace
 
 bool FoundHostNameMatches(HDIR hdir, PCSZ pattern) {
   if (pattern == nullptr) return false;
-  auto search = SearchTable::Instance().Find(hdir);
-  if (!search || search->lastHost().empty()) return false;
-  return MatchesPattern(pattern, Utf8ToCp850(search->lastHost()));
+  Search* search = SearchTable::Instance().Find(hdir);
+  if (!search || !search->hasLast()) return false;
+  // A host name shown as it is is ASCII, its own code page 850 form.
+  const std::string& host = search->lastHost();
+  if (host == search->lastProgram()) return MatchesPattern(pattern, host);
+  return MatchesPattern(pattern, Utf8ToCp850(host));
 }
 
 ScopedSearchDetail::ScopedSearchDetail(SearchDetail detail) : old_(t_detail) {
@@ -424,8 +466,8 @@ ScopedListingsAhead::ScopedListingsAhead(bool on) : old_(t_listAhead) { t_listAh
 ScopedListingsAhead::~ScopedListingsAhead() { t_listAhead = old_; }
 
 const char* FoundAliasedHostName(HDIR hdir) {
-  auto search = SearchTable::Instance().Find(hdir);
-  if (!search || search->lastHost().empty()) return nullptr;
+  Search* search = SearchTable::Instance().Find(hdir);
+  if (!search || !search->hasLast()) return nullptr;
   const std::string& host = search->lastHost();
   const std::string& program = search->lastProgram();
   if (host == program || PlainFormOf(host) == program) return nullptr;
@@ -434,15 +476,15 @@ const char* FoundAliasedHostName(HDIR hdir) {
 
 bool QueryFoundId(HDIR hdir, FILEID* id) {
   *id = FILEID{};
-  auto search = SearchTable::Instance().Find(hdir);
-  if (!search || search->lastHost().empty()) return false;
+  Search* search = SearchTable::Instance().Find(hdir);
+  if (!search || !search->hasLast()) return false;
   *id = search->lastId();
   return id->device != 0 || id->inode != 0;
 }
 
 bool QueryFoundEntry(HDIR hdir, FoundEntry* entry) {
-  auto search = SearchTable::Instance().Find(hdir);
-  if (!search || search->lastHost().empty()) return false;
+  Search* search = SearchTable::Instance().Find(hdir);
+  if (!search || !search->hasLast()) return false;
   entry->hostDir = search->dir();
   entry->hostName = search->lastHost();
   entry->programName = search->lastProgram();
@@ -453,7 +495,7 @@ bool QueryFoundEntry(HDIR hdir, FoundEntry* entry) {
 }
 
 bool QueryEntriesAhead(HDIR hdir, EntriesAhead* ahead) {
-  auto search = SearchTable::Instance().Find(hdir);
+  Search* search = SearchTable::Instance().Find(hdir);
   if (!search || search->dirFd() < 0) return false;
   ahead->hostDir = search->dir();
   ahead->dirFd = search->dirFd();
@@ -534,7 +576,7 @@ APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfin
 APIRET DosFindNext(HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf, PULONG pcFilenames) {
   dos::CheckAlive();
   if (pfindbuf == nullptr || pcFilenames == nullptr) return ERROR_INVALID_PARAMETER;
-  auto search = dos::SearchTable::Instance().Find(hDir);
+  dos::Search* search = dos::SearchTable::Instance().Find(hDir);
   if (!search) return ERROR_INVALID_HANDLE;
   FILEFINDBUF3 record;
   if (!search->Next(record)) {
