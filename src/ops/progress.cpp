@@ -53,11 +53,11 @@ BOOL s_timerRunning;
 HWND s_hwndDismissed;
 
 void LockSlot() {
-  while (s_slot.busy.test_and_set()) s_slot.busy.wait(true);
+  while (s_slot.busy.test_and_set(std::memory_order_acquire)) s_slot.busy.wait(true);
 }
 
 void UnlockSlot() {
-  s_slot.busy.clear();
+  s_slot.busy.clear(std::memory_order_release);
   s_slot.busy.notify_one();
 }
 
@@ -238,7 +238,8 @@ void PostProgressText(ULONG line, PCSZ text) {
   memcpy(slot.text, text, length);
   slot.text[length] = '\0';
   UnlockSlot();
-  if (s_noted.exchange(generation) == generation) return;
+  // Mostly a note is on its way already: read before the exchange, which stores.
+  if (s_noted.load() == generation || s_noted.exchange(generation) == generation) return;
   if (!WinPostMsg(g_hwndFrame, UM_PROGRESS, MPFROM2SHORT(PRG_SETTEXT, 0),
                   MPFROMLONG(generation))) {
     s_noted.store(0);

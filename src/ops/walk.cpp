@@ -61,12 +61,21 @@ std::string Shown(PCSZ path) {
   return std::string(path, head) + "..." + tail;
 }
 
+// A path as a progress line shows it; most fit as they are, and are not copied.
+void PostPathText(ULONG line, PCSZ path) {
+  if (strlen(path) <= kShownPathMost) {
+    PostProgressText(line, path);
+  } else {
+    PostProgressText(line, Shown(path).c_str());
+  }
+}
+
 // The file step of every walk: progress text, the action, and its failure box. resetDir
 // is the directory to make current again after a box (tree walks of Erase and Move).
 ULONG FileStep(const WALKOP* op, const WALKENTRY* entry, PVOID data, PCSZ resetDir) {
   if (g_displayNames != 0) {
-    PostProgressText(op->pathLine, Shown(entry->fullPath).c_str());
-    if (op->withTarget) PostProgressText(PRG_LINE4, Shown(entry->targetDir).c_str());
+    PostPathText(op->pathLine, entry->fullPath);
+    if (op->withTarget) PostPathText(PRG_LINE4, entry->targetDir);
   }
   APIRET rc = op->fileAction(entry, data);
   if (rc == NO_ERROR) return WALK_GO_ON;
@@ -167,16 +176,20 @@ ULONG WalkFolder(const WALKOP* op, PCSZ name, HDIR search, PCSZ fullPath, PCSZ t
   return WALK_GO_ON;
 }
 
-// One entry of a tree walk. Returns WALK_STOP to end the walk of the directory.
+// One entry of a tree walk. Returns WALK_STOP to end the walk of the directory. path
+// holds the directory's path with its separator (folderLength characters); the entry's
+// full path is made there, without a string of its own.
 ULONG TreeEntry(const WALKOP* op, PCSZ dir, PCSZ targetDir, const WALKLEVEL* level,
-                const FILEFINDBUF3* found, HDIR search, PVOID data) {
+                const FILEFINDBUF3* found, HDIR search, PVOID data, std::string* path,
+                size_t folderLength) {
   PCSZ name = found->achName;
   BOOL isDir = (found->attrFile & FILE_DIRECTORY) != 0 && (found->attrFile & FILE_LINK) == 0;
   if (isDir && IsDotName(name)) return WALK_GO_ON;
   PCSZ resetDir = op->resetAfterBox ? dir : nullptr;
 
-  const std::string joined = Joined(dir, name);
-  PCSZ fullPath = joined.c_str();
+  path->resize(folderLength);
+  path->append(name);
+  PCSZ fullPath = path->c_str();
   if (!isDir) {
     return WalkFile(op, name, fullPath, targetDir, found, search, level->folder, data,
                     resetDir);
@@ -239,8 +252,10 @@ ULONG TreeWalk(const WALKOP* op, PCSZ dir, PCSZ targetDir, WALKLEVEL* level, PVO
     return WALK_STOP;
   }
   ULONG result = WALK_GO_ON;
+  std::string path = Joined(dir, "");
+  const size_t folderLength = path.size();
   do {
-    result = TreeEntry(op, dir, targetDir, level, &found, hdir, data);
+    result = TreeEntry(op, dir, targetDir, level, &found, hdir, data, &path, folderLength);
     if (result == WALK_STOP) break;
     count = 1;
   } while (DosFindNext(hdir, &found, sizeof found, &count) == NO_ERROR);
