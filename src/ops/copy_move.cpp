@@ -22,6 +22,13 @@ APIRET CopyFile(const WALKENTRY* entry, PVOID) {
   return dos::CopyInto(entry->name, entry->folder, entry->shown);
 }
 
+BOOL PlannedCopyShows(PCSZ name, dos::TargetFolder* folder, const FILEID* shown, BOOL* shows) {
+  bool planned = false;
+  if (!dos::PlannedCopyShows(name, folder, *shown, &planned)) return FALSE;
+  *shows = planned ? TRUE : FALSE;
+  return TRUE;
+}
+
 APIRET MoveFile(const WALKENTRY* entry, PVOID) {
   if (entry->search != 0) return dos::MoveFoundEntry(entry->search, entry->folder);
   return dos::MoveInto(entry->name, entry->folder, entry->shown);
@@ -39,6 +46,7 @@ const WALKOP kCopyOp = {
     .fileAction = CopyFile,
     .detail = WALK_DETAIL_KIND,
     .planFile = dos::PlanCopyInto,
+    .plannedShows = PlannedCopyShows,
 };
 const WALKOP kMoveOp = {
     .fileFailure = "move %s error = SYS%.4lu",

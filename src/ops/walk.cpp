@@ -208,6 +208,19 @@ ULONG TreeEntry(const WALKOP* op, PCSZ dir, PCSZ targetDir, const WALKLEVEL* lev
                     FALSE);
 }
 
+// Whether a selected line still shows the entry it showed: as the work planned for a
+// file saw it, else by its name now.
+BOOL StillShows(const WALKOP* op, const char* line, PCSZ name, BOOL isFile,
+                dos::TargetFolder* folder) {
+  FILEID shown;
+  BOOL shows = FALSE;
+  if (isFile && op->plannedShows != nullptr && folder != nullptr && SlotId(line, &shown) &&
+      op->plannedShows(name, folder, &shown, &shows)) {
+    return shows;
+  }
+  return LineStillShows(line, name);
+}
+
 // The selected files, in the walk's order, told to the operation's planning.
 void PlanFiles(const WALKOP* op, const std::vector<SHORT>& selected, const LINETABLE* table,
                dos::TargetFolder* folder) {
@@ -305,7 +318,7 @@ void SelectionWalk(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* 
     // fails for this line alone.
     const std::string joined = Joined(panePath, name);
     PCSZ fullPath = joined.c_str();
-    if (!LineStillShows(line, name)) {
+    if (!StillShows(op, line, name, isFile, folder.get())) {
       ULONG answer = WalkBox(nullptr, MB_OKCANCEL | MB_ERROR,
                              op->fileFailure != nullptr ? op->fileFailure : kStaleFailure,
                              Shown(fullPath).c_str(), (unsigned long)ERROR_FILE_NOT_FOUND);

@@ -53,6 +53,10 @@ struct WALKOP {
   // Tells the target folder of a file the walk will act on, in the walk's order, so that
   // work on it can start ahead; nullptr when the operation has no such work.
   void (*planFile)(PCSZ name, dos::TargetFolder* folder);
+  // Whether a selected file's line still shows its entry (shown), answered by the work
+  // planned for it, which looked the name up ahead; FALSE when that work cannot tell, and
+  // the walk looks the name up itself.
+  BOOL (*plannedShows)(PCSZ name, dos::TargetFolder* folder, const FILEID* shown, BOOL* shows);
   // The folders the walk will enter next are listed ahead while it works. A listing read
   // ahead serves only the very folder the walk then enters by handle (its device, inode
   // and stamps), so what the walk reports does not depend on who opened a folder first.

@@ -409,6 +409,28 @@ TEST_F(WalkTest, ProgressTextsFollowTheOption) {
   }
 }
 
+// A selected file replaced since the pane showed it fails for its line alone, and before
+// any progress text names it (its copy was planned ahead); the next line is copied.
+TEST_F(WalkTest, AReplacedFileFailsBeforeItShowsAsCopied) {
+  File("c/A.TXT", "shown");
+  File("c/B.TXT", "b");
+  Show({"A.TXT", "B.TXT"});
+  for (ULONG i = 0; i < 2; ++i) {
+    FILEID id;
+    ASSERT_EQ(DosQueryFileId(i == 0 ? "A.TXT" : "B.TXT", &id), NO_ERROR);
+    SetSlotId(g_panes[0].table.lines[i], &id);
+  }
+  File("c/NEW.TMP", "unseen");
+  fs::rename(Path("c/NEW.TMP"), Path("c/A.TXT"));
+  CopySelection(NULLHANDLE, "C:\\", &g_panes[0].table, "D:\\NEW");
+  EXPECT_EQ(g_rec.events, (std::vector<std::string>{
+                              "abort off", "box - okcancel copy C:\\A.TXT error = SYS0002",
+                              "abort on", "line 2 C:\\B.TXT", "line 4 D:\\NEW"}))
+      << Joined(g_rec.events);
+  EXPECT_FALSE(fs::exists(Path("d/NEW/A.TXT"))) << "the file the pane never showed was copied";
+  EXPECT_EQ(e2e::ReadFile(Path("d/NEW/B.TXT")), "b");
+}
+
 TEST_F(WalkTest, FindIgnoresCaseAndReturnsToThePane) {
   File("c/SUB/readme.txt", "r");
   File("c/SUB/.hid/README.TXT", "r");

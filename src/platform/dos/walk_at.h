@@ -123,6 +123,10 @@ APIRET CopyInto(PCSZ sourceName, TargetFolder* target, const FILEID* shown = nul
 // Plans a CopyInto to come, in the order the walk will make them, so that the file's data
 // is written ahead while the walk puts the files before it in place.
 void PlanCopyInto(PCSZ sourceName, TargetFolder* target);
+// Whether the file a program name names is the entry a pane line showed (shown), as the
+// copy planned for it saw the entry it opened by that name; the copy is kept for the
+// CopyInto that follows. False when no such copy tells: the caller looks the name up.
+bool PlannedCopyShows(PCSZ sourceName, TargetFolder* target, const FILEID& shown, bool* shows);
 // Moves the entry a program name names into the target folder, as DosMove does to the
 // target folder joined with the name.
 APIRET MoveInto(PCSZ sourceName, TargetFolder* target, const FILEID* shown = nullptr);

@@ -428,6 +428,14 @@ void PlanCopyInto(PCSZ sourceName, TargetFolder* target) {
               sourceName);
 }
 
+bool PlannedCopyShows(PCSZ sourceName, TargetFolder* target, const FILEID& shown, bool* shows) {
+  CopyAhead* ahead = target != nullptr && sourceName != nullptr ? target->Ahead() : nullptr;
+  const PreparedCopy* prepared = ahead != nullptr ? ahead->Look(sourceName) : nullptr;
+  if (prepared == nullptr || prepared->openRc != NO_ERROR) return false;
+  *shows = IsShown(prepared->source, &shown);
+  return true;
+}
+
 APIRET CopyInto(PCSZ sourceName, TargetFolder* target, const FILEID* shown) {
   CheckAlive();
   if (sourceName == nullptr || target == nullptr) return ERROR_INVALID_PARAMETER;

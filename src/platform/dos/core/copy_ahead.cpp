@@ -90,6 +90,8 @@ struct CopyAhead::State {
   std::deque<UniqueFd> sources;                  // the source folders, held open
   std::string lastSource;                        // the path of the last of them
   std::unordered_map<std::string, size_t> keys;  // how many slots have each key
+  std::optional<PreparedCopy> looked;            // taken for a look, under lookedKey
+  std::string lookedKey;
 
   State(int fd, std::string path, dev_t dev, bool asAsked)
       : targetFd(fd), targetPath(std::move(path)), device(dev), modesAsAsked(asAsked) {}
@@ -180,6 +182,7 @@ CopyAhead::CopyAhead(int targetFd, std::string targetPath, dev_t device, bool mo
 CopyAhead::~CopyAhead() {
   std::unique_lock lock(state_->mutex);
   state_->stop = true;
+  state_->looked.reset();
   while (!state_->slots.empty()) state_->DiscardFront();
   state_->changed.wait(lock, [this] { return state_->running == 0; });
 }
@@ -232,6 +235,13 @@ void CopyAhead::PlanByName(const std::string& folderPath, std::string programNam
 std::optional<PreparedCopy> CopyAhead::Take(const std::string& key) {
   std::unique_lock lock(state_->mutex);
   State& s = *state_;
+  // A copy looked at goes to the walk that then acts on it, or with the next file.
+  if (s.looked && s.lookedKey == key) {
+    std::optional<PreparedCopy> out(std::move(s.looked));
+    s.looked.reset();
+    return out;
+  }
+  s.looked.reset();
   // A file that was not planned leaves the plan as it is.
   if (s.keys.count(key) == 0) return std::nullopt;
   while (s.slots.front()->key != key) s.DiscardFront();
@@ -257,6 +267,15 @@ std::optional<PreparedCopy> CopyAhead::Take(const std::string& key) {
   lock.unlock();
   state_->pool.PostAll(std::move(tasks));
   return out;
+}
+
+const PreparedCopy* CopyAhead::Look(const std::string& key) {
+  std::optional<PreparedCopy> taken = Take(key);
+  std::lock_guard lock(state_->mutex);
+  state_->looked.reset();
+  if (taken) state_->looked.emplace(std::move(*taken));
+  state_->lookedKey = key;
+  return state_->looked ? &*state_->looked : nullptr;
 }
 
 }  // namespace dos

@@ -61,6 +61,9 @@ class CopyAhead {
   // planned before it that the walk passed over are discarded. std::nullopt when key
   // was not planned or not started ahead: the walk then copies the file itself.
   std::optional<PreparedCopy> Take(const std::string& key);
+  // The same copy, looked at before the walk acts on it (a selected line's check): it is
+  // kept, and the next Take of key hands it over; nullptr as Take gives std::nullopt.
+  const PreparedCopy* Look(const std::string& key);
 
   struct State;
 
