@@ -53,25 +53,21 @@ void IoPool::Post(std::function<void()> task) {
 
 void IoPool::PostAll(std::vector<std::function<void()>> tasks) {
   if (tasks.empty()) return;
-  size_t wake = 0;
-  bool all = false;
+  bool wake = false;
   {
     std::lock_guard lock(mutex_);
     for (std::function<void()>& task : tasks) tasks_.push_back(std::move(task));
-    wake = std::min<size_t>(idle_, tasks.size());
-    all = wake == idle_;
+    wake = idle_ > 0;
   }
-  if (wake == 0) return;
-  if (all) {
-    wake_.notify_all();
-  } else {
-    for (size_t i = 0; i < wake; ++i) wake_.notify_one();
-  }
+  // One idle thread is woken here, and it wakes the next (see Run): each wake-up costs
+  // the thread that makes it, and the poster is a walk that has better things to do.
+  if (wake) wake_.notify_one();
 }
 
 void IoPool::Run() {
   for (;;) {
     std::function<void()> task;
+    bool more = false;  // tasks are left for an idle thread, which this one wakes
     {
       std::unique_lock lock(mutex_);
       ++idle_;
@@ -80,7 +76,9 @@ void IoPool::Run() {
       if (stopping_) return;
       task = std::move(tasks_.front());
       tasks_.pop_front();
+      more = !tasks_.empty() && idle_ > 0;
     }
+    if (more) wake_.notify_one();
     task();
   }
 }

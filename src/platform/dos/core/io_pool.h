@@ -33,8 +33,9 @@ class IoPool {
   // A task calls no base service that a killed thread would be unwound by: it works on
   // host handles only.
   void Post(std::function<void()> task);
-  // Posts the tasks in their order with one lock, waking no more idle threads than there
-  // are tasks: a walk hands work out in batches, not a wake-up per file.
+  // Posts the tasks in their order with one lock and one wake-up: a walk hands work out
+  // in batches, not a wake-up per file. A thread that takes a task while more are left
+  // wakes another idle one, so that the batch spreads over the threads.
   void PostAll(std::vector<std::function<void()>> tasks);
 
  private:
