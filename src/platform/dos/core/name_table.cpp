@@ -92,6 +92,10 @@ NameTable NameTable::From(std::vector<std::string> hostNames) {
 }
 
 NameTable NameTable::FromListing(std::vector<Listed> listed, AliasMemory* memory) {
+  return FromListing(std::move(listed), [memory] { return memory; });
+}
+
+NameTable NameTable::FromListing(std::vector<Listed> listed, const MemoryFor& memoryFor) {
   // Sorted through their indexes: the names themselves move once, into hostNames.
   std::vector<size_t> byName(listed.size());
   std::iota(byName.begin(), byName.end(), size_t{0});
@@ -128,6 +132,7 @@ NameTable NameTable::FromListing(std::vector<Listed> listed, AliasMemory* memory
     }
   }
   if (allPlain && table.TakePlain(hostNames, plains, folds, types)) return table;
+  AliasMemory* memory = memoryFor();
 
   table.byHost_.reserve(hostNames.size());
   table.byFolded_.reserve(hostNames.size());
@@ -488,13 +493,19 @@ auto NameTables::WithTable(const std::string& hostDir, bool rebuild, Fn&& fn, in
       names.push_back({entry->d_name, entry->d_type});
     }
   }
-  std::shared_ptr<NameTable> table;
-  {
-    std::lock_guard memoryLock(memoryMutex_);
+  // The memory's lock is taken only for a folder whose names need aliases: the I/O
+  // threads that list a walk's folders ahead would otherwise build their tables in turn.
+  std::unique_lock memoryLock(memoryMutex_, std::defer_lock);
+  size_t before = 0;
+  auto table = std::make_shared<NameTable>(NameTable::FromListing(std::move(names), [&] {
+    memoryLock.lock();
     AliasMemory* memory = MemoryOf(key);
-    const size_t before = memory->Size();
-    table = std::make_shared<NameTable>(NameTable::FromListing(std::move(names), memory));
+    before = memory->Size();
+    return memory;
+  }));
+  if (memoryLock.owns_lock()) {
     Remembered(key, before);
+    memoryLock.unlock();
   }
   if (!keep) return fn(*table);
 
@@ -593,9 +604,11 @@ Result<std::vector<NamedEntry>> NameTables::EntriesOf(int dirFd, const std::stri
       hostDir, false, [&](const NameTable& table) { return table.Entries(types); }, dirFd);
 }
 
-Result<std::vector<NamedEntry>> NameTables::EntriesOnce(int dirFd, const std::string& hostDir) {
+Result<std::vector<NamedEntry>> NameTables::EntriesOnce(int dirFd, const std::string& hostDir,
+                                                        std::vector<unsigned char>* types) {
   return WithTable(
-      hostDir, false, [](const NameTable& table) { return table.Entries(); }, dirFd, false);
+      hostDir, false, [&](const NameTable& table) { return table.Entries(types); }, dirFd,
+      false);
 }
 
 std::optional<std::string> NameTables::ProgramName(const std::string& hostDir,

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -66,6 +67,10 @@ class NameTable {
     unsigned char type = 0;
   };
   static NameTable FromListing(std::vector<Listed> listed, AliasMemory* memory = nullptr);
+  // The same, asking for the memory only where a name needs an alias (a folder of plain
+  // names, as most are, is built without it).
+  using MemoryFor = std::function<AliasMemory*()>;
+  static NameTable FromListing(std::vector<Listed> listed, const MemoryFor& memory);
   NameTable(NameTable&&) = default;
   NameTable& operator=(NameTable&&) = default;
 
@@ -170,8 +175,9 @@ class NameTables {
                                             std::vector<unsigned char>* types);
   // The same without keeping a table for a folder that has none kept: for a caller that
   // keeps the folder's names itself while it fills it (a copy's target folder), whose
-  // changes then need no note.
-  Result<std::vector<NamedEntry>> EntriesOnce(int dirFd, const std::string& hostDir);
+  // changes then need no note, and for a listing read ahead, which one search takes.
+  Result<std::vector<NamedEntry>> EntriesOnce(int dirFd, const std::string& hostDir,
+                                              std::vector<unsigned char>* types = nullptr);
   // The program name of an entry; std::nullopt when the folder cannot be listed or the
   // name is not in it.
   std::optional<std::string> ProgramName(const std::string& hostDir,
