@@ -90,7 +90,8 @@ struct ListingsAhead::State {
         st.st_ino == folder->inode) {
       readModified = st.st_mtim;
       readChanged = st.st_ctim;
-      auto entries = NameTables::Instance().EntriesOf(fd.get(), path, &listing.types);
+      // The walk's search takes the listing once: no table is kept for it.
+      auto entries = NameTables::Instance().EntriesOnce(fd.get(), path, &listing.types);
       if (entries.ok()) {
         listing.entries = std::move(*entries);
         listing.infos.resize(listing.entries.size());
