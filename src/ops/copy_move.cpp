@@ -47,6 +47,7 @@ const WALKOP kCopyOp = {
     .detail = WALK_DETAIL_KIND,
     .planFile = dos::PlanCopyInto,
     .plannedShows = PlannedCopyShows,
+    .foldersAhead = TRUE,
 };
 const WALKOP kMoveOp = {
     .fileFailure = "move %s error = SYS%.4lu",

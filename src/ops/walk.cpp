@@ -294,6 +294,7 @@ void SelectionWalk(const WALKOP* op, HWND list, PCSZ panePath, const LINETABLE* 
       WalkBox(nullptr, MB_OK | MB_ERROR, "error creating subdirectory = %hu", (USHORT)rc);
       return;
     }
+    if (op->foldersAhead) folder->BuildFoldersAhead();
   }
   // The target folder the walk writes into, as opened, lies outside the selected folders.
   if (op->intoItself != nullptr && folder != nullptr &&

@@ -61,6 +61,9 @@ struct WALKOP {
   // ahead serves only the very folder the walk then enters by handle (its device, inode
   // and stamps), so what the walk reports does not depend on who opened a folder first.
   BOOL listAhead;
+  // Copy: the folders of plain files the walk will enter next are copied whole ahead,
+  // each put in place as the walk leaves it.
+  BOOL foldersAhead;
 };
 
 #define WALK_DETAIL_FULL 0       // attributes, sizes and stamps

@@ -165,8 +165,9 @@ TEST_F(CopyTest, ACopyInProgressHasNoNameInTheTargetFolder) {
   EXPECT_EQ(Read(D("big.bin")), std::string(3u << 20, 'b'));
 }
 
-// A hidden temporary file left by a copy whose process was killed is never listed and
-// is removed the next time a copy writes into its folder; one of a running process stays.
+// A hidden temporary file or folder left by a copy whose process was killed is never
+// listed and is removed the next time a copy writes into its folder; one of a running
+// process stays.
 TEST_F(CopyTest, LeftoverTemporaryFilesAreHiddenAndRemovedOnceTheirProcessIsGone) {
   pid_t gone = fork();
   if (gone == 0) _exit(0);
@@ -174,6 +175,9 @@ TEST_F(CopyTest, LeftoverTemporaryFilesAreHiddenAndRemovedOnceTheirProcessIsGone
   const std::string dead = ".kestrand-copy-" + std::to_string(gone) + "-0-0badf00d";
   const std::string alive = ".kestrand-copy-" + std::to_string(getppid()) + "-0-0badf00d";
   Write(D(dead), "221 MB of a killed copy");
+  // A folder it was building before it took its place.
+  const std::string deadFolder = ".kestrand-copy-" + std::to_string(gone) + "-1-0badf00d";
+  Write(D(deadFolder + "/A.TXT"), "a file copied in");
   Write(D(alive), "a copy still running elsewhere");
   Write(D("kept.txt"), "kept");
   EXPECT_EQ(SearchNames("D:\\*.*"), std::vector<std::string>{"kept.txt"})

@@ -965,6 +965,57 @@ TEST_P(CancelAtFailureTest, LeavesNoFileAfterTheFailingOne) {
   EXPECT_EQ(arrived, expected) << "files after the cancelled failure were put in place";
 }
 
+// Folders of plain files are copied whole ahead of the walk, each under a hidden name, and
+// take their place only as the walk reaches them. A Cancel at a failure in one leaves
+// exactly the files the walk reported before the failing one: nothing of the folders
+// after it, and no hidden folder. The failure is a copy that reads back wrong.
+TEST_F(WalkTest, ACancelInAFolderCopiedAheadLeavesOnlyWhatTheWalkReached) {
+  constexpr int kFolders = 12;
+  constexpr int kFiles = 20;
+  const std::string failing = "SUB05\\F07.TXT";
+  for (int folder = 0; folder < kFolders; ++folder) {
+    for (int file = 0; file < kFiles; ++file) {
+      char name[32];
+      snprintf(name, sizeof name, "SUB%02d/F%02d.TXT", folder, file);
+      File(std::string("c/TREE/") + name, folder == 5 && file == 7 ? "X marks it" : "plain");
+    }
+  }
+  dos::SetCopyWrittenHookForTests([](int copy) {
+    char first = 0;
+    if (pread(copy, &first, 1, 0) == 1 && first == 'X') (void)!pwrite(copy, "Y", 1, 1);
+  });
+  g_verifyCopies = 1;
+  Show({"TREE"});
+  g_rec.answers = {MBID_CANCEL};
+  CopySelection(NULLHANDLE, "C:\\", &g_panes[0].table, "D:\\NEW");
+  g_verifyCopies = 0;
+  dos::SetCopyWrittenHookForTests(nullptr);
+  ASSERT_EQ(Boxes().size(), 1u) << Joined(Boxes());
+  EXPECT_NE(Boxes()[0].find(failing), std::string::npos) << Boxes()[0];
+
+  // The walk's order is the order of its progress lines.
+  std::set<std::string> reached;
+  const std::string prefix = "line 2 C:\\TREE\\";
+  for (const auto& event : g_rec.events) {
+    if (event.rfind(prefix, 0) != 0) continue;
+    std::string file = event.substr(prefix.size());
+    if (file == failing) break;
+    std::replace(file.begin(), file.end(), '\\', '/');
+    reached.insert(file);
+  }
+  std::set<std::string> arrived;
+  for (const auto& entry : fs::recursive_directory_iterator(Path("d/NEW/TREE"))) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(name.rfind(".kestrand-copy-", 0), std::string::npos)
+        << "a hidden folder or file was left: " << entry.path();
+    if (entry.is_regular_file()) {
+      arrived.insert(fs::relative(entry.path(), Path("d/NEW/TREE")).string());
+    }
+  }
+  EXPECT_GT(reached.size(), 0u);
+  EXPECT_EQ(arrived, reached) << "the target does not hold exactly what the walk reached";
+}
+
 INSTANTIATE_TEST_SUITE_P(SelectedAndTree, CancelAtFailureTest,
                          testing::Values(CancelCase{"SelectedFiles", false},
                                          CancelCase{"FilesOfAFolder", true}),

@@ -7,16 +7,20 @@
 #include <sys/types.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include "platform/dos/core/copy_ahead.h"
+#include "platform/dos/core/folder_ahead.h"
 #include "platform/dos/core/result.h"
 #include "platform/dos/core/unique_fd.h"
 #include "platform/dos/dos.h"
 
 namespace dos {
+
+struct HeldFolder;
 
 // A folder that a copy or a move puts entries into: its host path, the folder held open
 // (entries are made relative to it, so no path is resolved per entry) and the names it
@@ -36,7 +40,8 @@ class TargetFolder {
   static std::unique_ptr<TargetFolder> MakeIn(TargetFolder* parent, std::string_view walkName,
                                               std::string* programName, APIRET* rc);
   // A table kept for the folder followed the entries put in, not what others did there
-  // meanwhile: the next use lists the folder again.
+  // meanwhile: the next use lists the folder again. A folder built ahead takes its
+  // place first (see PutInPlace).
   ~TargetFolder();
   TargetFolder(const TargetFolder&) = delete;
   TargetFolder& operator=(const TargetFolder&) = delete;
@@ -67,9 +72,25 @@ class TargetFolder {
   // True the first time a search is named: its files are then planned.
   bool FirstPlanOf(HDIR search);
 
+  // The folders made in this one, and in those, may be built ahead (a copy's: a move's
+  // sources go as it goes, so its copies are made one by one).
+  void BuildFoldersAhead() { foldersAhead_ = true; }
+  // While the folder is one built ahead under a hidden name: true when the file hostName
+  // was copied in ahead, which the walk has now reached (it need not copy it).
+  bool TakeBuilt(const std::string& hostName);
+  bool built() const { return staging_ != nullptr; }
+  // Puts a folder built ahead in place of the empty folder made under its name, with the
+  // files the walk has not reached removed first; the folder then fills as any other.
+  // Called before anything the walk could show of it (a failure), and when it is left.
+  void PutInPlace();
+
  private:
   TargetFolder() = default;
-  static std::unique_ptr<TargetFolder> FromFd(UniqueFd fd, const std::string& hostPath);
+  static std::unique_ptr<TargetFolder> FromFd(UniqueFd fd, const std::string& hostPath,
+                                              bool listed = true);
+  // The folder built ahead for the source folder the walk has just entered, planned with
+  // the rest of its search's folders at the first of them.
+  std::optional<StagedFolder> TakeFolderBuilt(const HeldFolder& source);
   std::string hostPath_;
   UniqueFd fd_;
   dev_t device_ = 0;
@@ -78,7 +99,12 @@ class TargetFolder {
   std::unordered_map<std::string, std::string> byHost_;    // host name as it is
   std::unordered_map<std::string, std::string> byFolded_;  // upper-cased program or host name
   HDIR plannedSearch_ = 0;
-  // Last, so that the copies ahead stop before the folder is closed.
+  bool foldersAhead_ = false;
+  struct Staging;
+  std::unique_ptr<Staging> staging_;
+  // Last, so that the work ahead stops before the folder is closed.
+  HDIR plannedFolders_ = 0;
+  std::unique_ptr<FolderCopiesAhead> folders_;
   std::unique_ptr<CopyAhead> ahead_;
 };
 

@@ -397,6 +397,16 @@ APIRET CopyFoundEntry(HDIR search, TargetFolder* target) {
   CheckAlive();
   FoundEntry found;
   if (target == nullptr || !QueryFoundEntry(search, &found)) return ERROR_INVALID_HANDLE;
+  if (target->built()) {
+    // Copied in ahead: the file is the walk's now, in place when its folder is.
+    if (found.type == DT_REG && target->TakeBuilt(found.hostName)) {
+      target->Note(found.hostName, found.programName);
+      NoteCreatedIn(target->fd(), JoinHostPath(target->hostPath(), {found.hostName}));
+      return NO_ERROR;
+    }
+    // The rest of the folder is copied here, into the folder in place.
+    target->PutInPlace();
+  }
   CopyAhead* ahead = found.type == DT_REG && found.dirFd >= 0 ? target->Ahead() : nullptr;
   if (ahead != nullptr) PlanSearch(search, target);
   std::optional<PreparedCopy> prepared =

@@ -78,13 +78,14 @@ APIRET OpenToWalk(int parentFd, const std::string& name, const FILEID* listed, U
   return NO_ERROR;
 }
 
-void Hold(UniqueFd fd, ULONG drive, HostComponents components) {
+void Hold(UniqueFd fd, ULONG drive, HostComponents components, HDIR enteredFrom = 0) {
   auto root = DriveMap::Instance().Root(drive);
   HeldFolder held;
   held.fd = std::move(fd);
   held.hostPath = JoinHostPath(root.value_or("/"), components);
   held.drive = drive;
   held.components = components;
+  held.enteredFrom = enteredFrom;
   t_held.push_back(std::move(held));
   DriveMap::Instance().SetCurrentDirectory(drive, std::move(components));
 }
@@ -132,7 +133,7 @@ APIRET EnterFoundFolder(HDIR search) {
     return rc;
   }
   components.push_back(found.hostName);
-  Hold(std::move(fd), drive, std::move(components));
+  Hold(std::move(fd), drive, std::move(components), search);
   return NO_ERROR;
 }
 

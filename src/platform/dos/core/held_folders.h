@@ -21,6 +21,7 @@ struct HeldFolder {
   std::string hostPath;
   ULONG drive = 0;
   HostComponents components;  // below the drive's root
+  HDIR enteredFrom = 0;       // the search that listed it, when entered as its entry
 };
 
 // The folder this thread's walk entered last, or nullptr when it is in none.

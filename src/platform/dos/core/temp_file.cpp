@@ -27,13 +27,17 @@ namespace {
 
 constexpr std::string_view kPrefix = ".kestrand-copy-";
 
-std::string CandidateName(const std::string& folder) {
+std::string HiddenName() {
   static std::atomic<unsigned> counter{0};
   thread_local std::mt19937 random{std::random_device{}()};
   char name[64];
   std::snprintf(name, sizeof name, "%.*s%d-%u-%08x", static_cast<int>(kPrefix.size()),
                 kPrefix.data(), getpid(), counter++, static_cast<unsigned>(random()));
-  return JoinHostPath(folder, {name});
+  return name;
+}
+
+std::string CandidateName(const std::string& folder) {
+  return JoinHostPath(folder, {HiddenName()});
 }
 
 std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
@@ -73,7 +77,18 @@ void RemoveLeftovers(const std::string& folder) {
     pid_t maker = MakerOf(entry->d_name);
     if (maker == 0 || maker == getpid()) continue;
     if (kill(maker, 0) == 0 || errno != ESRCH) continue;
-    unlinkat(dirfd(dir), entry->d_name, 0);
+    if (unlinkat(dirfd(dir), entry->d_name, 0) == 0 || errno != EISDIR) continue;
+    // A folder built before it took its place: it holds the files copied in alone.
+    UniqueFd left(
+        openat(dirfd(dir), entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (DIR* inner = left.valid() ? fdopendir(left.get()) : nullptr) {
+      (void)left.Release();
+      while (dirent* file = readdir(inner)) {
+        if (file->d_type == DT_REG) unlinkat(dirfd(inner), file->d_name, 0);
+      }
+      closedir(inner);
+    }
+    unlinkat(dirfd(dir), entry->d_name, AT_REMOVEDIR);
   }
   closedir(dir);
 }
@@ -81,6 +96,8 @@ void RemoveLeftovers(const std::string& folder) {
 }  // namespace
 
 bool TempFile::IsTemporaryName(std::string_view hostName) { return MakerOf(hostName) != 0; }
+
+std::string TempFile::NewHiddenName() { return HiddenName(); }
 
 Result<TempFile> TempFile::CreateIn(const std::string& folder) {
   return CreateIn(AT_FDCWD, folder);

@@ -32,6 +32,8 @@ class TempFile {
 
   // True for a host name that only a temporary file has; such entries are never listed.
   static bool IsTemporaryName(std::string_view hostName);
+  // A new hidden name of this process, for a folder built before it takes its place.
+  static std::string NewHiddenName();
 
   TempFile(TempFile&& other) noexcept;
   TempFile& operator=(TempFile&&) = delete;

@@ -32,6 +32,8 @@ class UniqueFd {
     int fd = std::exchange(fd_, -1);
     return fd < 0 || ::close(fd) == 0;
   }
+  // Gives the descriptor up to a new owner (a DIR stream), which closes it.
+  int Release() { return std::exchange(fd_, -1); }
   void Reset() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;

@@ -8,6 +8,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <cerrno>
 
 #include "platform/dos/core/closes_aside.h"
@@ -19,6 +21,7 @@
 #include "platform/dos/core/name_table.h"
 #include "platform/dos/core/resolve.h"
 #include "platform/dos/core/short_names.h"
+#include "platform/dos/core/temp_file.h"
 #include "platform/dos/core/thread_control.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/found_names.h"
@@ -54,6 +57,17 @@ std::unique_ptr<TargetFolder> TargetFolder::Open(std::string_view programPath, A
   return folder;
 }
 
+// A folder built ahead while it is not yet in place, and the empty folder the walk made
+// under the name it takes.
+struct TargetFolder::Staging {
+  UniqueFd parent;  // the folder it takes its place in
+  std::string hiddenName;
+  std::string name;
+  UniqueFd reservation;
+  FILEID reservationId{};
+  std::unordered_set<std::string> untaken;  // files copied in that the walk has not reached
+};
+
 std::unique_ptr<TargetFolder> TargetFolder::MakeIn(TargetFolder* parent,
                                                    std::string_view walkName,
                                                    std::string* programName, APIRET* rc) {
@@ -62,6 +76,14 @@ std::unique_ptr<TargetFolder> TargetFolder::MakeIn(TargetFolder* parent,
     *rc = ERROR_INVALID_PARAMETER;
     return nullptr;
   }
+  // A folder below one built ahead (only a folder changed meanwhile has one) is made in
+  // place, as everything the walk may report of it.
+  parent->PutInPlace();
+  std::optional<StagedFolder> staged = parent->TakeFolderBuilt(*source);
+  auto discard = [&] {
+    if (staged) RemoveStagedFolder(parent->fd(), &*staged);
+    staged.reset();
+  };
   bool exists = false;
   const std::string host = parent->TargetName(source->components.back(), walkName, &exists);
   const std::string path = JoinHostPath(parent->hostPath(), {host});
@@ -73,18 +95,23 @@ std::unique_ptr<TargetFolder> TargetFolder::MakeIn(TargetFolder* parent,
       NoteCreatedIn(parent->fd(), path);
     } else if (errno != EEXIST) {
       *rc = ApiretFromErrno(errno, path);
+      discard();
       return nullptr;
     }
   }
+  // What was built ahead replaces only a folder made here now, empty.
+  if (!createdHere) discard();
   *programName = ProgramNameIn(parent->hostPath(), host);
   parent->Note(host, *programName);
   struct stat made {};
   if (fstatat(parent->fd(), name, &made, AT_SYMLINK_NOFOLLOW) != 0) {
     *rc = ApiretFromErrno(errno, path);
+    discard();
     return nullptr;
   }
   if (!S_ISDIR(made.st_mode)) {
     *rc = ERROR_ACCESS_DENIED;  // a file or a link holds the name: only a folder will do
+    discard();
     return nullptr;
   }
   // Opened where it was made, never through a link, and checked to be the folder made.
@@ -96,6 +123,7 @@ std::unique_ptr<TargetFolder> TargetFolder::MakeIn(TargetFolder* parent,
     *rc = error == 0 || error == ELOOP || error == ENOTDIR || error == ENOENT
               ? ERROR_PATH_NOT_FOUND
               : ApiretFromErrno(error, path);
+    discard();
     return nullptr;
   }
   // A folder made here takes what cp -a keeps of the one it copies.
@@ -103,19 +131,99 @@ std::unique_ptr<TargetFolder> TargetFolder::MakeIn(TargetFolder* parent,
   if (createdHere && fstat(source->fd.get(), &original) == 0) {
     KeepFolderMetadata(source->fd.get(), original, fd.get());
   }
-  auto folder = FromFd(std::move(fd), path);
+  std::unique_ptr<TargetFolder> folder;
+  if (staged) {
+    // The folder built ahead stands for it until it takes its place.
+    auto staging = std::make_unique<Staging>();
+    staging->parent = UniqueFd(fcntl(parent->fd(), F_DUPFD_CLOEXEC, 0));
+    staging->hiddenName = staged->hiddenName;
+    staging->name = host;
+    staging->reservationId = {static_cast<ULONGLONG>(opened.st_dev),
+                              static_cast<ULONGLONG>(opened.st_ino)};
+    staging->untaken = std::move(staged->built);
+    staging->reservation = std::move(fd);
+    folder = staging->parent.valid() ? FromFd(std::move(staged->fd), path, false) : nullptr;
+    if (folder == nullptr) {
+      staged->built = std::move(staging->untaken);
+      discard();
+      fd = std::move(staging->reservation);
+    } else {
+      folder->staging_ = std::move(staging);
+    }
+  }
+  if (folder == nullptr) folder = FromFd(std::move(fd), path);
+  if (folder != nullptr) folder->foldersAhead_ = parent->foldersAhead_;
   *rc = folder ? NO_ERROR : ERROR_PATH_NOT_FOUND;
   return folder;
 }
 
-std::unique_ptr<TargetFolder> TargetFolder::FromFd(UniqueFd fd, const std::string& hostPath) {
+std::optional<StagedFolder> TargetFolder::TakeFolderBuilt(const HeldFolder& source) {
+  if (!foldersAhead_ || source.enteredFrom == 0) return std::nullopt;
+  if (plannedFolders_ != source.enteredFrom) {
+    // The first folder entered from a search: the folders after it are built ahead.
+    plannedFolders_ = source.enteredFrom;
+    folders_.reset();
+    EntriesAhead planned;
+    if (QueryEntriesAhead(source.enteredFrom, &planned) && planned.dirFd >= 0) {
+      folders_ = std::make_unique<FolderCopiesAhead>(fd_.get(), hostPath_);
+      folders_->Plan(planned.dirFd, planned.hostDir, planned.entries);
+    }
+  }
+  struct stat st {};
+  if (folders_ == nullptr || fstat(source.fd.get(), &st) != 0) return std::nullopt;
+  return folders_->Take(source.components.back(),
+                        {static_cast<ULONGLONG>(st.st_dev), static_cast<ULONGLONG>(st.st_ino)});
+}
+
+bool TargetFolder::TakeBuilt(const std::string& hostName) {
+  return staging_ != nullptr && staging_->untaken.erase(hostName) != 0;
+}
+
+void TargetFolder::PutInPlace() {
+  if (staging_ == nullptr) return;
+  std::unique_ptr<Staging> staging = std::move(staging_);
+  for (const std::string& name : staging->untaken) unlinkat(fd_.get(), name.c_str(), 0);
+  const int parent = staging->parent.get();
+  const char* hidden = staging->hiddenName.c_str();
+  const char* name = staging->name.c_str();
+  if (renameat2(parent, hidden, parent, name, RENAME_EXCHANGE) == 0) {
+    struct stat swapped {};
+    if (fstatat(parent, hidden, &swapped, AT_SYMLINK_NOFOLLOW) == 0 &&
+        static_cast<ULONGLONG>(swapped.st_dev) == staging->reservationId.device &&
+        static_cast<ULONGLONG>(swapped.st_ino) == staging->reservationId.inode) {
+      unlinkat(parent, hidden, AT_REMOVEDIR);  // the empty folder made under the name
+      return;
+    }
+    // Another entry had taken the name meanwhile: it gets it back.
+    renameat2(parent, hidden, parent, name, RENAME_EXCHANGE);
+  }
+  // The files go into the folder made under the name, held open, one by one, as the walk
+  // would have put them there; that folder is the one filled from now on.
+  if (DIR* dir = fdopendir(fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0))) {
+    rewinddir(dir);
+    while (dirent* entry = readdir(dir)) {
+      if (entry->d_type != DT_REG || TempFile::IsTemporaryName(entry->d_name)) continue;
+      renameat2(fd_.get(), entry->d_name, staging->reservation.get(), entry->d_name,
+                RENAME_NOREPLACE);
+    }
+    closedir(dir);
+  }
+  fd_ = std::move(staging->reservation);
+  id_ = staging->reservationId;
+  unlinkat(parent, hidden, AT_REMOVEDIR);
+}
+
+std::unique_ptr<TargetFolder> TargetFolder::FromFd(UniqueFd fd, const std::string& hostPath,
+                                                   bool listed) {
   struct stat st {};
   if (!fd.valid() || fstat(fd.get(), &st) != 0) return nullptr;
   // The folder's names are kept here as it fills: a table kept for it elsewhere (a
   // pane's) is used, but none is made, so that the entries put in need no note.
   // One that cannot be listed (it may be written into and not read) holds no names the
   // walk knows of: each entry is put in as new, and a name found taken then is looked at.
-  auto entries = NameTables::Instance().EntriesOnce(fd.get(), hostPath);
+  // A folder built ahead holds only what the walk will take, and notes as it does.
+  auto entries = listed ? NameTables::Instance().EntriesOnce(fd.get(), hostPath)
+                        : Result<std::vector<NamedEntry>>(std::vector<NamedEntry>());
   if (!entries.ok()) entries = std::vector<NamedEntry>();
   std::unique_ptr<TargetFolder> folder(new TargetFolder);
   folder->hostPath_ = hostPath;
@@ -138,6 +246,7 @@ std::unique_ptr<TargetFolder> TargetFolder::FromFd(UniqueFd fd, const std::strin
 }
 
 TargetFolder::~TargetFolder() {
+  PutInPlace();
   if (!hostPath_.empty()) NameTables::Instance().Distrust(hostPath_);
 }
 
