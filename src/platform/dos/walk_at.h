@@ -79,9 +79,9 @@ class TargetFolder {
   // was copied in ahead, which the walk has now reached (it need not copy it).
   bool TakeBuilt(const std::string& hostName);
   bool built() const { return staging_ != nullptr; }
-  // Puts a folder built ahead in place of the empty folder made under its name, with the
-  // files the walk has not reached removed first; the folder then fills as any other.
-  // Called before anything the walk could show of it (a failure), and when it is left.
+  // Puts a folder built ahead in place under its name, with the files the walk has not
+  // reached removed first; the folder then fills as any other. Called before anything
+  // the walk could show of it (a failure in it), and when it is left.
   void PutInPlace();
 
  private:

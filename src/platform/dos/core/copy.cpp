@@ -235,30 +235,51 @@ bool ModeKeptAtCreation(mode_t mode, bool modesAsAsked) {
 
 }  // namespace
 
+APIRET WriteCopyTo(int from, const struct stat& st, int to, std::optional<dev_t> device,
+                   bool modeKept, const std::atomic<bool>* stop) {
+  const SourceAttributes attributes = SourceAttributes::Read(from, false);
+  const long stored = attributes.stored();
+  APIRET rc = DataCopy(from, to, stop).Run(st, device);
+  if (rc != NO_ERROR) return rc;
+  if (auto written = CurrentWrittenHook()) written(to);
+  // Before the stamps are set, which the read-back would otherwise move.
+  if (VerifyingCopies() && (rc = VerifyCopy(from, to)) != NO_ERROR) return rc;
+  // The owner first (a change of owner clears setuid and setgid), then the attributes
+  // (the owner needs write permission for them; an ACL sets the mode), then the mode,
+  // then the times, which every later change would move.
+  const mode_t keptMode = KeepOwner(to, st);
+  NoteCopyLosses(attributes.WriteTo(to, stored >= 0 ? (stored | FILE_ARCHIVED) : -1));
+  if (!modeKept && fchmod(to, keptMode) != 0) return ApiretFromErrno(errno);
+  timespec times[2] = {st.st_atim, st.st_mtim};
+  if (futimens(to, times) != 0) return ApiretFromErrno(errno);
+  CheckAlive();
+  return NO_ERROR;
+}
+
 Result<TempFile> WriteCopy(int from, const struct stat& st, int folderFd,
                            const std::string& folder, std::optional<dev_t> device,
                            bool modesAsAsked, const std::atomic<bool>* stop) {
-  const SourceAttributes attributes = SourceAttributes::Read(from, false);
-  const long stored = attributes.stored();
   const mode_t mode = st.st_mode & 07777;
   const bool modeKept = ModeKeptAtCreation(mode, modesAsAsked);
   auto temp = TempFile::CreateIn(folderFd, folder, modeKept ? mode : 0600);
   if (!temp.ok()) return temp;
-  APIRET rc = DataCopy(from, temp->fd(), stop).Run(st, device);
-  if (rc != NO_ERROR) return Fail{rc};
-  if (auto written = CurrentWrittenHook()) written(temp->fd());
-  // Before the stamps are set, which the read-back would otherwise move.
-  if (VerifyingCopies() && (rc = VerifyCopy(from, temp->fd())) != NO_ERROR) return Fail{rc};
-  // The owner first (a change of owner clears setuid and setgid), then the attributes
-  // (the owner needs write permission for them; an ACL sets the mode), then the mode,
-  // then the times, which every later change would move.
-  const mode_t keptMode = KeepOwner(temp->fd(), st);
-  NoteCopyLosses(attributes.WriteTo(temp->fd(), stored >= 0 ? (stored | FILE_ARCHIVED) : -1));
-  if (!modeKept && fchmod(temp->fd(), keptMode) != 0) return Fail{ApiretFromErrno(errno)};
-  timespec times[2] = {st.st_atim, st.st_mtim};
-  if (futimens(temp->fd(), times) != 0) return Fail{ApiretFromErrno(errno)};
-  CheckAlive();
+  if (APIRET rc = WriteCopyTo(from, st, temp->fd(), device, modeKept, stop); rc != NO_ERROR) {
+    return Fail{rc};
+  }
   return temp;
+}
+
+APIRET WriteCopyNamed(int from, const struct stat& st, int folderFd, const char* name,
+                      dev_t device, bool modesAsAsked, const std::atomic<bool>* stop) {
+  const mode_t mode = st.st_mode & 07777;
+  const bool modeKept = ModeKeptAtCreation(mode, modesAsAsked);
+  UniqueFd to(openat(folderFd, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                     modeKept ? mode : 0600));
+  if (!to.valid()) return ApiretFromErrno(errno);
+  APIRET rc = WriteCopyTo(from, st, to.get(), device, modeKept, stop);
+  if (rc == NO_ERROR && !to.Close()) rc = ApiretFromDataErrno(errno, DataIo::kWrite);
+  if (rc != NO_ERROR) unlinkat(folderFd, name, 0);
+  return rc;
 }
 
 namespace {

@@ -31,6 +31,11 @@ Result<TempFile> WriteCopy(int from, const struct stat& st, int folderFd,
                            const std::string& folder, std::optional<dev_t> device,
                            bool modesAsAsked, const std::atomic<bool>* stop = nullptr);
 
+// Writes the copy to a new file made under name in a folder held open that nobody else
+// sees yet (a folder built ahead under a hidden name); removed again when it fails.
+APIRET WriteCopyNamed(int from, const struct stat& st, int folderFd, const char* name,
+                      dev_t device, bool modesAsAsked, const std::atomic<bool>* stop);
+
 // True while a test watches the blocks of every copy.
 bool CopyBlocksWatched();
 

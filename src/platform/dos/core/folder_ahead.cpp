@@ -182,7 +182,6 @@ struct FolderCopiesAhead::State {
     const bool modesAsAsked =
         fgetxattr(out.fd.get(), "system.posix_acl_default", nullptr, 0) < 0 &&
         (errno == ENODATA || errno == EOPNOTSUPP);
-    const std::string stagedPath = JoinHostPath(targetPath, {out.hiddenName});
     const std::string sourceDir = JoinHostPath(parentDir, {hostName});
     unsigned long long bytes = 0;
     for (const std::string& name : names) {
@@ -196,10 +195,8 @@ struct FolderCopiesAhead::State {
       }
       const auto size = static_cast<unsigned long long>(st.st_size);
       if (size > kMostFileBytes || bytes + size > kMostFolderBytes) break;
-      auto temp =
-          WriteCopy(from.get(), st, out.fd.get(), stagedPath, made.st_dev, modesAsAsked, &stop);
-      if (!temp.ok() ||
-          temp->PlaceAsNew(out.fd.get(), name, JoinHostPath(stagedPath, {name})) != NO_ERROR) {
+      if (WriteCopyNamed(from.get(), st, out.fd.get(), name.c_str(), made.st_dev, modesAsAsked,
+                         &stop) != NO_ERROR) {
         break;
       }
       out.built.insert(name);

@@ -57,14 +57,11 @@ std::unique_ptr<TargetFolder> TargetFolder::Open(std::string_view programPath, A
   return folder;
 }
 
-// A folder built ahead while it is not yet in place, and the empty folder the walk made
-// under the name it takes.
+// A folder built ahead while it is not yet in place: where it goes.
 struct TargetFolder::Staging {
-  UniqueFd parent;  // the folder it takes its place in
+  UniqueFd parent;
   std::string hiddenName;
   std::string name;
-  UniqueFd reservation;
-  FILEID reservationId{};
   std::unordered_set<std::string> untaken;  // files copied in that the walk has not reached
 };
 
@@ -88,6 +85,29 @@ std::unique_ptr<TargetFolder> TargetFolder::MakeIn(TargetFolder* parent,
   const std::string host = parent->TargetName(source->components.back(), walkName, &exists);
   const std::string path = JoinHostPath(parent->hostPath(), {host});
   const char* name = host.c_str();
+  // The folder built ahead stands for a new folder of a plain name until it takes its
+  // place under that name (PutInPlace).
+  struct stat there {};
+  if (staged && !exists && !PlainFormOf(host).empty() &&
+      fstatat(parent->fd(), name, &there, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
+    auto staging = std::make_unique<Staging>();
+    staging->parent = UniqueFd(fcntl(parent->fd(), F_DUPFD_CLOEXEC, 0));
+    staging->hiddenName = staged->hiddenName;
+    staging->name = host;
+    staging->untaken = std::move(staged->built);
+    auto folder =
+        staging->parent.valid() ? FromFd(std::move(staged->fd), path, false) : nullptr;
+    if (folder != nullptr) {
+      *programName = ProgramNameIn(parent->hostPath(), host);
+      parent->Note(host, *programName);
+      folder->staging_ = std::move(staging);
+      folder->foldersAhead_ = parent->foldersAhead_;
+      *rc = NO_ERROR;
+      return folder;
+    }
+    staged->built = std::move(staging->untaken);
+  }
+  discard();
   bool createdHere = false;
   if (!exists) {
     if (mkdirat(parent->fd(), name, 0777) == 0) {
@@ -95,23 +115,18 @@ std::unique_ptr<TargetFolder> TargetFolder::MakeIn(TargetFolder* parent,
       NoteCreatedIn(parent->fd(), path);
     } else if (errno != EEXIST) {
       *rc = ApiretFromErrno(errno, path);
-      discard();
       return nullptr;
     }
   }
-  // What was built ahead replaces only a folder made here now, empty.
-  if (!createdHere) discard();
   *programName = ProgramNameIn(parent->hostPath(), host);
   parent->Note(host, *programName);
   struct stat made {};
   if (fstatat(parent->fd(), name, &made, AT_SYMLINK_NOFOLLOW) != 0) {
     *rc = ApiretFromErrno(errno, path);
-    discard();
     return nullptr;
   }
   if (!S_ISDIR(made.st_mode)) {
     *rc = ERROR_ACCESS_DENIED;  // a file or a link holds the name: only a folder will do
-    discard();
     return nullptr;
   }
   // Opened where it was made, never through a link, and checked to be the folder made.
@@ -123,7 +138,6 @@ std::unique_ptr<TargetFolder> TargetFolder::MakeIn(TargetFolder* parent,
     *rc = error == 0 || error == ELOOP || error == ENOTDIR || error == ENOENT
               ? ERROR_PATH_NOT_FOUND
               : ApiretFromErrno(error, path);
-    discard();
     return nullptr;
   }
   // A folder made here takes what cp -a keeps of the one it copies.
@@ -131,27 +145,7 @@ std::unique_ptr<TargetFolder> TargetFolder::MakeIn(TargetFolder* parent,
   if (createdHere && fstat(source->fd.get(), &original) == 0) {
     KeepFolderMetadata(source->fd.get(), original, fd.get());
   }
-  std::unique_ptr<TargetFolder> folder;
-  if (staged) {
-    // The folder built ahead stands for it until it takes its place.
-    auto staging = std::make_unique<Staging>();
-    staging->parent = UniqueFd(fcntl(parent->fd(), F_DUPFD_CLOEXEC, 0));
-    staging->hiddenName = staged->hiddenName;
-    staging->name = host;
-    staging->reservationId = {static_cast<ULONGLONG>(opened.st_dev),
-                              static_cast<ULONGLONG>(opened.st_ino)};
-    staging->untaken = std::move(staged->built);
-    staging->reservation = std::move(fd);
-    folder = staging->parent.valid() ? FromFd(std::move(staged->fd), path, false) : nullptr;
-    if (folder == nullptr) {
-      staged->built = std::move(staging->untaken);
-      discard();
-      fd = std::move(staging->reservation);
-    } else {
-      folder->staging_ = std::move(staging);
-    }
-  }
-  if (folder == nullptr) folder = FromFd(std::move(fd), path);
+  auto folder = FromFd(std::move(fd), path);
   if (folder != nullptr) folder->foldersAhead_ = parent->foldersAhead_;
   *rc = folder ? NO_ERROR : ERROR_PATH_NOT_FOUND;
   return folder;
@@ -186,30 +180,24 @@ void TargetFolder::PutInPlace() {
   const int parent = staging->parent.get();
   const char* hidden = staging->hiddenName.c_str();
   const char* name = staging->name.c_str();
-  if (renameat2(parent, hidden, parent, name, RENAME_EXCHANGE) == 0) {
-    struct stat swapped {};
-    if (fstatat(parent, hidden, &swapped, AT_SYMLINK_NOFOLLOW) == 0 &&
-        static_cast<ULONGLONG>(swapped.st_dev) == staging->reservationId.device &&
-        static_cast<ULONGLONG>(swapped.st_ino) == staging->reservationId.inode) {
-      unlinkat(parent, hidden, AT_REMOVEDIR);  // the empty folder made under the name
-      return;
-    }
-    // Another entry had taken the name meanwhile: it gets it back.
-    renameat2(parent, hidden, parent, name, RENAME_EXCHANGE);
+  if (renameat2(parent, hidden, parent, name, RENAME_NOREPLACE) == 0) {
+    NoteCreatedIn(parent, hostPath_);
+    return;
   }
-  // The files go into the folder made under the name, held open, one by one, as the walk
-  // would have put them there; that folder is the one filled from now on.
+  // Made meanwhile by someone else (the name was free when the walk reached it): the
+  // files go into that folder, as they would have if it had been there then, one by one;
+  // none replaces anything there.
+  UniqueFd there(openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!there.valid()) return;  // not a folder: the copies go with the hidden one
   if (DIR* dir = fdopendir(fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0))) {
     rewinddir(dir);
     while (dirent* entry = readdir(dir)) {
-      if (entry->d_type != DT_REG || TempFile::IsTemporaryName(entry->d_name)) continue;
-      renameat2(fd_.get(), entry->d_name, staging->reservation.get(), entry->d_name,
-                RENAME_NOREPLACE);
+      if (entry->d_type != DT_REG) continue;
+      renameat2(fd_.get(), entry->d_name, there.get(), entry->d_name, RENAME_NOREPLACE);
     }
     closedir(dir);
   }
-  fd_ = std::move(staging->reservation);
-  id_ = staging->reservationId;
+  fd_ = std::move(there);
   unlinkat(parent, hidden, AT_REMOVEDIR);
 }
 
