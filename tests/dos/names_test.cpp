@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tests/dos/names_test.cpp: short names, aliases and case-insensitive resolution.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <chrono>
@@ -242,6 +244,39 @@ TEST_F(NamesTest, AChangeFromOutsideIsSeenAtTheNextUse) {
   ASSERT_EQ(ListedName("b c.txt"), dos::AliasFor("b c.txt", 1));
   Write(C("B C.TXT"));
   EXPECT_FALSE(dos::ExistingHostPath("b c.txt").has_value());
+}
+
+// The I/O threads match a selected name in the source folder they hold open: that must
+// answer as the folder's path does, also once another program changed the folder.
+TEST_F(NamesTest, AFolderHeldOpenMatchesANameAsItsPathDoes) {
+  Write(C("Report.txt"), "r");
+  Write(C("long name.txt"), "l");
+  LetTheFolderRest();
+  const std::string dir = (root_ / "c").string();
+  const int held = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  auto& tables = dos::NameTables::Instance();
+  auto expectSame = [&](const std::string& name, const char* when) {
+    // First in the folder held, which must not take a table the change left behind.
+    const dos::ComponentMatch inHeld = tables.MatchIn(held, dir, name);
+    const dos::ComponentMatch byPath = tables.Match(dir, name);
+    EXPECT_EQ(inHeld.kind, byPath.kind) << name << " " << when;
+    EXPECT_EQ(inHeld.host, byPath.host) << name << " " << when;
+    ASSERT_EQ(inHeld.status.has_value(), byPath.status.has_value()) << name << " " << when;
+    if (byPath.status) {
+      EXPECT_EQ(inHeld.status->st_ino, byPath.status->st_ino) << name;
+    }
+  };
+  const std::string alias = ListedName("long name.txt");
+  for (const std::string& name : {std::string("REPORT.TXT"), alias, std::string("NONE.TXT")}) {
+    expectSame(name, "as listed");
+  }
+  Write(C("REPORT.TXT"), "a twin made from outside");
+  expectSame("REPORT.TXT", "with a twin");
+  fs::remove(C("Report.txt"));
+  expectSame("REPORT.TXT", "once the twin took its place");
+  EXPECT_EQ(tables.MatchIn(held, dir, "REPORT.TXT").host, "REPORT.TXT");
+  close(held);
 }
 
 TEST_F(NamesTest, NotedChangesKeepEveryNameAsAListingShowsIt) {

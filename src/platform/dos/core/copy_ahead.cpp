@@ -117,18 +117,23 @@ struct CopyAhead::State {
     PreparedCopy out;
     out.sourcePath = slot.sourcePath;
     out.hostName = slot.hostName;
+    unsigned char type = slot.type;
     if (slot.byName && !stop) {
-      ComponentMatch match = NameTables::Instance().Match(slot.sourcePath, slot.hostName);
+      // Found in the source folder held open; a regular file the match looked at is opened
+      // as one.
+      ComponentMatch match =
+          NameTables::Instance().MatchIn(slot.sourceFd, slot.sourcePath, slot.hostName);
       out.named = match.kind == ComponentMatch::kFound;
       if (out.named) {
         out.sourcePath = JoinHostPath(slot.sourcePath, {match.host});
         out.hostName = std::move(match.host);
+        if (match.status && S_ISREG(match.status->st_mode)) type = DT_REG;
       }
     }
     if (!stop && out.named) {
       UniqueFd from;
-      out.openRc = OpenSource(slot.sourceFd, out.hostName.c_str(), out.sourcePath, slot.type,
-                              &from, &out.source);
+      out.openRc = OpenSource(slot.sourceFd, out.hostName.c_str(), out.sourcePath, type, &from,
+                              &out.source);
       out.isFile = out.openRc == NO_ERROR && from.valid();
       if (out.isFile) {
         budget.AddBytes(static_cast<unsigned long long>(out.source.st_size));

@@ -466,14 +466,9 @@ auto NameTables::WithTable(const std::string& hostDir, bool rebuild, Fn&& fn, in
   }
   if (!S_ISDIR(st.st_mode)) return Fail{ApiretFromErrno(ENOTDIR, hostDir)};
   const Key key{st.st_dev, st.st_ino, FolderKeyPath(hostDir)};
-  {
+  if (!rebuild) {
     std::lock_guard lock(mutex_);
-    auto it = tables_.find(key);
-    if (it != tables_.end() && !rebuild && it->second.trusted &&
-        SameTime(it->second.modified, st.st_mtim) && SameTime(it->second.changed, st.st_ctim)) {
-      ages_.splice(ages_.begin(), ages_, it->second.age);
-      return fn(*it->second.table);
-    }
+    if (Cached* cached = FreshTable(key, st)) return fn(*cached->table);
   }
 
   timespec listedAt{};
@@ -528,6 +523,16 @@ auto NameTables::WithTable(const std::string& hostDir, bool rebuild, Fn&& fn, in
   entries_ += table->Size();
   Evict();
   return fn(*table);
+}
+
+NameTables::Cached* NameTables::FreshTable(const Key& key, const struct stat& st) {
+  auto it = tables_.find(key);
+  if (it == tables_.end() || !it->second.trusted ||
+      !SameTime(it->second.modified, st.st_mtim) || !SameTime(it->second.changed, st.st_ctim)) {
+    return nullptr;
+  }
+  ages_.splice(ages_.begin(), ages_, it->second.age);
+  return &it->second;
 }
 
 AliasMemory* NameTables::MemoryOf(const Key& key) {
@@ -664,6 +669,27 @@ ComponentMatch NameTables::Match(const std::string& hostDir, std::string_view cp
   }
   if (lstat(JoinHostPath(hostDir, {holder}).c_str(), &st) != 0) return {};
   return {ComponentMatch::kFound, holder, st};
+}
+
+ComponentMatch NameTables::MatchIn(int dirFd, const std::string& hostDir,
+                                   std::string_view cp850Component) {
+  struct stat st {};
+  if (fstat(dirFd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::optional<ComponentMatch> match;
+    {
+      std::lock_guard lock(mutex_);
+      if (Cached* cached = FreshTable(Key{st.st_dev, st.st_ino, FolderKeyPath(hostDir)}, st)) {
+        match = cached->table->Match(cp850Component);
+      }
+    }
+    struct stat entry {};
+    if (match && match->kind == ComponentMatch::kFound &&
+        fstatat(dirFd, match->host.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0) {
+      match->status = entry;
+      return *match;
+    }
+  }
+  return Match(hostDir, cp850Component);
 }
 
 void NameTables::Note(const std::string& hostPath, bool created, int folderFd) {

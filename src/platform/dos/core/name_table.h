@@ -185,6 +185,10 @@ class NameTables {
   // What a component names in a folder, checked against the disk: a table that disagrees
   // with the host about the entry found (or not found) is built again.
   ComponentMatch Match(const std::string& hostDir, std::string_view cp850Component);
+  // The same in a folder held open (dirFd, whose path is hostDir): a fresh kept table's
+  // match is checked relative to the folder, resolving no path; otherwise as Match.
+  ComponentMatch MatchIn(int dirFd, const std::string& hostDir,
+                         std::string_view cp850Component);
 
   // Our own change to an entry (file or folder) of a host folder. A removed or renamed
   // folder's own table and those of the folders below it are dropped.
@@ -218,6 +222,9 @@ class NameTables {
   template <typename Fn>
   auto WithTable(const std::string& hostDir, bool rebuild, Fn&& fn, int dirFd = -1,
                  bool keep = true) -> Result<decltype(fn(std::declval<const NameTable&>()))>;
+  // The kept table of key when it still stands for the folder as st shows it; nullptr
+  // when there is none. Called with mutex_ held.
+  Cached* FreshTable(const Key& key, const struct stat& st);
   void Note(const std::string& hostPath, bool created, int folderFd = -1);
   void DropTree(const std::string& hostPath);
   // The run's memory of a folder's aliases (made when missing), and its bookkeeping once
