@@ -57,7 +57,17 @@ struct ListingsAhead::State {
   // the folders around it, which the walk reaches after them.
   std::deque<Pending> pending;
   size_t entries = 0;  // held by the finished ones
+  size_t reading = 0;  // given to the threads and not finished (dropped ones included)
   bool waiting = false;
+
+  // Room freed by the walk is handed out a batch at a time while folders are being read:
+  // each hand-out may wake an I/O thread, which costs the walk more than a folder's
+  // listing, and the threads keep ahead of the walk with a few folders less.
+  static constexpr size_t kRefillBatch = 16;
+  std::vector<std::function<void()>> DueTasks(const std::shared_ptr<State>& self) {
+    if (reading > 0 && folders.size() + kRefillBatch > kMostFolders) return {};
+    return MoreTasks(self);
+  }
 
   // The pending folders that there is room for now, as tasks for the I/O threads. Called
   // with the mutex held; the caller posts them once it has let the mutex go.
@@ -67,6 +77,7 @@ struct ListingsAhead::State {
       Pending next = std::move(pending.front());
       pending.pop_front();
       folders.push_back(next.folder);
+      ++reading;
       tasks.emplace_back([self, next = std::move(next)] {
         self->Read(next.folder, next.parent, next.path, next.name, next.readers->first,
                    next.readers->second);
@@ -110,6 +121,7 @@ struct ListingsAhead::State {
     folder->modified = readModified;
     folder->changed = readChanged;
     folder->finished = true;
+    --reading;
     if (std::find(folders.begin(), folders.end(), folder) != folders.end()) {
       entries += folder->listing.entries.size();
     }
@@ -197,7 +209,7 @@ std::optional<Listing> ListingsAhead::Take(const struct stat& st, int detail) {
   it = std::find(s.folders.begin(), s.folders.end(), folder);
   if (it == s.folders.end()) return std::nullopt;
   s.Remove(it);
-  std::vector<std::function<void()>> tasks = s.MoreTasks(state_);
+  std::vector<std::function<void()>> tasks = s.DueTasks(state_);
   lock.unlock();
   IoPool::Shared().PostAll(std::move(tasks));
   auto same = [](const timespec& a, const timespec& b) {
@@ -225,7 +237,7 @@ void ListingsAhead::Drop(uint64_t owner) {
       ++it;
     }
   }
-  std::vector<std::function<void()>> tasks = state_->MoreTasks(state_);
+  std::vector<std::function<void()>> tasks = state_->DueTasks(state_);
   lock.unlock();
   IoPool::Shared().PostAll(std::move(tasks));
 }
