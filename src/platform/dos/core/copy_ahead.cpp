@@ -182,7 +182,12 @@ struct CopyAhead::State {
 bool CopyAhead::Enabled() { return !CopyBlocksWatched(); }
 
 CopyAhead::CopyAhead(int targetFd, std::string targetPath, dev_t device, bool modesAsAsked)
-    : state_(std::make_shared<State>(targetFd, std::move(targetPath), device, modesAsAsked)) {}
+    : state_(std::make_shared<State>(targetFd, std::move(targetPath), device, modesAsAsked)) {
+  // A table kept for the target folder (a pane's) is listed again at its next use rather
+  // than taught each copy put in: the walk's target folder knows the names it needs, and
+  // the folder is listed again once the walk is done anyway.
+  NameTables::Instance().Distrust(state_->targetPath);
+}
 
 CopyAhead::~CopyAhead() {
   std::unique_lock lock(state_->mutex);
