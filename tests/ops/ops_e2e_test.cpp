@@ -1089,8 +1089,8 @@ TEST_F(OpsTest, AbortThenTheNextCommandWorks) {
 }
 
 // Abort in the middle of a copy of many files: what arrived is whole, nothing half
-// written is left, and the commands after it act on the pane's own folder: Update on
-// the main thread, Size on the new worker.
+// written or copied ahead is left, and the commands after it act on the pane's own
+// folder: Update on the main thread, Size on the new worker.
 TEST_F(OpsTest, AbortInTheMiddleOfACopyLeavesNoPartialFile) {
   const std::string block(1 << 20, 'k');
   for (int i = 0; i < 300; ++i) File("c/BIG/SUB/F" + std::to_string(1000 + i) + ".BIN", block);
@@ -1120,6 +1120,12 @@ TEST_F(OpsTest, AbortInTheMiddleOfACopyLeavesNoPartialFile) {
     }
   }
   EXPECT_LT(copied, 300u) << "Abort did not stop the copy";
+  // Nothing copied ahead of the walk is left under a hidden name.
+  if (fs::exists(D("COPY/BIG"))) {
+    for (const auto& entry : fs::directory_iterator(D("COPY/BIG"))) {
+      EXPECT_EQ(entry.path().filename().string(), "SUB") << "left behind: " << entry.path();
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------
