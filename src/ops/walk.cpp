@@ -133,7 +133,15 @@ ULONG WalkEntered(const WALKOP* op, PCSZ name, PCSZ fullPath, PCSZ targetDir,
     if (made != WALK_GO_ON) return made;
     level->folder = folder.get();
   }
-  return TreeWalk(op, fullPath, targetPath.c_str(), level, data);
+  ULONG result = TreeWalk(op, fullPath, targetPath.c_str(), level, data);
+  // A folder copied ahead takes its name now; one that cannot is reported as a folder
+  // that could not be made.
+  APIRET rc = folder != nullptr && result != WALK_STOP ? folder->PutInPlace() : NO_ERROR;
+  if (rc != NO_ERROR) {
+    WalkBox(nullptr, MB_OK | MB_ERROR, "error creating subdirectory = %hu", (USHORT)rc);
+    return WALK_STOP;
+  }
+  return result;
 }
 
 // A file of a walk: its target path, then the operation's file action.

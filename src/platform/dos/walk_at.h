@@ -81,8 +81,9 @@ class TargetFolder {
   bool built() const { return staging_ != nullptr; }
   // Puts a folder built ahead in place under its name, with the files the walk has not
   // reached removed first; the folder then fills as any other. Called before anything
-  // the walk could show of it (a failure in it), and when it is left.
-  void PutInPlace();
+  // the walk could show of it (a failure in it), and when the walk is done with it; the
+  // host's refusal when the folder cannot take its name (it is then left unseen).
+  APIRET PutInPlace();
 
  private:
   TargetFolder() = default;

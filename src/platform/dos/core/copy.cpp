@@ -426,7 +426,7 @@ APIRET CopyFoundEntry(HDIR search, TargetFolder* target) {
       return NO_ERROR;
     }
     // The rest of the folder is copied here, into the folder in place.
-    target->PutInPlace();
+    if (APIRET rc = target->PutInPlace(); rc != NO_ERROR) return rc;
   }
   CopyAhead* ahead = found.type == DT_REG && found.dirFd >= 0 ? target->Ahead() : nullptr;
   if (ahead != nullptr) PlanSearch(search, target);

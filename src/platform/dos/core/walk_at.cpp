@@ -75,7 +75,10 @@ std::unique_ptr<TargetFolder> TargetFolder::MakeIn(TargetFolder* parent,
   }
   // A folder below one built ahead (only a folder changed meanwhile has one) is made in
   // place, as everything the walk may report of it.
-  parent->PutInPlace();
+  if (APIRET placed = parent->PutInPlace(); placed != NO_ERROR) {
+    *rc = placed;
+    return nullptr;
+  }
   std::optional<StagedFolder> staged = parent->TakeFolderBuilt(*source);
   auto discard = [&] {
     if (staged) RemoveStagedFolder(parent->fd(), &*staged);
@@ -173,22 +176,35 @@ bool TargetFolder::TakeBuilt(const std::string& hostName) {
   return staging_ != nullptr && staging_->untaken.erase(hostName) != 0;
 }
 
-void TargetFolder::PutInPlace() {
-  if (staging_ == nullptr) return;
+APIRET TargetFolder::PutInPlace() {
+  if (staging_ == nullptr) return NO_ERROR;
   std::unique_ptr<Staging> staging = std::move(staging_);
   for (const std::string& name : staging->untaken) unlinkat(fd_.get(), name.c_str(), 0);
   const int parent = staging->parent.get();
   const char* hidden = staging->hiddenName.c_str();
   const char* name = staging->name.c_str();
-  if (renameat2(parent, hidden, parent, name, RENAME_NOREPLACE) == 0) {
-    NoteCreatedIn(parent, hostPath_);
-    return;
+  int moved = renameat2(parent, hidden, parent, name, RENAME_NOREPLACE);
+  if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system without a rename that refuses to replace: the name is looked at first.
+    struct stat there {};
+    if (fstatat(parent, name, &there, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
+      moved = renameat(parent, hidden, parent, name);
+    } else {
+      errno = EEXIST;
+    }
   }
+  if (moved == 0) {
+    NoteCreatedIn(parent, hostPath_);
+    return NO_ERROR;
+  }
+  const int error = errno;
   // Made meanwhile by someone else (the name was free when the walk reached it): the
   // files go into that folder, as they would have if it had been there then, one by one;
   // none replaces anything there.
-  UniqueFd there(openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (!there.valid()) return;  // not a folder: the copies go with the hidden one
+  UniqueFd there(error == EEXIST
+                     ? openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                     : -1);
+  if (!there.valid()) return ApiretFromErrno(error, hostPath_);
   if (DIR* dir = fdopendir(fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0))) {
     rewinddir(dir);
     while (dirent* entry = readdir(dir)) {
@@ -199,6 +215,7 @@ void TargetFolder::PutInPlace() {
   }
   fd_ = std::move(there);
   unlinkat(parent, hidden, AT_REMOVEDIR);
+  return NO_ERROR;
 }
 
 std::unique_ptr<TargetFolder> TargetFolder::FromFd(UniqueFd fd, const std::string& hostPath,
@@ -234,7 +251,7 @@ std::unique_ptr<TargetFolder> TargetFolder::FromFd(UniqueFd fd, const std::strin
 }
 
 TargetFolder::~TargetFolder() {
-  PutInPlace();
+  (void)PutInPlace();  // a walk that ends early (a Cancel, an Abort) keeps what it took
   if (!hostPath_.empty()) NameTables::Instance().Distrust(hostPath_);
 }
 
