@@ -13,6 +13,7 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -1126,6 +1127,26 @@ TEST_F(OpsTest, AbortInTheMiddleOfACopyLeavesNoPartialFile) {
       EXPECT_EQ(entry.path().filename().string(), "SUB") << "left behind: " << entry.path();
     }
   }
+}
+
+// Abort in the middle of an Erase of many files (the files it removed last are still being
+// freed): it stops there, and the next command runs on the new worker.
+TEST_F(OpsTest, AbortInTheMiddleOfAnEraseStopsItAndTheNextCommandWorks) {
+  const int files = 5000;
+  for (int i = 0; i < files; ++i) File("c/MANY/F" + std::to_string(10000 + i) + ".TXT", "x");
+  File("c/Z.TXT", "z");
+  // MANY, z.txt
+  e2e::Result r = Play(Select(101, {0}) +
+                       "key F8\nanswer Yes\nawait " ID(IDD_PROGRESS) "\nsleep 40\npush " ID(
+                           IDC_ABORT) "\nwait\n" +
+                       Select(101, {1}) + "key F4\nanswer OK\n");
+  std::vector<std::string> boxes = Boxes(r);
+  ASSERT_EQ(boxes.size(), 2u) << Texts(boxes);
+  EXPECT_NE(boxes[1].find(TotalBox(Allocated(C("Z.TXT")))), std::string::npos)
+      << "the command after Abort did not run: " << boxes[1];
+  ASSERT_TRUE(fs::exists(C("MANY"))) << "Abort did not stop the erase";
+  const auto left = std::distance(fs::directory_iterator(C("MANY")), {});
+  EXPECT_GT(left, 0) << "Abort did not stop the erase";
 }
 
 // ---------------------------------------------------------------------------------------
