@@ -346,6 +346,41 @@ TEST(NameTable, AFolderOfPlainNamesAnswersAsTheMapsWould) {
   }
 }
 
+// A listing read ahead takes its entries straight from the names when they are all
+// plain, without a table: it must show what the table would, or leave the listing to one.
+TEST(NameTable, PlainEntriesAreTheTablesOrNone) {
+  struct Case {
+    const char* name;
+    std::vector<dos::NameTable::Listed> listed;
+    bool plain;
+  };
+  const Case cases[] = {
+      {"Plain", {{"ZETA.TXT", 8}, {"A", 4}, {"b.dat", 8}, {"ZETA.TX", 0}}, true},
+      {"Empty", {}, true},
+      {"TwinsAlikeButForCase", {{"read.me", 8}, {"B", 4}, {"READ.ME", 8}}, false},
+      {"LongName", {{"A.TXT", 8}, {"Documents", 4}}, false},
+      {"Accented", {{"caf\xc3\xa9.txt", 8}}, false},
+      {"DeviceName", {{"con", 8}}, false},
+      {"DotName", {{".bashrc", 8}}, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<dos::NameTable::Listed> listed = c.listed;
+    std::vector<unsigned char> types;
+    auto plain = dos::NameTable::PlainEntries(listed, &types);
+    ASSERT_EQ(plain.has_value(), c.plain) << c.name;
+    if (!plain) {
+      for (size_t i = 0; i < listed.size(); ++i) {
+        EXPECT_EQ(listed[i].host, c.listed[i].host) << c.name << ": a name was taken";
+      }
+      continue;
+    }
+    std::vector<unsigned char> tableTypes;
+    auto table = dos::NameTable::FromListing(c.listed);
+    EXPECT_EQ(*plain, table.Entries(&tableTypes)) << c.name;
+    EXPECT_EQ(types, tableTypes) << c.name;
+  }
+}
+
 // A search takes each entry's type from the table's listing instead of reading the
 // folder again, so the table must give the type of the right entry, and none for an
 // entry it did not list (one replaced since may be of another type).

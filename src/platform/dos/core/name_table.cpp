@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <numeric>
@@ -185,6 +186,50 @@ NameTable NameTable::FromListing(std::vector<Listed> listed, const MemoryFor& me
   }
   table.order_ = std::move(added);  // the host names are sorted, and each was added once
   return table;
+}
+
+std::optional<std::vector<NamedEntry>> NameTable::PlainEntries(
+    std::vector<Listed>& listed, std::vector<unsigned char>* types) {
+  for (const Listed& name : listed) {
+    for (char c : name.host) {
+      if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+    }
+    // An ASCII name is its own code page 850 form.
+    if (!IsPlainShortName(name.host)) return std::nullopt;
+  }
+  std::vector<uint32_t> byName(listed.size());
+  std::iota(byName.begin(), byName.end(), 0u);
+  std::sort(byName.begin(), byName.end(),
+            [&](uint32_t a, uint32_t b) { return listed[a].host < listed[b].host; });
+  byName.erase(
+      std::unique(byName.begin(), byName.end(),
+                  [&](uint32_t a, uint32_t b) { return listed[a].host == listed[b].host; }),
+      byName.end());
+  // Twins, alike but for case, both take aliases: a table settles them. A plain name
+  // has at most 12 characters: its upper-case form is a key of fixed size.
+  using FoldedKey = std::array<char, 12>;
+  std::vector<FoldedKey> folded(listed.size());
+  for (uint32_t i : byName) {
+    const std::string& host = listed[i].host;
+    for (size_t k = 0; k < host.size(); ++k) {
+      folded[i][k] = static_cast<char>(Cp850Upper(static_cast<unsigned char>(host[k])));
+    }
+  }
+  std::vector<uint32_t> byFolded = byName;
+  std::sort(byFolded.begin(), byFolded.end(),
+            [&](uint32_t a, uint32_t b) { return folded[a] < folded[b]; });
+  for (size_t k = 1; k < byFolded.size(); ++k) {
+    if (folded[byFolded[k - 1]] == folded[byFolded[k]]) return std::nullopt;
+  }
+  std::vector<NamedEntry> entries(byName.size());
+  if (types != nullptr) types->resize(byName.size());
+  for (size_t k = 0; k < byName.size(); ++k) {
+    Listed& name = listed[byName[k]];
+    entries[k].program = name.host;
+    entries[k].host = std::move(name.host);
+    if (types != nullptr) (*types)[k] = name.type;
+  }
+  return entries;
 }
 
 bool NameTable::TakePlain(std::vector<std::string>& hostNames, std::vector<std::string>& plains,
@@ -458,7 +503,7 @@ size_t NameTables::KeyHash::operator()(const Key& key) const {
 
 template <typename Fn>
 auto NameTables::WithTable(const std::string& hostDir, bool rebuild, Fn&& fn, int dirFd,
-                           bool keep)
+                           bool keep, const Untabled& untabled)
     -> Result<decltype(fn(std::declval<const NameTable&>()))> {
   struct stat st {};
   if ((dirFd >= 0 ? fstat(dirFd, &st) : stat(hostDir.c_str(), &st)) != 0) {
@@ -488,6 +533,8 @@ auto NameTables::WithTable(const std::string& hostDir, bool rebuild, Fn&& fn, in
       names.push_back({entry->d_name, entry->d_type});
     }
   }
+  if (!keep && untabled && untabled(names))
+    return decltype(fn(std::declval<const NameTable&>())){};
   // The memory's lock is taken only for a folder whose names need aliases: the I/O
   // threads that list a walk's folders ahead would otherwise build their tables in turn.
   std::unique_lock memoryLock(memoryMutex_, std::defer_lock);
@@ -611,9 +658,17 @@ Result<std::vector<NamedEntry>> NameTables::EntriesOf(int dirFd, const std::stri
 
 Result<std::vector<NamedEntry>> NameTables::EntriesOnce(int dirFd, const std::string& hostDir,
                                                         std::vector<unsigned char>* types) {
-  return WithTable(
+  // A folder of plain names needs no table that nobody keeps.
+  std::optional<std::vector<NamedEntry>> plain;
+  auto entries = WithTable(
       hostDir, false, [&](const NameTable& table) { return table.Entries(types); }, dirFd,
-      false);
+      false,
+      [&](std::vector<NameTable::Listed>& names) {
+        plain = NameTable::PlainEntries(names, types);
+        return plain.has_value();
+      });
+  if (entries.ok() && plain) return std::move(*plain);
+  return entries;
 }
 
 std::optional<std::string> NameTables::ProgramName(const std::string& hostDir,

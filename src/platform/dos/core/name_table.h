@@ -71,6 +71,12 @@ class NameTable {
   // names, as most are, is built without it).
   using MemoryFor = std::function<AliasMemory*()>;
   static NameTable FromListing(std::vector<Listed> listed, const MemoryFor& memory);
+  // What Entries() of FromListing's table would give, made straight from a listing of
+  // plain ASCII names with none alike but for case, as most folders are, without a table:
+  // the host names are moved out. std::nullopt, the names left as they were, for any
+  // other listing.
+  static std::optional<std::vector<NamedEntry>> PlainEntries(std::vector<Listed>& listed,
+                                                             std::vector<unsigned char>* types);
   NameTable(NameTable&&) = default;
   NameTable& operator=(NameTable&&) = default;
 
@@ -219,9 +225,13 @@ class NameTables {
     bool trusted = false;
     std::list<Key>::iterator age;
   };
+  // untabled, for a table not kept: tried on a fresh listing first; true when it took the
+  // names itself, and then no table is built and fn is not called.
+  using Untabled = std::function<bool(std::vector<NameTable::Listed>&)>;
   template <typename Fn>
   auto WithTable(const std::string& hostDir, bool rebuild, Fn&& fn, int dirFd = -1,
-                 bool keep = true) -> Result<decltype(fn(std::declval<const NameTable&>()))>;
+                 bool keep = true, const Untabled& untabled = {})
+      -> Result<decltype(fn(std::declval<const NameTable&>()))>;
   // The kept table of key when it still stands for the folder as st shows it; nullptr
   // when there is none. Called with mutex_ held.
   Cached* FreshTable(const Key& key, const struct stat& st);
