@@ -302,6 +302,7 @@ TEST_F(WalkTest, CopyOfATreeKeepsFolderNamesAndLinks) {
   File("c/TREE/My Folder/Notes.md", "notes");
   File("c/TREE/src/main.c", "int main;");
   fs::create_directory_symlink(Path("d"), Path("c/TREE/LINK"));
+  fs::create_symlink("main.c", Path("c/TREE/src/main.link"));
   Show({"TREE"});
   CopySelection(NULLHANDLE, "C:\\", &g_panes[0].table, "D:\\NEW");
   EXPECT_TRUE(Boxes().empty()) << Joined(Boxes());
@@ -310,6 +311,9 @@ TEST_F(WalkTest, CopyOfATreeKeepsFolderNamesAndLinks) {
       << "the folder with a long name came out under its alias";
   EXPECT_TRUE(fs::exists(Path("d/NEW/TREE/src/main.c"))) << "src came out as SRC";
   EXPECT_TRUE(fs::is_symlink(Path("d/NEW/TREE/LINK"))) << "the link was copied through";
+  EXPECT_TRUE(fs::is_symlink(Path("d/NEW/TREE/src/main.link")) &&
+              fs::read_symlink(Path("d/NEW/TREE/src/main.link")) == "main.c")
+      << "the link in a folder of files was not made again as it was";
   EXPECT_EQ(CurrentDir(), "") << "the walk did not come back to C:\\";
 }
 

@@ -321,6 +321,17 @@ APIRET OpenSource(int folderFd, const char* name, const std::string& path,
   return ERROR_ACCESS_DENIED;
 }
 
+APIRET CopyLinkNamed(int folderFd, const char* name, const struct stat& st, int toFd) {
+  std::vector<char> text(static_cast<size_t>(st.st_size) + 256);
+  ssize_t length = readlinkat(folderFd, name, text.data(), text.size() - 1);
+  if (length < 0) return ApiretFromErrno(errno);
+  text[static_cast<size_t>(length)] = '\0';
+  if (symlinkat(text.data(), toFd, name) != 0) return ApiretFromErrno(errno);
+  timespec times[2] = {st.st_atim, st.st_mtim};
+  utimensat(toFd, name, times, AT_SYMLINK_NOFOLLOW);
+  return NO_ERROR;
+}
+
 namespace {
 
 // A link of a source folder (folderFd, or AT_FDCWD with its full path) made again under a
@@ -420,7 +431,7 @@ APIRET CopyFoundEntry(HDIR search, TargetFolder* target) {
   if (target == nullptr || !QueryFoundEntry(search, &found)) return ERROR_INVALID_HANDLE;
   if (target->built()) {
     // Copied in ahead: the file is the walk's now, in place when its folder is.
-    if (found.type == DT_REG && target->TakeBuilt(found.hostName)) {
+    if ((found.type == DT_REG || found.type == DT_LNK) && target->TakeBuilt(found.hostName)) {
       target->Note(found.hostName, found.programName);
       NoteCreatedIn(target->fd(), JoinHostPath(target->hostPath(), {found.hostName}));
       return NO_ERROR;

@@ -36,6 +36,10 @@ Result<TempFile> WriteCopy(int from, const struct stat& st, int folderFd,
 APIRET WriteCopyNamed(int from, const struct stat& st, int folderFd, const char* name,
                       dev_t device, bool modesAsAsked, const std::atomic<bool>* stop);
 
+// Makes a link of a source folder (folderFd) again under its name in such a folder, with
+// the link's times.
+APIRET CopyLinkNamed(int folderFd, const char* name, const struct stat& st, int toFd);
+
 // True while a test watches the blocks of every copy.
 bool CopyBlocksWatched();
 

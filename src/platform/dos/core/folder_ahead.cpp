@@ -16,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <utility>
 
 #include "platform/dos/core/alive_wait.h"
 #include "platform/dos/core/copy_metadata.h"
@@ -52,8 +53,8 @@ class FolderBudget {
 };
 
 // The plain files of a folder in its listing's order; false when it holds anything else
-// (a subfolder, a link, a device) or too many entries, or cannot be listed.
-bool PlainFiles(int folderFd, std::vector<std::string>* names) {
+// (a subfolder, a device) or too many entries, or cannot be listed. Links count as files.
+bool PlainFiles(int folderFd, std::vector<std::pair<std::string, unsigned char>>* names) {
   DIR* dir = fdopendir(fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
   if (dir == nullptr) return false;
   rewinddir(dir);
@@ -61,11 +62,12 @@ bool PlainFiles(int folderFd, std::vector<std::string>* names) {
   while (dirent* entry = readdir(dir)) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    if (entry->d_type != DT_REG || names->size() >= FolderCopiesAhead::kMostEntries) {
+    if ((entry->d_type != DT_REG && entry->d_type != DT_LNK) ||
+        names->size() >= FolderCopiesAhead::kMostEntries) {
       plain = false;
       break;
     }
-    if (!TempFile::IsTemporaryName(name)) names->emplace_back(name);
+    if (!TempFile::IsTemporaryName(name)) names->emplace_back(name, entry->d_type);
   }
   closedir(dir);
   return plain && !names->empty();
@@ -165,7 +167,7 @@ struct FolderCopiesAhead::State {
         openat(parentFd, hostName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat sourceStatus {};
     if (!source.valid() || fstat(source.get(), &sourceStatus) != 0) return std::nullopt;
-    std::vector<std::string> names;
+    std::vector<std::pair<std::string, unsigned char>> names;
     if (!PlainFiles(source.get(), &names)) return std::nullopt;
     StagedFolder out;
     out.source = {static_cast<ULONGLONG>(sourceStatus.st_dev),
@@ -184,14 +186,21 @@ struct FolderCopiesAhead::State {
         (errno == ENODATA || errno == EOPNOTSUPP);
     const std::string sourceDir = JoinHostPath(parentDir, {hostName});
     unsigned long long bytes = 0;
-    for (const std::string& name : names) {
+    for (const auto& [name, type] : names) {
       if (stop) break;
       UniqueFd from;
       struct stat st {};
       const std::string path = JoinHostPath(sourceDir, {name});
-      if (OpenSource(source.get(), name.c_str(), path, DT_REG, &from, &st) != NO_ERROR ||
-          !from.valid()) {
+      if (OpenSource(source.get(), name.c_str(), path, type, &from, &st) != NO_ERROR) {
         break;  // the walk meets it and tells
+      }
+      if (!from.valid()) {
+        if (!S_ISLNK(st.st_mode) ||
+            CopyLinkNamed(source.get(), name.c_str(), st, out.fd.get()) != NO_ERROR) {
+          break;
+        }
+        out.built.insert(name);
+        continue;
       }
       const auto size = static_cast<unsigned long long>(st.st_size);
       if (size > kMostFileBytes || bytes + size > kMostFolderBytes) break;

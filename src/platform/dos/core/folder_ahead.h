@@ -2,7 +2,7 @@
 // platform/dos/core/folder_ahead.h: folders of plain files copied whole ahead of a copy's
 // walk. When the walk makes the first subfolder of a source folder in its target folder,
 // the I/O threads build the next subfolders there, each under a hidden name: a folder
-// whose entries are all plain files gets its files copied in, in the listing's order,
+// whose entries are all plain files or links gets them copied in, in the listing's order,
 // until one fails or is too big to copy unseen. The walk takes each built folder as it
 // reaches it and each file in its own order, and only then does the folder take its
 // place (see TargetFolder), so that what anyone sees is what the walk would have made
