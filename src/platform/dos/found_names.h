@@ -3,6 +3,7 @@
 // last besides its record (the host name behind an alias), and how much it reads.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,10 @@ struct FoundEntry {
   std::string hostDir;
   std::string hostName;
   std::string programName;
-  int dirFd = -1;          // the folder held open by the search while it is open; -1 for none
-  unsigned char type = 0;  // the folder listing's d_type of the entry; 0 when not known
-  FILEID id{};             // device and inode as the search saw them; zeros when not looked at
+  int dirFd = -1;           // the folder held open by the search while it is open; -1 for none
+  unsigned char type = 0;   // the folder listing's d_type of the entry; 0 when not known
+  FILEID id{};              // device and inode as the search saw them; zeros when not looked at
+  uint64_t heldSerial = 0;  // the hold of the folder the search lists (a walk's); 0 for none
 };
 bool QueryFoundEntry(HDIR hdir, FoundEntry* entry);
 

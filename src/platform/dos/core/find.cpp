@@ -73,9 +73,10 @@ class Search {
   Search(TID owner, std::string dir, std::string parent, bool atRoot,
          std::vector<NamedEntry> entries, std::vector<unsigned char> types, std::string pattern,
          ULONG mask, UniqueFd dirFd, std::vector<std::optional<EntryInfo>> infos = {},
-         uint64_t id = 0)
+         uint64_t id = 0, const HeldFolder* held = nullptr)
       : owner_(owner),
         id_(id),
+        heldSerial_(held != nullptr ? held->serial : 0),
         infos_(std::move(infos)),
         dir_(std::move(dir)),
         parent_(std::move(parent)),
@@ -92,8 +93,12 @@ class Search {
     if (!dirFd_.valid()) {
       dirFd_ = UniqueFd(open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     }
+    // A held folder's device is known from when it was entered.
     struct stat st {};
-    if (!(dirFd_.valid() ? fstat(dirFd_.get(), &st) == 0 : stat(dir_.c_str(), &st) == 0)) {
+    if (held != nullptr) {
+      st.st_dev = held->status.st_dev;
+    } else if (!(dirFd_.valid() ? fstat(dirFd_.get(), &st) == 0
+                                : stat(dir_.c_str(), &st) == 0)) {
       return;
     }
     light_ = true;
@@ -172,6 +177,7 @@ class Search {
     return hasLast() && last_ < types_.size() ? types_[last_] : 0;
   }
   const FILEID& lastId() const { return lastId_; }
+  uint64_t heldSerial() const { return heldSerial_; }
   const std::string& dir() const { return dir_; }
   int dirFd() const { return dirFd_.get(); }
 
@@ -219,6 +225,7 @@ class Search {
 
   TID owner_;
   uint64_t id_;
+  uint64_t heldSerial_;
   std::vector<std::optional<EntryInfo>> infos_;
   std::string dir_;
   std::string parent_;
@@ -372,10 +379,12 @@ struct SearchListing {
 // search takes the listing read ahead for the folder when there is one, and has the
 // folder's subfolders listed ahead while the walk works on it.
 Result<std::vector<NamedEntry>> ListForSearch(int dirFd, const std::string& hostDir, ULONG mask,
-                                              SearchListing* out) {
+                                              SearchListing* out,
+                                              const struct stat* status = nullptr) {
   const int detail = ListingDetailAhead(mask);
   struct stat st {};
-  if (detail < 0 || fstat(dirFd, &st) != 0) {
+  if (detail >= 0 && status != nullptr) st = *status;
+  if (detail < 0 || (status == nullptr && fstat(dirFd, &st) != 0)) {
     return NameTables::Instance().EntriesOf(dirFd, hostDir, &out->types);
   }
   std::optional<Listing> listed = ListingsAhead::Instance().Take(st, detail);
@@ -418,11 +427,11 @@ APIRET StartSearch(const std::shared_ptr<Search>& search, PHDIR phdir, PVOID pfi
 APIRET FindInHeld(const HeldFolder& held, const std::string& pattern, PHDIR phdir,
                   ULONG flAttribute, PVOID pfindbuf, ULONG cbBuf, PULONG pcFileNames) {
   // A folder held without leave to read it (entered through O_PATH) cannot be listed.
-  if ((fcntl(held.fd.get(), F_GETFL) & O_PATH) != 0) return ERROR_ACCESS_DENIED;
+  if (!held.listable) return ERROR_ACCESS_DENIED;
   UniqueFd dirFd(fcntl(held.fd.get(), F_DUPFD_CLOEXEC, 0));
   if (!dirFd.valid()) return ApiretFromErrno(errno, held.hostPath);
   SearchListing listing;
-  auto entries = ListForSearch(dirFd.get(), held.hostPath, flAttribute, &listing);
+  auto entries = ListForSearch(dirFd.get(), held.hostPath, flAttribute, &listing, &held.status);
   if (!entries.ok()) {
     APIRET rc = entries.error();
     return rc == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : rc;
@@ -433,7 +442,7 @@ APIRET FindInHeld(const HeldFolder& held, const std::string& pattern, PHDIR phdi
   auto search = std::make_shared<Search>(
       CurrentThreadId(), held.hostPath, JoinHostPath(root.value_or("/"), parent),
       held.components.empty(), std::move(*entries), std::move(listing.types), pattern,
-      flAttribute, std::move(dirFd), std::move(listing.infos), listing.id);
+      flAttribute, std::move(dirFd), std::move(listing.infos), listing.id, &held);
   return StartSearch(search, phdir, pfindbuf, cbBuf, pcFileNames);
 }
 
@@ -489,6 +498,7 @@ bool QueryFoundEntry(HDIR hdir, FoundEntry* entry) {
   entry->hostName = search->lastHost();
   entry->programName = search->lastProgram();
   entry->dirFd = search->dirFd();
+  entry->heldSerial = search->heldSerial();
   entry->type = search->lastType();
   entry->id = search->lastId();
   return true;

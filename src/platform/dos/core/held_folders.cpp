@@ -7,6 +7,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <vector>
 
@@ -23,26 +24,39 @@ namespace {
 
 thread_local std::vector<HeldFolder> t_held;
 
-// Where a folder lies: its device, inode and mount, and whether it is a mount's root.
-struct Place {
-  FILEID id{};
-  uint64_t mount = 0;
-  bool mountRoot = false;
-};
-
-bool PlaceOf(int fd, Place* place) {
+// The folder's place, and its status where asked for, from one statx.
+bool PlaceOf(int fd, FolderPlace* place, struct stat* status = nullptr) {
   struct statx sx {};
-  if (statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, STATX_INO | STATX_MNT_ID, &sx) !=
-      0) {
-    return false;
-  }
-  place->id = FILEID{static_cast<ULONGLONG>(makedev(sx.stx_dev_major, sx.stx_dev_minor)),
-                     static_cast<ULONGLONG>(sx.stx_ino)};
+  const unsigned mask = STATX_INO | STATX_MNT_ID | (status != nullptr ? STATX_BASIC_STATS : 0);
+  if (statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, mask, &sx) != 0) return false;
+  const dev_t device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+  place->id = FILEID{static_cast<ULONGLONG>(device), static_cast<ULONGLONG>(sx.stx_ino)};
   place->mount = (sx.stx_mask & STATX_MNT_ID) != 0 ? sx.stx_mnt_id : 0;
   place->mountRoot = (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
                      (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  if (status != nullptr) {
+    *status = {};
+    status->st_dev = device;
+    status->st_ino = sx.stx_ino;
+    status->st_mode = sx.stx_mode;
+    status->st_nlink = sx.stx_nlink;
+    status->st_uid = sx.stx_uid;
+    status->st_gid = sx.stx_gid;
+    status->st_size = static_cast<off_t>(sx.stx_size);
+    status->st_mtim = {sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec};
+    status->st_ctim = {sx.stx_ctime.tv_sec, sx.stx_ctime.tv_nsec};
+    status->st_atim = {sx.stx_atime.tv_sec, sx.stx_atime.tv_nsec};
+  }
   return true;
 }
+
+// A folder opened to be walked, as Hold keeps it.
+struct Opened {
+  UniqueFd fd;
+  FolderPlace place;
+  struct stat status {};
+  bool listable = true;
+};
 
 APIRET EnterFailure(int error) {
   if (error == EACCES || error == EPERM) return ERROR_ACCESS_DENIED;
@@ -52,17 +66,27 @@ APIRET EnterFailure(int error) {
 
 // Opens the entry `name` of the folder parentFd as a folder to walk: never through a
 // link, the folder the listing saw (listed, when known), on the parent's mount and not
-// the root of another, and one that may be entered.
-APIRET OpenToWalk(int parentFd, const std::string& name, const FILEID* listed, UniqueFd* out) {
+// the root of another, and one that may be entered. parentPlace: the parent's, when the
+// caller holds it.
+APIRET OpenToWalk(int parentFd, const std::string& name, const FILEID* listed, Opened* out,
+                  const FolderPlace* parentPlace = nullptr) {
   constexpr int kFlags = O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-  UniqueFd fd(openat(parentFd, name.c_str(), O_RDONLY | kFlags));
+  Opened opened;
+  opened.fd = UniqueFd(openat(parentFd, name.c_str(), O_RDONLY | kFlags));
   // A folder that may be entered but not listed is entered; its listing fails then.
-  if (!fd.valid() && errno == EACCES)
-    fd = UniqueFd(openat(parentFd, name.c_str(), O_PATH | kFlags));
-  if (!fd.valid()) return EnterFailure(errno);
-  Place parent;
-  Place entered;
-  if (!PlaceOf(parentFd, &parent) || !PlaceOf(fd.get(), &entered)) {
+  if (!opened.fd.valid() && errno == EACCES) {
+    opened.fd = UniqueFd(openat(parentFd, name.c_str(), O_PATH | kFlags));
+    opened.listable = false;
+  }
+  if (!opened.fd.valid()) return EnterFailure(errno);
+  FolderPlace parent;
+  if (parentPlace != nullptr) {
+    parent = *parentPlace;
+  } else if (!PlaceOf(parentFd, &parent)) {
+    return ApiretFromErrno(errno, name);
+  }
+  const FolderPlace& entered = opened.place;
+  if (!PlaceOf(opened.fd.get(), &opened.place, &opened.status)) {
     return ApiretFromErrno(errno, name);
   }
   if (listed != nullptr &&
@@ -73,19 +97,28 @@ APIRET OpenToWalk(int parentFd, const std::string& name, const FILEID* listed, U
       (entered.mount != 0 && parent.mount != 0 && entered.mount != parent.mount)) {
     return ERROR_NOT_SAME_DEVICE;
   }
-  if (faccessat(fd.get(), ".", X_OK, 0) != 0) return EnterFailure(errno);
-  *out = std::move(fd);
+  if (faccessat(opened.fd.get(), ".", X_OK, 0) != 0) return EnterFailure(errno);
+  *out = std::move(opened);
   return NO_ERROR;
 }
 
-void Hold(UniqueFd fd, ULONG drive, HostComponents components, HDIR enteredFrom = 0) {
+uint64_t NextHoldSerial() {
+  static std::atomic<uint64_t> next{1};
+  return next++;
+}
+
+void Hold(Opened opened, ULONG drive, HostComponents components, HDIR enteredFrom = 0) {
   auto root = DriveMap::Instance().Root(drive);
   HeldFolder held;
-  held.fd = std::move(fd);
+  held.fd = std::move(opened.fd);
   held.hostPath = JoinHostPath(root.value_or("/"), components);
   held.drive = drive;
   held.components = components;
   held.enteredFrom = enteredFrom;
+  held.place = opened.place;
+  held.status = opened.status;
+  held.listable = opened.listable;
+  held.serial = NextHoldSerial();
   t_held.push_back(std::move(held));
   DriveMap::Instance().SetCurrentDirectory(drive, std::move(components));
 }
@@ -126,14 +159,20 @@ APIRET EnterFoundFolder(HDIR search) {
   } else {
     return ERROR_PATH_NOT_FOUND;
   }
-  UniqueFd fd;
+  Opened opened;
   const bool known = found.id.device != 0 || found.id.inode != 0;
-  if (APIRET rc = OpenToWalk(found.dirFd, found.hostName, known ? &found.id : nullptr, &fd);
+  // A search of the held folder lists the very folder the handle was opened on.
+  const FolderPlace* parentPlace =
+      !t_held.empty() && found.heldSerial != 0 && found.heldSerial == t_held.back().serial
+          ? &t_held.back().place
+          : nullptr;
+  if (APIRET rc = OpenToWalk(found.dirFd, found.hostName, known ? &found.id : nullptr, &opened,
+                             parentPlace);
       rc != NO_ERROR) {
     return rc;
   }
   components.push_back(found.hostName);
-  Hold(std::move(fd), drive, std::move(components), search);
+  Hold(std::move(opened), drive, std::move(components), search);
   return NO_ERROR;
 }
 
@@ -150,9 +189,11 @@ APIRET EnterFolder(PCSZ name, const FILEID* shown) {
   // The folder the name lies in is the walk's, or opened by its path once.
   UniqueFd parentFd;
   int parentAt = -1;
+  const FolderPlace* parentPlace = nullptr;
   if (!t_held.empty() && t_held.back().drive == resolved->drive &&
       t_held.back().components == parent) {
     parentAt = t_held.back().fd.get();
+    parentPlace = &t_held.back().place;
   } else {
     parentFd = UniqueFd(
         open(JoinHostPath(resolved->root, parent).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -167,20 +208,19 @@ APIRET EnterFolder(PCSZ name, const FILEID* shown) {
     listed = {static_cast<ULONGLONG>(resolved->status->st_dev),
               static_cast<ULONGLONG>(resolved->status->st_ino)};
   }
-  UniqueFd fd;
-  if (APIRET rc =
-          OpenToWalk(parentAt, resolved->components.back(), known ? &listed : nullptr, &fd);
+  Opened opened;
+  if (APIRET rc = OpenToWalk(parentAt, resolved->components.back(), known ? &listed : nullptr,
+                             &opened, parentPlace);
       rc != NO_ERROR) {
     return rc;
   }
-  Hold(std::move(fd), resolved->drive, resolved->components);
+  Hold(std::move(opened), resolved->drive, resolved->components);
   return NO_ERROR;
 }
 
 bool HeldFolderId(FILEID* id) {
-  struct stat st {};
-  if (t_held.empty() || fstat(t_held.back().fd.get(), &st) != 0) return false;
-  *id = FILEID{static_cast<ULONGLONG>(st.st_dev), static_cast<ULONGLONG>(st.st_ino)};
+  if (t_held.empty()) return false;
+  *id = t_held.back().place.id;  // a handle's folder keeps its device and inode
   return true;
 }
 

@@ -4,6 +4,7 @@
 // no path again and a folder swapped for a link or another folder is never followed.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <optional>
@@ -16,12 +17,26 @@
 
 namespace dos {
 
+// Where a folder lies: its device, inode and mount, and whether it is a mount's root.
+struct FolderPlace {
+  FILEID id{};
+  uint64_t mount = 0;
+  bool mountRoot = false;
+};
+
 struct HeldFolder {
   UniqueFd fd;
   std::string hostPath;
   ULONG drive = 0;
   HostComponents components;  // below the drive's root
   HDIR enteredFrom = 0;       // the search that listed it, when entered as its entry
+  // As the handle showed the folder when it was entered, so that listing it and entering
+  // its subfolders ask the host no more: its place, its status (device, inode, mode,
+  // stamps) and whether it may be listed (not only entered).
+  FolderPlace place;
+  struct stat status {};
+  bool listable = true;
+  uint64_t serial = 0;  // this hold, one of its own in the run: its searches carry it
 };
 
 // The folder this thread's walk entered last, or nullptr when it is in none.
