@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <thread>
 
@@ -33,6 +34,28 @@ std::vector<std::string> WalkNames(const std::string& folder) {
 }
 
 class ListingAheadTest : public DriveFixture {};
+
+// A big folder that a walk lists itself has its entries' sizes read by the I/O threads in
+// chunks while the walk goes through the first ones: each entry must get its own size,
+// in order, as when the walk reads every entry itself.
+TEST_F(ListingAheadTest, ABigFolderGivesEachEntryItsOwnSize) {
+  constexpr int kFiles = 1500;  // several chunks, the last one short
+  for (int i = 0; i < kFiles; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "F%05d.DAT", i);
+    Write(C("BIG/" + std::string(name)), std::string(i % 997, 'x'));
+  }
+  fs::create_directories(C("BIG/SUB"));
+  fs::create_symlink("F00001.DAT", C("BIG/LINK.DAT"));
+  const std::vector<std::string> alone = WalkNames("C:\\BIG");
+  std::vector<std::string> shared;
+  {
+    dos::ScopedListingsAhead ahead(true);
+    shared = WalkNames("C:\\BIG");
+  }
+  ASSERT_EQ(alone.size(), kFiles + 4u) << "every file, SUB, LINK.DAT and the two dots";
+  EXPECT_EQ(shared, alone) << "a size read side by side went to another entry, or was lost";
+}
 
 // Each case changes the subfolder SUB after its parent was listed (and SUB with it,
 // ahead), before SUB is searched.

@@ -19,6 +19,7 @@
 #include "platform/dos/core/errors.h"
 #include "platform/dos/core/file_info.h"
 #include "platform/dos/core/held_folders.h"
+#include "platform/dos/core/infos_ahead.h"
 #include "platform/dos/core/listing_ahead.h"
 #include "platform/dos/core/name_table.h"
 #include "platform/dos/core/resolve.h"
@@ -69,15 +70,18 @@ class Search {
  public:
   // dirFd: the folder, when the caller holds it open already.
   // infos: the entries' details where they were read ahead; id: the search's own number,
-  // under which subfolders are listed ahead for it.
+  // under which subfolders are listed ahead for it; ahead: the details being read by the
+  // I/O threads, for the entries infos does not hold.
   Search(TID owner, std::string dir, std::string parent, bool atRoot,
          std::vector<NamedEntry> entries, std::vector<unsigned char> types, std::string pattern,
          ULONG mask, UniqueFd dirFd, std::vector<std::optional<EntryInfo>> infos = {},
-         uint64_t id = 0, const HeldFolder* held = nullptr)
+         uint64_t id = 0, const HeldFolder* held = nullptr,
+         std::unique_ptr<InfosAhead> ahead = nullptr)
       : owner_(owner),
         id_(id),
         heldSerial_(held != nullptr ? held->serial : 0),
         infos_(std::move(infos)),
+        ahead_(std::move(ahead)),
         dir_(std::move(dir)),
         parent_(std::move(parent)),
         entries_(std::move(entries)),
@@ -142,6 +146,7 @@ class Search {
           light_ && dirFd_.valid() ? std::string() : JoinHostPath(dir_, {entry.host});
       const size_t index = next_ - 1;
       auto info = index < infos_.size() && infos_[index] ? Result<EntryInfo>(*infos_[index])
+                  : light_ && ahead_ != nullptr          ? Ahead(index)
                   : !light_                              ? ReadEntryInfo(path, entry.host)
                   : kindOnly_ ? ReadKind(path, entry.host, types_[index])
                               : ReadKindAndSize(dirFd_.get(), path, entry.host, folderDevice_);
@@ -153,6 +158,13 @@ class Search {
       }
     }
     return false;
+  }
+
+  // An entry's details as the I/O threads read them; gone when they could not.
+  Result<EntryInfo> Ahead(size_t index) {
+    const std::optional<EntryInfo>& info = ahead_->At(index);
+    if (!info) return Fail{ERROR_FILE_NOT_FOUND};
+    return *info;
   }
 
   // An entry of a plain type as the folder's listing gave it; an lstat for the rest.
@@ -227,6 +239,7 @@ class Search {
   uint64_t id_;
   uint64_t heldSerial_;
   std::vector<std::optional<EntryInfo>> infos_;
+  std::unique_ptr<InfosAhead> ahead_;
   std::string dir_;
   std::string parent_;
   std::vector<NamedEntry> entries_;
@@ -373,6 +386,7 @@ struct SearchListing {
   std::vector<unsigned char> types;
   std::vector<std::optional<EntryInfo>> infos;  // details read ahead, where they were
   uint64_t id = 0;  // a walk's search: its subfolders are listed ahead under this number
+  std::unique_ptr<InfosAhead> ahead;  // a big folder's details, being read
 };
 
 // The entries of the folder a search lists, held open as dirFd (path hostDir). A walk's
@@ -394,6 +408,13 @@ Result<std::vector<NamedEntry>> ListForSearch(int dirFd, const std::string& host
   if (listed) {
     out->types = std::move(listed->types);
     out->infos = std::move(listed->infos);
+  } else if (detail == static_cast<int>(SearchDetail::kKindAndSize) &&
+             entries->size() >= 2 * InfosAhead::kChunk) {
+    // A big folder the walk lists itself (a selected one) has its sizes read side by side.
+    std::vector<std::string> hosts;
+    hosts.reserve(entries->size());
+    for (const NamedEntry& entry : *entries) hosts.push_back(entry.host);
+    out->ahead = InfosAhead::Start(dirFd, st.st_dev, std::move(hosts), ReadAheadInfo);
   }
   out->id = NextSearchId();
   ListingsAhead::Instance().Plan(out->id, dirFd, hostDir, st, *entries, out->types, detail,
@@ -442,7 +463,8 @@ APIRET FindInHeld(const HeldFolder& held, const std::string& pattern, PHDIR phdi
   auto search = std::make_shared<Search>(
       CurrentThreadId(), held.hostPath, JoinHostPath(root.value_or("/"), parent),
       held.components.empty(), std::move(*entries), std::move(listing.types), pattern,
-      flAttribute, std::move(dirFd), std::move(listing.infos), listing.id, &held);
+      flAttribute, std::move(dirFd), std::move(listing.infos), listing.id, &held,
+      std::move(listing.ahead));
   return StartSearch(search, phdir, pfindbuf, cbBuf, pcFileNames);
 }
 
@@ -578,7 +600,7 @@ APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfin
   auto search = std::make_shared<dos::Search>(
       dos::CurrentThreadId(), dir->hostPath, dos::JoinHostPath(dir->root, parent), atRoot,
       std::move(*entries), std::move(listing.types), pattern, flAttribute, std::move(dirFd),
-      std::move(listing.infos), listing.id);
+      std::move(listing.infos), listing.id, nullptr, std::move(listing.ahead));
 
   return dos::StartSearch(search, phdir, pfindbuf, cbBuf, pcFileNames);
 }
