@@ -125,6 +125,7 @@ run_program() {  # C-DIR D-DIR CONFIG-EXTRA SCRIPT
   printf 'dirl: c:\\\ndirr: d:\\\nsort: name\npara: off\ndele: off\n%b%b' "$names_option" "$3" > "$ini"
   printf 'wait\n%b\nwait\nclose\n' "$4" > "$script"
   local start end status=0
+  rm -f "$work/transcript"
   start=$(now_ns)
   env KESTRAND_BACKEND=headless KESTRAND_SCREEN=1024x768 KESTRAND_SCRIPT="$script" \
     KESTRAND_SCRIPT_TIMEOUT="$timeout_s" KESTRAND_TRANSCRIPT="$work/transcript" \
@@ -134,7 +135,8 @@ run_program() {  # C-DIR D-DIR CONFIG-EXTRA SCRIPT
     timeout "$timeout_s" "$program" "$ini" > /dev/null 2>&1 || status=$?
   end=$(now_ns)
   if [ "$status" = 124 ]; then echo timeout; return; fi
-  if grep -q '^timeout:\|^error:' "$work/transcript"; then
+  # A script with no step of its own (the pane rows) may leave no transcript.
+  if [ -f "$work/transcript" ] && grep -q '^timeout:\|^error:' "$work/transcript"; then
     echo "script failed: $(grep -m1 '^timeout:\|^error:' "$work/transcript")" >&2
   fi
   echo $(((end - start) / 1000000))
