@@ -196,7 +196,7 @@ ULONG TreeEntry(const WALKOP* op, PCSZ dir, PCSZ targetDir, const WALKLEVEL* lev
   PCSZ resetDir = op->resetAfterBox ? dir : nullptr;
 
   path->resize(folderLength);
-  path->append(name);
+  path->append(name, found->cchName);
   PCSZ fullPath = path->c_str();
   if (!isDir) {
     return WalkFile(op, name, fullPath, targetDir, found, search, level->folder, data,

@@ -26,7 +26,7 @@ class FixedText {
   std::string_view view() const { return {text_, size_}; }
 
  private:
-  char text_[kRoom] = {};
+  char text_[kRoom];  // not cleared: only what was written is read
   size_t size_ = 0;
 };
 
