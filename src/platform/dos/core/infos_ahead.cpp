@@ -55,7 +55,8 @@ struct InfosAhead::State {
 std::unique_ptr<InfosAhead> InfosAhead::Start(int dirFd, dev_t device,
                                               std::vector<std::string> hosts,
                                               ListingsAhead::ReadInfo read) {
-  if (hosts.size() < 2 * kChunk) return nullptr;
+  // With one I/O thread (a machine of one processor) the walk reads as fast alone.
+  if (hosts.size() < 2 * kChunk || IoPool::Shared().threads() < 2) return nullptr;
   auto state = std::make_shared<State>();
   state->dirFd = UniqueFd(fcntl(dirFd, F_DUPFD_CLOEXEC, 0));
   if (!state->dirFd.valid()) return nullptr;
@@ -64,15 +65,20 @@ std::unique_ptr<InfosAhead> InfosAhead::Start(int dirFd, dev_t device,
   state->chunks.assign((hosts.size() + kChunk - 1) / kChunk, State::Chunk::kWaiting);
   state->hosts = std::move(hosts);
   state->read = std::move(read);
-  // The walk reads the first chunk itself at once; the threads take the others in order.
+  // The walk reads the first chunk itself at once; the threads take the next ones in
+  // order, and one more each time the walk reaches a chunk (see At).
   std::vector<std::function<void()>> tasks;
-  for (size_t c = 1; c < state->chunks.size(); ++c) {
-    tasks.emplace_back([state, c] {
-      if (state->Claim(c)) state->ReadChunk(c);
-    });
+  for (size_t c = 1; c < state->chunks.size() && c <= kChunksAhead; ++c) {
+    tasks.push_back(Task(state, c));
   }
   IoPool::Shared().PostAll(std::move(tasks));
   return std::unique_ptr<InfosAhead>(new InfosAhead(std::move(state)));
+}
+
+std::function<void()> InfosAhead::Task(const std::shared_ptr<State>& state, size_t c) {
+  return [state, c] {
+    if (state->Claim(c)) state->ReadChunk(c);
+  };
 }
 
 InfosAhead::~InfosAhead() {
@@ -84,6 +90,9 @@ const std::optional<EntryInfo>& InfosAhead::At(size_t index) {
   State& s = *state_;
   const size_t c = index / kChunk;
   while (ready_ <= c) {
+    if (const size_t next = ready_ + kChunksAhead; ready_ > 0 && next < s.chunks.size()) {
+      IoPool::Shared().Post(Task(state_, next));
+    }
     if (s.Claim(ready_)) {
       s.ReadChunk(ready_);
     } else {
