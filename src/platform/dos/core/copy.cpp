@@ -321,12 +321,23 @@ APIRET OpenSource(int folderFd, const char* name, const std::string& path,
   return ERROR_ACCESS_DENIED;
 }
 
+namespace {
+
+// The text of a link of a folder held open, whose status is st; false with errno set.
+bool ReadLinkText(int folderFd, const char* name, const struct stat& st, std::string* text) {
+  std::vector<char> buffer(static_cast<size_t>(st.st_size) + 256);
+  ssize_t length = readlinkat(folderFd, name, buffer.data(), buffer.size() - 1);
+  if (length < 0) return false;
+  text->assign(buffer.data(), static_cast<size_t>(length));
+  return true;
+}
+
+}  // namespace
+
 APIRET CopyLinkNamed(int folderFd, const char* name, const struct stat& st, int toFd) {
-  std::vector<char> text(static_cast<size_t>(st.st_size) + 256);
-  ssize_t length = readlinkat(folderFd, name, text.data(), text.size() - 1);
-  if (length < 0) return ApiretFromErrno(errno);
-  text[static_cast<size_t>(length)] = '\0';
-  if (symlinkat(text.data(), toFd, name) != 0) return ApiretFromErrno(errno);
+  std::string text;
+  if (!ReadLinkText(folderFd, name, st, &text)) return ApiretFromErrno(errno);
+  if (symlinkat(text.c_str(), toFd, name) != 0) return ApiretFromErrno(errno);
   timespec times[2] = {st.st_atim, st.st_mtim};
   utimensat(toFd, name, times, AT_SYMLINK_NOFOLLOW);
   return NO_ERROR;
@@ -339,11 +350,9 @@ namespace {
 // relative to the two folders, so that neither folder's path is resolved again.
 Result<TempFile> LinkCopy(int folderFd, const char* name, const std::string& source,
                           const struct stat& st, TargetFolder* target) {
-  std::vector<char> text(static_cast<size_t>(st.st_size) + 256);
-  ssize_t length = readlinkat(folderFd, name, text.data(), text.size() - 1);
-  if (length < 0) return Fail{ApiretFromErrno(errno, source)};
-  auto link = TempFile::CreateLinkIn(target->fd(), target->hostPath(),
-                                     std::string(text.data(), static_cast<size_t>(length)));
+  std::string text;
+  if (!ReadLinkText(folderFd, name, st, &text)) return Fail{ApiretFromErrno(errno, source)};
+  auto link = TempFile::CreateLinkIn(target->fd(), target->hostPath(), text);
   if (!link.ok()) return link;
   timespec times[2] = {st.st_atim, st.st_mtim};
   utimensat(link->at(), link->atName().c_str(), times, AT_SYMLINK_NOFOLLOW);
@@ -430,10 +439,10 @@ APIRET CopyFoundEntry(HDIR search, TargetFolder* target) {
   FoundEntry found;
   if (target == nullptr || !QueryFoundEntry(search, &found)) return ERROR_INVALID_HANDLE;
   if (target->built()) {
-    // Copied in ahead: the file is the walk's now, in place when its folder is.
+    // Copied in ahead: the file is the walk's now, in place when its folder is. The
+    // name tables learn of the whole folder as it takes its place.
     if ((found.type == DT_REG || found.type == DT_LNK) && target->TakeBuilt(found.hostName)) {
       target->Note(found.hostName, found.programName);
-      NoteCreatedIn(target->fd(), JoinHostPath(target->hostPath(), {found.hostName}));
       return NO_ERROR;
     }
     // The rest of the folder is copied here, into the folder in place.

@@ -122,6 +122,11 @@ void KeepFolderMetadata(int sourceFd, const struct stat& source, int copyFd) {
   fchmod(copyFd, mode | S_IRWXU);
 }
 
+bool ModesAsAsked(int fd) {
+  return fgetxattr(fd, kDefaultAcl.data(), nullptr, 0) < 0 &&
+         (errno == ENODATA || errno == EOPNOTSUPP);
+}
+
 void NoteCopyLosses(unsigned losses) {
   if (losses != 0) g_losses.fetch_or(losses, std::memory_order_relaxed);
 }

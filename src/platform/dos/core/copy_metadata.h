@@ -45,4 +45,8 @@ mode_t KeepOwner(int fd, const struct stat& source);
 // the copy can fill it.
 void KeepFolderMetadata(int sourceFd, const struct stat& source, int copyFd);
 
+// True when what is made in the folder open as fd gets the permissions asked for less the
+// umask; false where a default ACL decides them.
+bool ModesAsAsked(int fd);
+
 }  // namespace dos

@@ -4,17 +4,16 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
+#include "platform/dos/core/alive_wait.h"
 #include "platform/dos/core/drive_map.h"
 #include "platform/dos/core/io_pool.h"
 #include "platform/dos/core/temp_file.h"
-#include "platform/dos/core/thread_control.h"
 
 namespace dos {
 namespace {
@@ -32,6 +31,7 @@ struct Shared {
   std::mutex mutex;
   std::condition_variable changed;
   size_t chunksDone = 0;
+  bool waiting = false;  // the caller waits for the last chunk
 
   size_t Chunks() const { return (entries.size() + kChunk - 1) / kChunk; }
 
@@ -78,12 +78,8 @@ std::vector<std::optional<EntryInfo>> ReadDetailsAtOnce(
   }
   shared->Read();
   std::unique_lock lock(shared->mutex);
-  while (shared->chunksDone != shared->Chunks()) {
-    shared->changed.wait_for(lock, std::chrono::milliseconds(20));
-    lock.unlock();
-    CheckAlive();
-    lock.lock();
-  }
+  WaitWhileAlive(lock, shared->changed, shared->waiting,
+                 [&] { return shared->chunksDone == shared->Chunks(); });
   return std::move(shared->infos);
 }
 

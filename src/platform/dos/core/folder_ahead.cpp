@@ -6,7 +6,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -121,7 +120,7 @@ struct FolderCopiesAhead::State {
   FolderBudget& budget = FolderBudget::Instance();
   IoPool& pool = IoPool::Shared();
   int targetFd;
-  std::string targetPath;
+  dev_t device;
 
   std::mutex mutex;
   std::condition_variable changed;
@@ -132,7 +131,7 @@ struct FolderCopiesAhead::State {
   size_t running = 0;
   std::deque<UniqueFd> sources;  // the source folders, held open
 
-  State(int fd, std::string path) : targetFd(fd), targetPath(std::move(path)) {}
+  State(int fd, dev_t dev) : targetFd(fd), device(dev) {}
 
   std::vector<std::function<void()>> MoreTasks(const std::shared_ptr<State>& self) {
     std::vector<std::function<void()>> tasks;
@@ -174,16 +173,9 @@ struct FolderCopiesAhead::State {
                   static_cast<ULONGLONG>(sourceStatus.st_ino)};
     if (!MakeHiddenFolder(targetFd, &out)) return std::nullopt;
     KeepFolderMetadata(source.get(), sourceStatus, out.fd.get());
-    struct stat made {};
-    if (fstat(out.fd.get(), &made) != 0) {
-      RemoveStagedFolder(targetFd, &out);
-      return std::nullopt;
-    }
     // A default access list decides the modes of what is made in the copy, as in the
     // folder the walk would make.
-    const bool modesAsAsked =
-        fgetxattr(out.fd.get(), "system.posix_acl_default", nullptr, 0) < 0 &&
-        (errno == ENODATA || errno == EOPNOTSUPP);
+    const bool modesAsAsked = ModesAsAsked(out.fd.get());
     const std::string sourceDir = JoinHostPath(parentDir, {hostName});
     unsigned long long bytes = 0;
     for (const auto& [name, type] : names) {
@@ -204,7 +196,7 @@ struct FolderCopiesAhead::State {
       }
       const auto size = static_cast<unsigned long long>(st.st_size);
       if (size > kMostFileBytes || bytes + size > kMostFolderBytes) break;
-      if (WriteCopyNamed(from.get(), st, out.fd.get(), name.c_str(), made.st_dev, modesAsAsked,
+      if (WriteCopyNamed(from.get(), st, out.fd.get(), name.c_str(), device, modesAsAsked,
                          &stop) != NO_ERROR) {
         break;
       }
@@ -229,8 +221,8 @@ struct FolderCopiesAhead::State {
   }
 };
 
-FolderCopiesAhead::FolderCopiesAhead(int targetFd, std::string targetPath)
-    : state_(std::make_shared<State>(targetFd, std::move(targetPath))) {}
+FolderCopiesAhead::FolderCopiesAhead(int targetFd, dev_t device)
+    : state_(std::make_shared<State>(targetFd, device)) {}
 
 FolderCopiesAhead::~FolderCopiesAhead() {
   std::unique_lock lock(state_->mutex);

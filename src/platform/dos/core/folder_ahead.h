@@ -46,9 +46,8 @@ class FolderCopiesAhead {
   static constexpr unsigned long long kMostFileBytes = 1ull << 20;
   static constexpr size_t kMostEntries = 4096;
 
-  // Builds into the target folder held open as targetFd (outliving this), whose path is
-  // targetPath.
-  FolderCopiesAhead(int targetFd, std::string targetPath);
+  // Builds into the target folder held open as targetFd (outliving this), on device.
+  FolderCopiesAhead(int targetFd, dev_t device);
   // Stops the builds (within one block), waits for them and removes every folder built
   // and not taken.
   ~FolderCopiesAhead();

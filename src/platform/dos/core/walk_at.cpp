@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <dirent.h>
@@ -80,10 +79,6 @@ std::unique_ptr<TargetFolder> TargetFolder::MakeIn(TargetFolder* parent,
     return nullptr;
   }
   std::optional<StagedFolder> staged = parent->TakeFolderBuilt(*source);
-  auto discard = [&] {
-    if (staged) RemoveStagedFolder(parent->fd(), &*staged);
-    staged.reset();
-  };
   bool exists = false;
   const std::string host = parent->TargetName(source->components.back(), walkName, &exists);
   const std::string path = JoinHostPath(parent->hostPath(), {host});
@@ -93,24 +88,19 @@ std::unique_ptr<TargetFolder> TargetFolder::MakeIn(TargetFolder* parent,
   struct stat there {};
   if (staged && !exists && !PlainFormOf(host).empty() &&
       fstatat(parent->fd(), name, &there, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
-    auto staging = std::make_unique<Staging>();
-    staging->parent = UniqueFd(fcntl(parent->fd(), F_DUPFD_CLOEXEC, 0));
-    staging->hiddenName = staged->hiddenName;
-    staging->name = host;
-    staging->untaken = std::move(staged->built);
-    auto folder =
-        staging->parent.valid() ? FromFd(std::move(staged->fd), path, false) : nullptr;
+    UniqueFd held(fcntl(parent->fd(), F_DUPFD_CLOEXEC, 0));
+    auto folder = held.valid() ? FromFd(std::move(staged->fd), path, false) : nullptr;
     if (folder != nullptr) {
+      folder->staging_ = std::make_unique<Staging>(
+          Staging{std::move(held), staged->hiddenName, host, std::move(staged->built)});
+      folder->foldersAhead_ = parent->foldersAhead_;
       *programName = ProgramNameIn(parent->hostPath(), host);
       parent->Note(host, *programName);
-      folder->staging_ = std::move(staging);
-      folder->foldersAhead_ = parent->foldersAhead_;
       *rc = NO_ERROR;
       return folder;
     }
-    staged->built = std::move(staging->untaken);
   }
-  discard();
+  if (staged) RemoveStagedFolder(parent->fd(), &*staged);
   bool createdHere = false;
   if (!exists) {
     if (mkdirat(parent->fd(), name, 0777) == 0) {
@@ -162,14 +152,12 @@ std::optional<StagedFolder> TargetFolder::TakeFolderBuilt(const HeldFolder& sour
     folders_.reset();
     EntriesAhead planned;
     if (QueryEntriesAhead(source.enteredFrom, &planned) && planned.dirFd >= 0) {
-      folders_ = std::make_unique<FolderCopiesAhead>(fd_.get(), hostPath_);
+      folders_ = std::make_unique<FolderCopiesAhead>(fd_.get(), device_);
       folders_->Plan(planned.dirFd, planned.hostDir, planned.entries);
     }
   }
-  struct stat st {};
-  if (folders_ == nullptr || fstat(source.fd.get(), &st) != 0) return std::nullopt;
-  return folders_->Take(source.components.back(),
-                        {static_cast<ULONGLONG>(st.st_dev), static_cast<ULONGLONG>(st.st_ino)});
+  if (folders_ == nullptr) return std::nullopt;
+  return folders_->Take(source.components.back(), source.place.id);
 }
 
 bool TargetFolder::TakeBuilt(const std::string& hostName) {
@@ -235,9 +223,7 @@ std::unique_ptr<TargetFolder> TargetFolder::FromFd(UniqueFd fd, const std::strin
   folder->fd_ = std::move(fd);
   folder->device_ = st.st_dev;
   folder->id_ = {static_cast<ULONGLONG>(st.st_dev), static_cast<ULONGLONG>(st.st_ino)};
-  folder->modesAsAsked_ =
-      fgetxattr(folder->fd_.get(), "system.posix_acl_default", nullptr, 0) < 0 &&
-      (errno == ENODATA || errno == EOPNOTSUPP);
+  folder->modesAsAsked_ = ModesAsAsked(folder->fd_.get());
   // Program names first: they win over a host name that differs only in case.
   for (const auto& entry : *entries) {
     folder->byHost_.emplace(entry.host, entry.host);
